@@ -1,0 +1,307 @@
+#include "util/fileutil.h"
+
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "util/messagesink.h"
+#include "util/pathutil.h"
+
+namespace {
+
+// Everything the pattern matches, dot files included, "." and ".." excluded.
+std::vector<std::string> Glob(const std::string& pattern)
+{
+    std::vector<std::string> matches;
+    glob_t found{};
+    if (glob(pattern.c_str(), GLOB_PERIOD | GLOB_NOSORT, nullptr, &found) == 0) {
+        for (std::size_t i = 0; i < found.gl_pathc; ++i) {
+            std::string path = found.gl_pathv[i];
+            const std::string_view name = std::string_view(path).substr(PathFileName(path));
+            if (name != "." && name != "..")
+                matches.push_back(std::move(path));
+        }
+    }
+    globfree(&found);
+    return matches;
+}
+
+bool IsRealDirectory(const std::string& path)
+{
+    struct stat st{};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Creating the same folder twice is not a failure.
+bool MakeFolder(const std::string& path)
+{
+    return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
+}
+
+bool IsRefusedFolderPath(std::string_view path)
+{
+    constexpr std::string_view forbidden = ",;:*\"<>|\\";
+    return path.empty() || path.front() != '/' ||
+           path.find_first_of(forbidden) != std::string_view::npos ||
+           path.find("//") != std::string_view::npos || path.find(" /") != std::string_view::npos;
+}
+
+MessageAnswer ReportFolderFailure(const std::string& folder, int error, MessageSink& sink)
+{
+    return sink.show({"　フォルダの作成に失敗しました。　",
+                      "　" + SystemErrorText(error) + "　　\n\n　フォルダ名：" + folder + "　",
+                      MessageIcon::Error, MessageButtons::AbortRetryIgnore});
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool CopyContents(int from, int to)
+{
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(got)))
+            return false;
+    }
+}
+
+// Moves the finished copy into place, refusing to replace an existing file
+// when asked to. Falls back to a plain test where the file system cannot
+// rename without replacing.
+bool MoveIntoPlace(const std::string& temp, const std::string& destination, bool failIfExists)
+{
+    if (!failIfExists)
+        return rename(temp.c_str(), destination.c_str()) == 0;
+    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (PathFileExists(destination)) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(temp.c_str(), destination.c_str()) == 0;
+}
+
+// The copy itself; errno tells why it failed.
+bool CopyBeside(const std::string& source, const std::string& destination, bool failIfExists)
+{
+    if (failIfExists && PathFileExists(destination)) {
+        errno = EEXIST;
+        return false;
+    }
+    const int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return false;
+    struct stat st{};
+    if (fstat(from, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        close(from);
+        errno = error;
+        return false;
+    }
+
+    std::string folder = destination;
+    PathRemoveFileName(folder);
+    std::string temp = JoinPath(folder.empty() ? "." : folder,
+                                "." + destination.substr(PathFileName(destination)) + ".XXXXXX");
+    const int to = mkostemp(temp.data(), O_CLOEXEC);
+    if (to < 0) {
+        const int error = errno;
+        close(from);
+        errno = error;
+        return false;
+    }
+    bool ok = CopyContents(from, to) && fchmod(to, st.st_mode & 0777) == 0 && fsync(to) == 0;
+    int error = errno;
+    close(from);
+    if (close(to) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && MoveIntoPlace(temp, destination, failIfExists))
+        return true;
+    error = ok ? errno : error;
+    unlink(temp.c_str());
+    errno = error;
+    return false;
+}
+
+}  // namespace
+
+std::string SystemErrorText(int error)
+{
+    return std::strerror(error);
+}
+
+bool PathExists(const std::string& pathOrPattern)
+{
+    return PathFileExists(pathOrPattern) || !Glob(pathOrPattern).empty();
+}
+
+bool FileReadable(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+std::uint64_t FileSize(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return 0;
+    std::uint64_t size = 0;
+    if (fseeko(file, 0, SEEK_END) == 0) {
+        const off_t end = ftello(file);
+        size = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+    }
+    std::fclose(file);
+    return size;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathFileExists(const std::string& path)
+{
+    struct stat st{};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+void ClearReadOnly(const std::string& path)
+{
+    struct stat st{};
+    if (lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))
+        chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+bool DeleteFileForced(const std::string& path)
+{
+    ClearReadOnly(path);
+    return unlink(path.c_str()) == 0;
+}
+
+int DeleteFilesIn(const std::string& pattern)
+{
+    for (const std::string& path : Glob(pattern)) {
+        if (!IsRealDirectory(path))
+            DeleteFileForced(path);
+    }
+    return 1;
+}
+
+int DeleteTree(const std::string& pattern)
+{
+    for (const std::string& path : Glob(pattern)) {
+        ClearReadOnly(path);
+        if (IsRealDirectory(path)) {
+            DeleteTree(JoinPath(path, "*"));
+            rmdir(path.c_str());
+        } else {
+            unlink(path.c_str());
+        }
+    }
+    return 1;
+}
+
+bool CreateFolderPath(const std::string& path, MessageSink& sink)
+{
+    if (IsRefusedFolderPath(path))
+        return false;
+    const std::size_t sep = path.rfind('/');
+    std::string folder = path.substr(0, sep);
+    if (folder.empty())
+        return false;  // the root itself: nothing to make
+    if (MakeFolder(folder))
+        return true;
+
+    CreateFolderPath(folder, sink);
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        if (MakeFolder(folder))
+            return true;
+        if (ReportFolderFailure(folder, errno, sink) != MessageAnswer::Retry)
+            return false;
+    }
+}
+
+bool CopyFileReport(const std::string& source, const std::string& destination,
+                    std::string_view displayName, bool failIfExists, MessageSink& sink)
+{
+    if (CopyBeside(source, destination, failIfExists))
+        return true;
+    const int error = errno;
+    sink.show({"　ファイル書き込みエラー　",
+               "　" + SystemErrorText(error) + "　　\n\n　ファイル名：" + std::string(displayName) +
+                   "　",
+               MessageIcon::Error, MessageButtons::Ok});
+    return false;
+}
+
+bool GetDiskSpace(const std::string& path, std::uint64_t& total, std::uint64_t& free)
+{
+    struct statvfs vfs{};
+    if (statvfs(JoinPath(path, "").c_str(), &vfs) != 0) {
+        total = free = 0;
+        return false;
+    }
+    total = static_cast<std::uint64_t>(vfs.f_blocks) * vfs.f_frsize;
+    free = static_cast<std::uint64_t>(vfs.f_bfree) * vfs.f_frsize;
+    return true;
+}
+
+int GetOsKind()
+{
+    return 10;
+}
+
+bool GetFileVersion(const std::string& modulePath, std::uint16_t parts[4])
+{
+    std::error_code ec;
+    const auto self = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec || std::filesystem::canonical(modulePath, ec) != self || ec)
+        return false;
+    parts[0] = QUILLANE_VERSION_MAJOR;
+    parts[1] = QUILLANE_VERSION_MINOR;
+    parts[2] = QUILLANE_VERSION_PATCH;
+    parts[3] = 0;
+    return true;
+}
+
+bool ShellIsModern()
+{
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// File and folder operations on native (UTF-8) paths. Only CreateFolderPath
+// and CopyFileReport talk to the user, through a MessageSink; the others
+// report by their result.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class MessageSink;
+
+// True when a file, folder or wildcard pattern matches something.
+bool PathExists(const std::string& pathOrPattern);
+// True when the file opens for reading.
+bool FileReadable(const std::string& path);
+// Size in bytes; 0 when the file cannot be opened.
+std::uint64_t FileSize(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool PathFileExists(const std::string& path);
+
+// Makes the file writable by its owner, keeping its other permissions.
+void ClearReadOnly(const std::string& path);
+// ClearReadOnly, then delete.
+bool DeleteFileForced(const std::string& path);
+// Deletes every file (not folder) matching the pattern; not recursive. Always 1.
+int DeleteFilesIn(const std::string& pattern);
+// Deletes every file and folder tree matching the pattern; links are removed,
+// never followed. Always 1.
+int DeleteTree(const std::string& pattern);
+
+// Creates the folder named by an absolute path ending in "/", with its
+// missing parents. Refuses, silently, a relative path and one holding
+// , ; : * " < > | \ or "//" or a blank before a "/". When the folder cannot be
+// made it waits 600 ms and tries again, asking Abort, Retry or Ignore after
+// every failure. An existing folder counts as made.
+bool CreateFolderPath(const std::string& path, MessageSink& sink);
+
+// Copies source to destination without ever leaving a partial destination:
+// the copy is written beside it under a temporary name and renamed over it.
+// With failIfExists an existing destination is an error. Failures are
+// reported with displayName and the system's reason.
+bool CopyFileReport(const std::string& source, const std::string& destination,
+                    std::string_view displayName, bool failIfExists, MessageSink& sink);
+
+// Size and free bytes of the volume holding path (all free blocks, also
+// those reserved from ordinary users). Both 0 when the query fails.
+bool GetDiskSpace(const std::string& path, std::uint64_t& total, std::uint64_t& free);
+
+// The kind of operating system: 10, a current system.
+int GetOsKind();
+// The version compiled into this program, for its own executable; false for
+// any other file.
+bool GetFileVersion(const std::string& modulePath, std::uint16_t parts[4]);
+// True: the current desktop's folder chooser is always available.
+bool ShellIsModern();
+
+// The system's one-line text for an errno value.
+std::string SystemErrorText(int error);

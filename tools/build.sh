@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# tools/build.sh run   installs what is missing, builds and starts the wizard
+# tools/build.sh test  installs what is missing, builds and runs every test
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+what=${1:-}
+case "$what" in
+  run|test) ;;
+  *) echo "usage: tools/build.sh run|test" >&2; exit 2 ;;
+esac
+
+tools/setup.sh
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$(nproc)"
+
+if [[ "$what" == run ]]; then
+  exec build/dev/bin/quillane
+fi
+QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$(nproc)"
