@@ -4,6 +4,9 @@
 
 std::span<const CliCommand> CliCommands()
 {
-    static const std::array<CliCommand, 0> commands = {};
+    static const std::array commands = {
+        CliCommand{"opg", "pack JPEG OPG | extract OPG JPEG | check OPG  opening-picture containers",
+                   OpgCommand},
+    };
     return commands;
 }

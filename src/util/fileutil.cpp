@@ -6,11 +6,13 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -63,21 +65,6 @@ MessageAnswer ReportFolderFailure(const std::string& folder, int error, MessageS
                       MessageIcon::Error, MessageButtons::AbortRetryIgnore});
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 bool CopyContents(int from, int to)
 {
     std::vector<char> buffer(1 << 16);
@@ -128,11 +115,8 @@ bool CopyBeside(const std::string& source, const std::string& destination, bool 
         return false;
     }
 
-    std::string folder = destination;
-    PathRemoveFileName(folder);
-    std::string temp = JoinPath(folder.empty() ? "." : folder,
-                                "." + destination.substr(PathFileName(destination)) + ".XXXXXX");
-    const int to = mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    const int to = CreateTempBeside(destination, 0600, temp);
     if (to < 0) {
         const int error = errno;
         close(from);
@@ -159,6 +143,88 @@ bool CopyBeside(const std::string& source, const std::string& destination, bool 
 std::string SystemErrorText(int error)
 {
     return std::strerror(error);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
+                                                       std::uint64_t maxSize)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st{};
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_size) <= maxSize) {
+        bytes.emplace(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes->size()) {
+            const ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        if (done != bytes->size())
+            bytes.reset();  // the file shrank or failed while it was read
+    }
+    close(fd);
+    return bytes;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
+    const auto* next = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = write(fd, next, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        next += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+int CreateTempBeside(const std::string& destination, mode_t mode, std::string& tempPath)
+{
+    std::string folder = destination;
+    PathRemoveFileName(folder);
+    const std::string prefix = JoinPath(folder.empty() ? "." : folder,
+                                        "." + destination.substr(PathFileName(destination)));
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%06x", (random() ^ counter++) & 0xFFFFFFu);
+        tempPath = prefix + suffix;
+        const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size)
+{
+    std::string temp;
+    const int fd = CreateTempBeside(path, 0666, temp);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
+    int error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    error = ok ? errno : error;
+    unlink(temp.c_str());
+    errno = error;
+    return false;
 }
 
 bool PathExists(const std::string& pathOrPattern)

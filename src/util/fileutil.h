@@ -4,9 +4,14 @@
 // and CopyFileReport talk to the user, through a MessageSink; the others
 // report by their result.
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class MessageSink;
 
@@ -42,6 +47,26 @@ bool CreateFolderPath(const std::string& path, MessageSink& sink);
 // reported with displayName and the system's reason.
 bool CopyFileReport(const std::string& source, const std::string& destination,
                     std::string_view displayName, bool failIfExists, MessageSink& sink);
+
+// The whole content of a file of at most maxSize bytes; nothing when it
+// cannot be read or is larger.
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
+                                                       std::uint64_t maxSize);
+
+// Writes all of data to the descriptor, going on after interruptions. False
+// with errno set when a write fails.
+bool WriteAll(int fd, const void* data, std::size_t size);
+
+// Creates a new empty file beside destination under a hidden temporary name,
+// for a write that is renamed over destination once it is complete. Returns
+// the descriptor, open for writing, and sets tempPath; -1 with errno set when
+// the folder takes no new file.
+int CreateTempBeside(const std::string& destination, mode_t mode, std::string& tempPath);
+
+// Makes data the complete new content of path without ever leaving a partial
+// file: written beside it, synced, then renamed over it. On failure (errno
+// set) an old file at path is untouched and nothing is left behind.
+bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size);
 
 // Size and free bytes of the volume holding path (all free blocks, also
 // those reserved from ordinary users). Both 0 when the query fails.
