@@ -33,15 +33,6 @@ std::uint32_t FileWordSum(const std::string& bytes)
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Runs work in a child process whose files may grow to at most limit bytes,
 // so that a write fails part-way as on a full card; true when work did.
 bool RunWithFileSizeLimit(rlim_t limit, const std::function<bool()>& work)
