@@ -19,24 +19,21 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bytes that are never zero, so that padding is told apart from the picture.
-std::string JpegBytes(std::size_t size)
-{
+std::string JpegBytes(std::size_t size) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<char>(1 + i % 251);
     return bytes;
 }
 
-std::uint32_t FileWordSum(const std::string& bytes)
-{
+std::uint32_t FileWordSum(const std::string& bytes) {
     return COpgJpeg::WordSum(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // Runs work in a child process whose files may grow to at most limit bytes,
 // so that a write fails part-way as on a full card; true when work did.
-bool RunWithFileSizeLimit(rlim_t limit, const std::function<bool()>& work)
-{
+bool RunWithFileSizeLimit(rlim_t limit, const std::function<bool()>& work) {
     const pid_t child = fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -49,8 +46,7 @@ bool RunWithFileSizeLimit(rlim_t limit, const std::function<bool()>& work)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(COpgJpeg, ContainerBytesFollowTheBlockRule)
-{
+TEST(COpgJpeg, ContainerBytesFollowTheBlockRule) {
     struct Case {
         std::size_t jpegSize;
         unsigned lengthHigh;
@@ -82,8 +78,7 @@ TEST(COpgJpeg, ContainerBytesFollowTheBlockRule)
     }
 }
 
-TEST(COpgJpeg, ChecksumNegatesTheBigEndianWordSum)
-{
+TEST(COpgJpeg, ChecksumNegatesTheBigEndianWordSum) {
     TempDir dir;
     // Words 0x01020304 and 0xFFFFFFFF, then a partial word 0xAB000000.
     WriteFile(dir.file("c.opg"), std::string("\x01\x02\x03\x04\xFF\xFF\xFF\xFF\xAB", 9));
@@ -92,8 +87,7 @@ TEST(COpgJpeg, ChecksumNegatesTheBigEndianWordSum)
     EXPECT_EQ(ReadFile(dir.file("c.opg")).substr(9), std::string("\x53\xFD\xFC\xFD", 4));
 }
 
-TEST(COpgJpeg, NameFieldHoldsTheShiftJisNameOfAtMostTwelveBytes)
-{
+TEST(COpgJpeg, NameFieldHoldsTheShiftJisNameOfAtMostTwelveBytes) {
     struct Case {
         std::string name;
         bool written;
@@ -121,8 +115,7 @@ TEST(COpgJpeg, NameFieldHoldsTheShiftJisNameOfAtMostTwelveBytes)
     }
 }
 
-TEST(COpgJpeg, HeaderSettersRejectOutOfRangeValuesUntilReset)
-{
+TEST(COpgJpeg, HeaderSettersRejectOutOfRangeValuesUntilReset) {
     COpgJpeg opg;
     EXPECT_EQ(opg.SetPictureType(9), 1);
     EXPECT_EQ(opg.SetPictureType(0x8000), 1);
@@ -154,8 +147,7 @@ TEST(COpgJpeg, HeaderSettersRejectOutOfRangeValuesUntilReset)
                             [](std::uint8_t b) { return b == 0; }));
 }
 
-TEST(COpgJpeg, RefusedInputsWriteNothingAndKeepTheOldContainer)
-{
+TEST(COpgJpeg, RefusedInputsWriteNothingAndKeepTheOldContainer) {
     TempDir dir;
     WriteFile(dir.file("photo.opg"), "old container");
     WriteFile(dir.file("empty.jpg"), "");
@@ -168,8 +160,7 @@ TEST(COpgJpeg, RefusedInputsWriteNothingAndKeepTheOldContainer)
               (std::vector<std::string>{"empty.jpg", "huge.jpg", "photo.opg"}));
 }
 
-TEST(COpgJpeg, UnwritableDestinationKeepsWhatIsThere)
-{
+TEST(COpgJpeg, UnwritableDestinationKeepsWhatIsThere) {
     TempDir dir;
     WriteFile(dir.file("in.jpg"), JpegBytes(3000));
     // A folder where the container should go cannot be replaced.
@@ -192,8 +183,7 @@ TEST(COpgJpeg, UnwritableDestinationKeepsWhatIsThere)
 
 // The write of the picture data, or of the checksum alone, fails as on a
 // full card: the old container stays and no temporary file is left.
-TEST(COpgJpeg, WriteFailingPartWayKeepsTheOldContainerAndLeavesNoTemporaryFile)
-{
+TEST(COpgJpeg, WriteFailingPartWayKeepsTheOldContainerAndLeavesNoTemporaryFile) {
     for (const rlim_t limit : {rlim_t{3000}, rlim_t{2048 + 4096}}) {
         SCOPED_TRACE(limit);
         TempDir dir;
@@ -208,8 +198,7 @@ TEST(COpgJpeg, WriteFailingPartWayKeepsTheOldContainerAndLeavesNoTemporaryFile)
     }
 }
 
-TEST(COpgJpeg, ExtractGivesTheJpegWithItsPadding)
-{
+TEST(COpgJpeg, ExtractGivesTheJpegWithItsPadding) {
     TempDir dir;
     const std::string jpeg = JpegBytes(2049);
     WriteFile(dir.file("in.jpg"), jpeg);
@@ -219,8 +208,7 @@ TEST(COpgJpeg, ExtractGivesTheJpegWithItsPadding)
     EXPECT_EQ(ReadFile(dir.file("out.jpg")), jpeg + std::string(4096 - 2049, '\0'));
 }
 
-TEST(COpgJpeg, ExtractRefusesContainersWhoseLengthsDoNotHold)
-{
+TEST(COpgJpeg, ExtractRefusesContainersWhoseLengthsDoNotHold) {
     std::string header(2048, '\0');
     header[4] = 0x08;  // 2,048 bytes of picture announced
     struct Case {
