@@ -56,10 +56,15 @@ TEST(CheckNewStem, MeasuresTheShiftJisForm) {
 
 TEST(AutomaticStem, CutsTheShiftJisFormToEightBytesAndReplacesWhatTheUnitCannotRead) {
     const std::pair<std::string, std::string> cases[] = {
-        {"abcdefghij", "abcdefgh"},   {"abcdefg写", "abcdefg"},  // the double-byte character does
-                                                                 // not fit whole
-        {"写真日記です", "写真日記"}, {"short", "short"},       {"旅\xF0\x9F\x93\xB7行", "旅_行"},
-        {"a:b?c", "a_b_c"},           {".hidden", "_hidden"},   {"", "_"},
+        {"abcdefghij", "abcdefgh"},
+        {"abcdefg写", "abcdefg"},  // the double-byte character does
+                                   // not fit whole
+        {"写真日記です", "写真日記"},
+        {"short", "short"},
+        {"旅\xF0\x9F\x93\xB7行", "旅_行"},
+        {"a:b?c", "a_b_c"},
+        {".hidden", "_hidden"},
+        {"", "_"},
     };
     for (const auto& [stem, expected] : cases) {
         EXPECT_EQ(AutomaticStem(stem), expected) << stem;
