@@ -1,17 +1,15 @@
 #include "imaging/copgjpeg.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 
+#include "filesizelimit.h"
 #include "tempdir.h"
 
 namespace fs = std::filesystem;
@@ -29,21 +27,6 @@ std::string JpegBytes(std::size_t size) {
 std::uint32_t FileWordSum(const std::string& bytes) {
     return COpgJpeg::WordSum(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-}
-
-// Runs work in a child process whose files may grow to at most limit bytes,
-// so that a write fails part-way as on a full card; true when work did.
-bool RunWithFileSizeLimit(rlim_t limit, const std::function<bool()>& work) {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit rl{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &rl);
-        _exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(COpgJpeg, ContainerBytesFollowTheBlockRule) {

@@ -1,14 +1,12 @@
 #include "util/fileutil.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 
+#include "filesizelimit.h"
 #include "recordingsink.h"
 #include "tempdir.h"
 
@@ -124,24 +122,42 @@ TEST(CopyFileReport, AWriteFailingPartWayLeavesTheOldFileAndNoPartialFile) {
     WriteFile(dir.file("src.bmp"), std::string(200000, 'n'));
     WriteFile(dir.file("dst.bmp"), "old wallpaper");
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{100000, 100000};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(RunWithFileSizeLimit(100000, [&] {
         RecordingSink sink;
         const bool copied =
             CopyFileReport(dir.file("src.bmp"), dir.file("dst.bmp"), "dst.bmp", false, sink);
-        const bool reported = sink.shown.size() == 1 &&
-                              sink.shown[0].text.find("File too large") != std::string::npos;
-        _exit(!copied && reported ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return !copied && sink.shown.size() == 1 &&
+               sink.shown[0].text.find("File too large") != std::string::npos;
+    }));
     EXPECT_EQ(ReadFile(dir.file("dst.bmp")), "old wallpaper");
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"dst.bmp", "src.bmp"}));
+}
+
+TEST(WriteFileReplacing, ReplacesWholeOrNotAtAll) {
+    TempDir dir;
+    WriteFile(dir.file("out.jpg"), "old picture");
+    const std::string picture(5000, 'p');
+    EXPECT_TRUE(RunWithFileSizeLimit(4000, [&] {
+        return !WriteFileReplacing(dir.file("out.jpg"), picture.data(), picture.size()) &&
+               errno == EFBIG;
+    }));
+    EXPECT_EQ(ReadFile(dir.file("out.jpg")), "old picture");
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"out.jpg"});
+
+    EXPECT_TRUE(WriteFileReplacing(dir.file("out.jpg"), picture.data(), picture.size()));
+    EXPECT_EQ(ReadFile(dir.file("out.jpg")), picture);
+    EXPECT_FALSE(WriteFileReplacing(dir.file("missing/out.jpg"), "x", 1));
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"out.jpg"});
+}
+
+TEST(ReadFileBytes, ReadsFilesUpToTheLimitOnly) {
+    TempDir dir;
+    WriteFile(dir.file("f"), "12345");
+    EXPECT_EQ(ReadFileBytes(dir.file("f"), 5),
+              (std::vector<std::uint8_t>{'1', '2', '3', '4', '5'}));
+    EXPECT_EQ(ReadFileBytes(dir.file("f"), 4), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(dir.file("missing"), 100), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(dir.path().string(), 1 << 20), std::nullopt);
 }
 
 TEST(DeleteTree, RemovesFilesFoldersAndDotFilesButFollowsNoLink) {
