@@ -11,7 +11,8 @@ constexpr std::uint64_t kMinimumFreeBytes = 1024000;
 constexpr std::string_view kSpaceCaption = " ドライブ、空き容量の確認 ";
 
 // The folder itself when it exists, else its nearest existing parent.
-std::string NearestExistingFolder(std::string path) {
+std::string NearestExistingFolder(std::string path)
+{
     while (!path.empty() && !IsDirectory(path)) {
         StripTrailingSeparators(path);
         PathRemoveFileName(path);
@@ -21,11 +22,13 @@ std::string NearestExistingFolder(std::string path) {
 
 }  // namespace
 
-bool IsCardSaveType(int saveType) {
+bool IsCardSaveType(int saveType)
+{
     return saveType == kSaveToMemoryStick || saveType == kSaveToSdCard;
 }
 
-std::string CardFolder(std::string_view drive, int saveType, int chooseType) {
+std::string CardFolder(std::string_view drive, int saveType, int chooseType)
+{
     const bool opening = chooseType == 2;
     std::string_view folder = "DCIM/HDD_NAVI";
     if (opening)
@@ -34,7 +37,8 @@ std::string CardFolder(std::string_view drive, int saveType, int chooseType) {
 }
 
 int ChooseCardVolume(const std::vector<Volume>& volumes, std::string_view exportDrive,
-                     std::string_view programPath) {
+                     std::string_view programPath)
+{
     for (std::size_t i = 0; i < volumes.size(); ++i) {
         if (PathFileExists(JoinPath(volumes[i].root, kMemoryStickMarker)))
             return static_cast<int>(i);
@@ -49,7 +53,8 @@ int ChooseCardVolume(const std::vector<Volume>& volumes, std::string_view export
     return VolumeHolding(volumes, programPath);
 }
 
-int VolumeHolding(const std::vector<Volume>& volumes, std::string_view path) {
+int VolumeHolding(const std::vector<Volume>& volumes, std::string_view path)
+{
     const std::string folderPath = JoinPath(path, "");
     int best = -1;
     for (std::size_t i = 0; i < volumes.size(); ++i) {
@@ -61,12 +66,14 @@ int VolumeHolding(const std::vector<Volume>& volumes, std::string_view path) {
     return best;
 }
 
-bool HasRoomToSave(std::uint64_t freeBytes) {
+bool HasRoomToSave(std::uint64_t freeBytes)
+{
     return freeBytes >= kMinimumFreeBytes;
 }
 
 bool CheckSaveSpace(const SettingsFile& settings, const std::vector<Volume>& volumes,
-                    MessageSink& sink) {
+                    MessageSink& sink)
+{
     const int saveType = settings.readInt(kHistoryData, "SaveType", 0);
     std::string root;
     if (IsCardSaveType(saveType)) {

@@ -15,13 +15,15 @@ constexpr std::size_t kStemLimit = 8;
 constexpr std::string_view kReNameType = "ReNameType";
 
 // Single-byte characters a name on the unit cannot hold.
-bool IsForbiddenByte(unsigned char byte) {
+bool IsForbiddenByte(unsigned char byte)
+{
     constexpr std::string_view forbidden = "\"*/:<>?\\|";
     return byte < 0x20 || byte == 0x7F || forbidden.find(static_cast<char>(byte)) != forbidden.npos;
 }
 
 // The name without its last extension.
-std::string WithoutExtension(std::string_view name) {
+std::string WithoutExtension(std::string_view name)
+{
     std::string stem(name);
     PathRemoveExtension(stem);
     return stem;
@@ -30,7 +32,8 @@ std::string WithoutExtension(std::string_view name) {
 // The name of the entry at path as the folder spells it (the same letters,
 // or the same but for case on a card that ignores case); nothing when no
 // such entry exists or it is a folder.
-std::optional<std::string> ExistingFileName(const std::string& path) {
+std::optional<std::string> ExistingFileName(const std::string& path)
+{
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return std::nullopt;
@@ -52,13 +55,15 @@ std::optional<std::string> ExistingFileName(const std::string& path) {
     return sameButCase.value_or(name);
 }
 
-std::string OverwriteQuestion(const std::string& fileName) {
+std::string OverwriteQuestion(const std::string& fileName)
+{
     return "このフォルダにはすでに‘ " + fileName + " ’ファイルが存在します。\n上書きしますか？";
 }
 
 }  // namespace
 
-StemCheck CheckNewStem(std::string_view stem) {
+StemCheck CheckNewStem(std::string_view stem)
+{
     if (stem.empty())
         return StemCheck::Empty;
     const std::optional<std::string> cp932 = Utf8ToCp932(stem);
@@ -71,7 +76,8 @@ StemCheck CheckNewStem(std::string_view stem) {
     return cp932->size() > kStemLimit ? StemCheck::TooLong : StemCheck::Ok;
 }
 
-Message StemCheckMessage(StemCheck check) {
+Message StemCheckMessage(StemCheck check)
+{
     if (check == StemCheck::TooLong)
         return {" ファイル名の確認 ",
                 "ファイル名は、全角４文字 あるいは 半角８文字 以内にしてください。　　",
@@ -81,7 +87,8 @@ Message StemCheckMessage(StemCheck check) {
             MessageButtons::Ok};
 }
 
-std::string AutomaticStem(std::string_view stem) {
+std::string AutomaticStem(std::string_view stem)
+{
     std::string cp932;
     for (std::size_t i = 0; i < stem.size();) {
         const std::size_t length = CharLength(stem, i, CodePage::Utf8);
@@ -99,20 +106,25 @@ std::string AutomaticStem(std::string_view stem) {
     return Cp932ToUtf8(cp932).value_or("_");
 }
 
-std::string_view WallpaperExtension(int chooseType) {
+std::string_view WallpaperExtension(int chooseType)
+{
     return chooseType == 2 ? "opg" : "bmp";
 }
 
-std::string DisplayName(std::string_view workName, int chooseType) {
+std::string DisplayName(std::string_view workName, int chooseType)
+{
     return ReplaceExtension(WithoutExtension(workName), WallpaperExtension(chooseType));
 }
 
 SaveNameRules::SaveNameRules(const SettingsFile& settings, SaveQuestions& questions,
                              MessageSink& sink)
-    : m_settings(settings), m_questions(questions), m_sink(sink) {}
+    : m_settings(settings), m_questions(questions), m_sink(sink)
+{
+}
 
 std::optional<std::string> SaveNameRules::destinationPath(std::string_view workName,
-                                                          std::string_view folder, int chooseType) {
+                                                          std::string_view folder, int chooseType)
+{
     const std::string extension(WallpaperExtension(chooseType));
     const std::string name = DisplayName(workName, chooseType);
     const std::string stem = WithoutExtension(name);
@@ -131,7 +143,8 @@ std::optional<std::string> SaveNameRules::destinationPath(std::string_view workN
     return JoinPath(folder, *newStem + "." + extension);
 }
 
-OverwriteResult SaveNameRules::checkOverwrite(std::string& path) {
+OverwriteResult SaveNameRules::checkOverwrite(std::string& path)
+{
     for (;;) {
         if (m_overwriteAll)
             return OverwriteResult::Write;
@@ -162,7 +175,8 @@ OverwriteResult SaveNameRules::checkOverwrite(std::string& path) {
     }
 }
 
-std::optional<std::string> SaveNameRules::askValidStem(RenameRequest request) {
+std::optional<std::string> SaveNameRules::askValidStem(RenameRequest request)
+{
     for (;;) {
         const std::optional<RenameAnswer> answer = m_questions.askNewName(request);
         if (!answer)
@@ -175,7 +189,8 @@ std::optional<std::string> SaveNameRules::askValidStem(RenameRequest request) {
 
 // A valid stem is taken and its automatic-renaming choice written; an
 // invalid one is refused with its message (an empty one silently).
-std::optional<std::string> SaveNameRules::acceptStem(const RenameAnswer& answer) {
+std::optional<std::string> SaveNameRules::acceptStem(const RenameAnswer& answer)
+{
     const StemCheck check = CheckNewStem(answer.stem);
     if (check == StemCheck::Ok) {
         m_settings.writeInt(kHistoryData, kReNameType, answer.autoRename ? 1 : 0);

@@ -11,12 +11,14 @@
 
 namespace {
 
-int Fail(const char* what, const char* path) {
+int Fail(const char* what, const char* path)
+{
     std::fprintf(stderr, "quillane-cli opg: %s: %s\n", what, path);
     return 1;
 }
 
-int Pack(const char* jpeg, const char* opg) {
+int Pack(const char* jpeg, const char* opg)
+{
     const std::uint64_t size = FileSize(jpeg);
     if (size == 0)
         return Fail("cannot read the JPEG, or it is empty", jpeg);
@@ -31,13 +33,15 @@ int Pack(const char* jpeg, const char* opg) {
     return 0;
 }
 
-int Extract(const char* opg, const char* jpeg) {
+int Extract(const char* opg, const char* jpeg)
+{
     if (TheOpgJpeg().ExtractJpeg(opg, jpeg) != 1)
         return Fail("not a readable container, or the JPEG cannot be written", opg);
     return 0;
 }
 
-int Check(const char* opg) {
+int Check(const char* opg)
+{
     const std::vector<std::string> problems = CheckOpgContainer(opg);
     for (const std::string& problem : problems)
         std::printf("%s: %s\n", opg, problem.c_str());
@@ -48,7 +52,8 @@ int Check(const char* opg) {
 
 }  // namespace
 
-int OpgCommand(CommandArgs args) {
+int OpgCommand(CommandArgs args)
+{
     const std::string_view action = args.empty() ? "" : args[0];
     if (action == "pack" && args.size() == 3)
         return Pack(args[1], args[2]);

@@ -20,7 +20,8 @@ constexpr std::uint32_t kMaxEntries = 15;
 // Opens path for writing with the given extra flags, writes data, and closes
 // it; fsync first when asked. errno tells why it failed.
 bool WriteToFile(const std::string& path, int flags, const std::vector<std::uint8_t>& data,
-                 bool sync) {
+                 bool sync)
+{
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
     if (fd < 0)
         return false;
@@ -32,7 +33,8 @@ bool WriteToFile(const std::string& path, int flags, const std::vector<std::uint
     return ok;
 }
 
-void PutBigEndian32(std::uint8_t* out, std::uint32_t value) {
+void PutBigEndian32(std::uint8_t* out, std::uint32_t value)
+{
     out[0] = static_cast<std::uint8_t>(value >> 24);
     out[1] = static_cast<std::uint8_t>(value >> 16);
     out[2] = static_cast<std::uint8_t>(value >> 8);
@@ -44,18 +46,21 @@ void PutBigEndian32(std::uint8_t* out, std::uint32_t value) {
 COpgJpeg::COpgJpeg() = default;
 COpgJpeg::~COpgJpeg() = default;
 
-void COpgJpeg::Reset() {
+void COpgJpeg::Reset()
+{
     m_error = 0;
     m_header.fill(0);
     m_checksum = 0;
 }
 
-void COpgJpeg::putWord(std::size_t offset, std::uint32_t value) {
+void COpgJpeg::putWord(std::size_t offset, std::uint32_t value)
+{
     m_header[offset] = static_cast<std::uint8_t>(value >> 8);
     m_header[offset + 1] = static_cast<std::uint8_t>(value);
 }
 
-int COpgJpeg::SetPictureType(std::uint32_t type) {
+int COpgJpeg::SetPictureType(std::uint32_t type)
+{
     if (!((type >= 1 && type <= 9) || type == kOpeningPictureType)) {
         m_error = 1;
         return 0;
@@ -64,7 +69,8 @@ int COpgJpeg::SetPictureType(std::uint32_t type) {
     return 1;
 }
 
-int COpgJpeg::SetPictureCount(std::uint32_t count) {
+int COpgJpeg::SetPictureCount(std::uint32_t count)
+{
     if (count < 1 || count > kMaxEntries) {
         m_error = 1;
         return 0;
@@ -73,7 +79,8 @@ int COpgJpeg::SetPictureCount(std::uint32_t count) {
     return 1;
 }
 
-int COpgJpeg::SetEntryLength(std::uint32_t entry, std::uint32_t length) {
+int COpgJpeg::SetEntryLength(std::uint32_t entry, std::uint32_t length)
+{
     if (entry < 1 || entry > kMaxEntries || length > kMaxPaddedLength) {
         m_error = 1;
         return 0;
@@ -82,7 +89,8 @@ int COpgJpeg::SetEntryLength(std::uint32_t entry, std::uint32_t length) {
     return 1;
 }
 
-int COpgJpeg::SetName(std::string_view utf8Name) {
+int COpgJpeg::SetName(std::string_view utf8Name)
+{
     const std::optional<std::string> name = Utf8ToCp932(utf8Name);
     if (!name || name->empty() || name->size() > kNameSize) {
         m_error = 1;
@@ -93,13 +101,15 @@ int COpgJpeg::SetName(std::string_view utf8Name) {
     return 1;
 }
 
-std::uint32_t COpgJpeg::PaddedLength(std::uint32_t jpegSize) {
+std::uint32_t COpgJpeg::PaddedLength(std::uint32_t jpegSize)
+{
     if (jpegSize <= kBlockSize)
         return kBlockSize;
     return (jpegSize / kBlockSize + 1) * kBlockSize;
 }
 
-std::uint32_t COpgJpeg::WordSum(std::span<const std::uint8_t> data) {
+std::uint32_t COpgJpeg::WordSum(std::span<const std::uint8_t> data)
+{
     std::uint32_t sum = 0;
     for (std::size_t offset = 0; offset < data.size(); offset += 4) {
         std::uint32_t word = 0;
@@ -113,7 +123,8 @@ std::uint32_t COpgJpeg::WordSum(std::span<const std::uint8_t> data) {
 }
 
 int COpgJpeg::WriteContainer(const std::string& jpegPath, const std::string& containerPath,
-                             const std::string& nameSource) {
+                             const std::string& nameSource)
+{
     const std::string& named = nameSource.empty() ? containerPath : nameSource;
     const std::optional<std::vector<std::uint8_t>> jpeg = ReadFileBytes(jpegPath, kMaxJpegSize);
     if (!jpeg || jpeg->empty())
@@ -134,7 +145,8 @@ int COpgJpeg::WriteContainer(const std::string& jpegPath, const std::string& con
     return WriteToFile(containerPath, O_TRUNC, container, false) ? 1 : 0;
 }
 
-int COpgJpeg::AppendChecksum(const std::string& containerPath) {
+int COpgJpeg::AppendChecksum(const std::string& containerPath)
+{
     const std::optional<std::vector<std::uint8_t>> content =
         ReadFileBytes(containerPath, kMaxContainerData);
     if (!content || content->empty())
@@ -145,7 +157,8 @@ int COpgJpeg::AppendChecksum(const std::string& containerPath) {
     return WriteToFile(containerPath, O_APPEND, checksum, true) ? 1 : 0;
 }
 
-int COpgJpeg::ExtractJpeg(const std::string& containerPath, const std::string& jpegPath) {
+int COpgJpeg::ExtractJpeg(const std::string& containerPath, const std::string& jpegPath)
+{
     const std::optional<std::vector<std::uint8_t>> content =
         ReadFileBytes(containerPath, kHeaderSize + kMaxContainerData);
     if (!content || content->size() < kHeaderSize)
@@ -156,7 +169,8 @@ int COpgJpeg::ExtractJpeg(const std::string& containerPath, const std::string& j
     return WriteFileReplacing(jpegPath, content->data() + kHeaderSize, length) ? 1 : 0;
 }
 
-int COpgJpeg::MakeContainer(const std::string& jpegPath, const std::string& containerPath) {
+int COpgJpeg::MakeContainer(const std::string& jpegPath, const std::string& containerPath)
+{
     std::string temp;
     const int fd = CreateTempBeside(containerPath, 0666, temp);
     if (fd < 0)
@@ -169,7 +183,8 @@ int COpgJpeg::MakeContainer(const std::string& jpegPath, const std::string& cont
     return made ? 1 : 0;
 }
 
-COpgJpeg& TheOpgJpeg() {
+COpgJpeg& TheOpgJpeg()
+{
     static COpgJpeg instance;
     return instance;
 }

@@ -17,17 +17,20 @@ constexpr std::uint8_t kSoi = 0xD8;
 constexpr std::uint8_t kEoi = 0xD9;
 constexpr std::uint8_t kSos = 0xDA;
 
-bool IsRestartMarker(std::uint8_t code) {
+bool IsRestartMarker(std::uint8_t code)
+{
     return code >= 0xD0 && code <= 0xD7;
 }
 
-bool IsStandaloneMarker(std::uint8_t code) {
+bool IsStandaloneMarker(std::uint8_t code)
+{
     return code == 0x01 || IsRestartMarker(code);
 }
 
 // The offset of the marker that ends the entropy-coded data starting at pos
 // (stuffed zero bytes and restart markers belong to the data).
-std::optional<std::size_t> EntropyDataEnd(Bytes data, std::size_t pos) {
+std::optional<std::size_t> EntropyDataEnd(Bytes data, std::size_t pos)
+{
     for (; pos + 1 < data.size(); ++pos) {
         if (data[pos] != kMarker)
             continue;
@@ -38,17 +41,20 @@ std::optional<std::size_t> EntropyDataEnd(Bytes data, std::size_t pos) {
     return std::nullopt;
 }
 
-std::uint32_t Word16(Bytes data, std::size_t offset) {
+std::uint32_t Word16(Bytes data, std::size_t offset)
+{
     return std::uint32_t{data[offset]} << 8 | data[offset + 1];
 }
 
-std::string Hex(std::uint32_t value, int digits) {
+std::string Hex(std::uint32_t value, int digits)
+{
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, value);
     return text;
 }
 
-bool AllZero(Bytes data) {
+bool AllZero(Bytes data)
+{
     return std::all_of(data.begin(), data.end(), [](std::uint8_t b) { return b == 0; });
 }
 
@@ -56,7 +62,8 @@ class ContainerCheck {
 public:
     ContainerCheck(const std::string& path, Bytes file) : m_path(path), m_file(file) {}
 
-    std::vector<std::string> run() {
+    std::vector<std::string> run()
+    {
         if (m_file.size() < COpgJpeg::kHeaderSize + COpgJpeg::kChecksumSize) {
             m_problems.push_back("file is " + std::to_string(m_file.size()) +
                                  " bytes, too short for a container");
@@ -70,7 +77,8 @@ public:
     }
 
 private:
-    void checkHeaderWords() {
+    void checkHeaderWords()
+    {
         if (const std::uint32_t type = Word16(m_file, 0); type != COpgJpeg::kOpeningPictureType)
             m_problems.push_back("picture type is " + Hex(type, 4) + ", not 0x8000");
         if (const std::uint32_t count = Word16(m_file, 2); count != 1)
@@ -82,7 +90,8 @@ private:
             m_problems.push_back("header bytes outside the fields are not zero");
     }
 
-    void checkName() {
+    void checkName()
+    {
         const Bytes field = m_file.subspan(COpgJpeg::kNameOffset, COpgJpeg::kNameSize);
         const auto end = std::find(field.begin(), field.end(), 0);
         const std::string name(field.begin(), end);
@@ -101,7 +110,8 @@ private:
                                  "\" is not the file's name");
     }
 
-    void checkPicture() {
+    void checkPicture()
+    {
         const std::uint32_t length = Word16(m_file, 4);
         const std::size_t expected =
             COpgJpeg::kHeaderSize + std::size_t{length} + COpgJpeg::kChecksumSize;
@@ -128,7 +138,8 @@ private:
                                  std::to_string(padded) + " bytes, not " + std::to_string(length));
     }
 
-    void checkChecksum() {
+    void checkChecksum()
+    {
         if (const std::uint32_t sum = COpgJpeg::WordSum(m_file); sum != 0)
             m_problems.push_back("checksum is wrong: the word sum is " + Hex(sum, 8));
     }
@@ -140,7 +151,8 @@ private:
 
 }  // namespace
 
-std::optional<std::size_t> JpegStreamEnd(Bytes data) {
+std::optional<std::size_t> JpegStreamEnd(Bytes data)
+{
     if (data.size() < 4 || data[0] != kMarker || data[1] != kSoi)
         return std::nullopt;
     std::size_t pos = 2;
@@ -171,7 +183,8 @@ std::optional<std::size_t> JpegStreamEnd(Bytes data) {
     }
 }
 
-std::vector<std::string> CheckOpgContainer(const std::string& path) {
+std::vector<std::string> CheckOpgContainer(const std::string& path)
+{
     const std::optional<std::vector<std::uint8_t>> file = ReadFileBytes(
         path, COpgJpeg::kHeaderSize + COpgJpeg::kMaxContainerData + COpgJpeg::kChecksumSize);
     if (!file)

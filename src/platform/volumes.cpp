@@ -20,7 +20,8 @@ constexpr std::string_view kNetworkTypes[] = {"nfs",        "nfs4", "cifs", "smb
                                               "fuse.sshfs", "9p",   "afs",  "ncpfs"};
 
 // Mount tables write blanks, tabs, newlines and backslashes as \ooo.
-std::string Unescape(std::string_view field) {
+std::string Unescape(std::string_view field)
+{
     std::string text;
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '\\' && i + 3 < field.size() &&
@@ -37,7 +38,8 @@ std::string Unescape(std::string_view field) {
     return text;
 }
 
-bool IsListedMountPoint(std::string_view point) {
+bool IsListedMountPoint(std::string_view point)
+{
     return point == "/" ||
            std::any_of(std::begin(kMountPlaces), std::end(kMountPlaces),
                        [&](std::string_view place) {
@@ -45,18 +47,21 @@ bool IsListedMountPoint(std::string_view point) {
                        });
 }
 
-bool IsNetworkType(std::string_view type) {
+bool IsNetworkType(std::string_view type)
+{
     return std::find(std::begin(kNetworkTypes), std::end(kNetworkTypes), type) !=
            std::end(kNetworkTypes);
 }
 
-std::string KindName(const Volume& volume) {
+std::string KindName(const Volume& volume)
+{
     if (volume.network)
         return "ネットワーク ドライブ";
     return volume.removable ? "リムーバブル ディスク" : "ローカル ディスク";
 }
 
-std::string ReadFirstLine(const fs::path& path) {
+std::string ReadFirstLine(const fs::path& path)
+{
     std::ifstream in(path);
     std::string line;
     std::getline(in, line);
@@ -65,7 +70,8 @@ std::string ReadFirstLine(const fs::path& path) {
 
 // A block device counts as removable when the kernel says so for it or for
 // the disk it is a partition of, or when it is an SD/MMC card or hangs on USB.
-bool SystemIsRemovable(std::string_view device) {
+bool SystemIsRemovable(std::string_view device)
+{
     std::error_code ec;
     const fs::path link = fs::path("/sys/dev/block") / std::string(device);
     const fs::path real = fs::canonical(link, ec);
@@ -82,7 +88,8 @@ bool SystemIsRemovable(std::string_view device) {
 }
 
 // The label udev gives the device, from the names in /dev/disk/by-label.
-std::string SystemLabelOf(std::string_view source) {
+std::string SystemLabelOf(std::string_view source)
+{
     std::error_code ec;
     const fs::path device = fs::canonical(std::string(source), ec);
     if (ec)
@@ -97,7 +104,8 @@ std::string SystemLabelOf(std::string_view source) {
 
 }  // namespace
 
-std::string MountPointOf(const std::string& path) {
+std::string MountPointOf(const std::string& path)
+{
     std::error_code ec;
     std::filesystem::path current = std::filesystem::canonical(path, ec);
     struct stat st {};
@@ -115,7 +123,8 @@ std::string MountPointOf(const std::string& path) {
 
 std::vector<Volume> ParseMountTable(
     std::string_view mountinfo, const std::function<bool(std::string_view device)>& isRemovable,
-    const std::function<std::string(std::string_view source)>& labelOf) {
+    const std::function<std::string(std::string_view source)>& labelOf)
+{
     std::map<std::string, Volume> byRoot;
     std::istringstream lines{std::string(mountinfo)};
     for (std::string line; std::getline(lines, line);) {
@@ -145,7 +154,8 @@ std::vector<Volume> ParseMountTable(
     return volumes;
 }
 
-std::vector<Volume> MountedVolumes() {
+std::vector<Volume> MountedVolumes()
+{
     std::ifstream in("/proc/self/mountinfo");
     const std::string table(std::istreambuf_iterator<char>(in), {});
     return ParseMountTable(table, SystemIsRemovable, SystemLabelOf);

@@ -137,7 +137,8 @@ std::string SystemErrorText(int error) {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
-                                                       std::uint64_t maxSize) {
+                                                       std::uint64_t maxSize)
+{
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -162,7 +163,8 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
     return bytes;
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
     const auto* next = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t written = write(fd, next, size);
@@ -177,7 +179,8 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-int CreateTempBeside(const std::string& destination, mode_t mode, std::string& tempPath) {
+int CreateTempBeside(const std::string& destination, mode_t mode, std::string& tempPath)
+{
     std::string folder = destination;
     PathRemoveFileName(folder);
     const std::string prefix = JoinPath(folder.empty() ? "." : folder,
@@ -195,7 +198,8 @@ int CreateTempBeside(const std::string& destination, mode_t mode, std::string& t
     return -1;
 }
 
-bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size) {
+bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size)
+{
     std::string temp;
     const int fd = CreateTempBeside(path, 0666, temp);
     if (fd < 0)

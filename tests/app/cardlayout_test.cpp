@@ -8,7 +8,8 @@
 
 namespace {
 
-TEST(CardFolder, FollowsTheCardTypeAndTheWallpaperKind) {
+TEST(CardFolder, FollowsTheCardTypeAndTheWallpaperKind)
+{
     struct Case {
         int saveType;
         int chooseType;
@@ -31,7 +32,8 @@ TEST(CardFolder, FollowsTheCardTypeAndTheWallpaperKind) {
 // Folders of a temporary folder stand in for the mounted volumes.
 class CardVolumesTest : public ::testing::Test {
 protected:
-    CardVolumesTest() {
+    CardVolumesTest()
+    {
         for (const char* name : {"system", "cardE", "cardF"})
             std::filesystem::create_directory(m_dir.file(name));
         m_volumes = {{volume("system"), "ローカル ディスク", false, false},
@@ -44,7 +46,8 @@ protected:
     std::vector<Volume> m_volumes;
 };
 
-TEST_F(CardVolumesTest, MarkerFileWinsOverTheStoredDriveWhichWinsOverTheProgramsVolume) {
+TEST_F(CardVolumesTest, MarkerFileWinsOverTheStoredDriveWhichWinsOverTheProgramsVolume)
+{
     const std::string program = volume("system") + "bin/quillane";
     EXPECT_EQ(ChooseCardVolume(m_volumes, "", program), 0);
     EXPECT_EQ(ChooseCardVolume(m_volumes, volume("cardE"), program), 1);
@@ -56,7 +59,8 @@ TEST_F(CardVolumesTest, MarkerFileWinsOverTheStoredDriveWhichWinsOverThePrograms
     EXPECT_EQ(ChooseCardVolume(m_volumes, volume("cardE"), program), 2);
 }
 
-TEST_F(CardVolumesTest, VolumeHoldingTakesTheLongestRoot) {
+TEST_F(CardVolumesTest, VolumeHoldingTakesTheLongestRoot)
+{
     m_volumes.push_back({"/", "root", false, false});
     EXPECT_EQ(VolumeHolding(m_volumes, volume("cardE") + "DCIM/HDD_NAVI"), 1);
     EXPECT_EQ(VolumeHolding(m_volumes, m_dir.file("cardE")), 1);
@@ -64,13 +68,15 @@ TEST_F(CardVolumesTest, VolumeHoldingTakesTheLongestRoot) {
     EXPECT_EQ(VolumeHolding(m_volumes, "/usr/share"), 3);
 }
 
-TEST(HasRoomToSave, NeedsAtLeast1024000FreeBytes) {
+TEST(HasRoomToSave, NeedsAtLeast1024000FreeBytes)
+{
     EXPECT_FALSE(HasRoomToSave(0));
     EXPECT_FALSE(HasRoomToSave(1023999));
     EXPECT_TRUE(HasRoomToSave(1024000));
 }
 
-TEST_F(CardVolumesTest, SpaceCheckRefusesACardFolderOnNoListedVolume) {
+TEST_F(CardVolumesTest, SpaceCheckRefusesACardFolderOnNoListedVolume)
+{
     const SettingsFile settings(m_dir.file("Quillane.ini"));
     RecordingSink sink;
 

@@ -10,21 +10,25 @@ namespace {
 // Two folders stand in for cards E and F, a third for the program's volume.
 class SaveDestinationTest : public ::testing::Test {
 protected:
-    SaveDestinationTest() : m_settings(m_dir.file("Quillane.ini")) {
+    SaveDestinationTest() : m_settings(m_dir.file("Quillane.ini"))
+    {
         for (const char* name : {"system", "E", "F"})
             std::filesystem::create_directory(m_dir.file(name));
     }
     std::string volume(const std::string& name) const { return m_dir.file(name) + "/"; }
-    std::vector<Volume> volumes() const {
+    std::vector<Volume> volumes() const
+    {
         return {{volume("system"), "ローカル ディスク", false, false},
                 {volume("E"), "E", true, false},
                 {volume("F"), "F", true, false}};
     }
-    SaveDestination page() {
+    SaveDestination page()
+    {
         return SaveDestination(
             m_settings, [this] { return volumes(); }, volume("system") + "bin/quillane");
     }
-    std::string history(const char* key) const {
+    std::string history(const char* key) const
+    {
         return m_settings.readString(kHistoryData, key, "(missing)");
     }
 
@@ -32,7 +36,8 @@ protected:
     SettingsFile m_settings;
 };
 
-TEST_F(SaveDestinationTest, MarkedCardIsChosenOverTheStoredDriveForAnOpeningWallpaper) {
+TEST_F(SaveDestinationTest, MarkedCardIsChosenOverTheStoredDriveForAnOpeningWallpaper)
+{
     m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
     m_settings.writeInt(kHistoryData, "ChooseType", 2);
     m_settings.writeInt(kHistoryData, "SaveType", 1);
@@ -47,7 +52,8 @@ TEST_F(SaveDestinationTest, MarkedCardIsChosenOverTheStoredDriveForAnOpeningWall
     EXPECT_EQ(history("SaveTypeMC"), "1");
 }
 
-TEST_F(SaveDestinationTest, StoredSdTypeUsesTheSdLayout) {
+TEST_F(SaveDestinationTest, StoredSdTypeUsesTheSdLayout)
+{
     m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
     m_settings.writeInt(kHistoryData, "ChooseType", 2);
     m_settings.writeInt(kHistoryData, "SaveType", 3);
@@ -58,7 +64,8 @@ TEST_F(SaveDestinationTest, StoredSdTypeUsesTheSdLayout) {
     EXPECT_EQ(history("SaveTypeMC"), "3");
 }
 
-TEST_F(SaveDestinationTest, NothingStoredChoosesTheProgramsVolumeAndAMemoryStick) {
+TEST_F(SaveDestinationTest, NothingStoredChoosesTheProgramsVolumeAndAMemoryStick)
+{
     m_settings.writeInt(kHistoryData, "SaveType", 7);
     SaveDestination destination = page();
     destination.initialise();
@@ -68,7 +75,8 @@ TEST_F(SaveDestinationTest, NothingStoredChoosesTheProgramsVolumeAndAMemoryStick
     EXPECT_EQ(history("ExportMsDirName"), volume("system") + "DCIM/HDD_NAVI");
 }
 
-TEST_F(SaveDestinationTest, PcFolderTypeLeavesTheCardFolderAsItWas) {
+TEST_F(SaveDestinationTest, PcFolderTypeLeavesTheCardFolderAsItWas)
+{
     m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
     m_settings.writeString(kHistoryData, "ExportMsDirName", "/stored/card/folder");
     m_settings.writeString(kHistoryData, "ExportPcDirName", "/home/u/Pictures");

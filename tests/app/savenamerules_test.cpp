@@ -12,7 +12,8 @@ namespace {
 // A save into dir/card with its own settings file.
 class SaveNameRulesTest : public ::testing::Test {
 protected:
-    SaveNameRulesTest() : m_settings(m_dir.file("Quillane.ini")) {
+    SaveNameRulesTest() : m_settings(m_dir.file("Quillane.ini"))
+    {
         std::filesystem::create_directory(m_dir.file("card"));
     }
 
@@ -29,7 +30,8 @@ protected:
     SaveNameRules m_rules{m_settings, m_questions, m_sink};
 };
 
-TEST(CheckNewStem, MeasuresTheShiftJisForm) {
+TEST(CheckNewStem, MeasuresTheShiftJisForm)
+{
     const std::pair<std::string, StemCheck> cases[] = {
         {"", StemCheck::Empty},
         {"abcdefgh", StemCheck::Ok},
@@ -54,7 +56,8 @@ TEST(CheckNewStem, MeasuresTheShiftJisForm) {
               " ファイル名 または フォルダ名 の確認 ");
 }
 
-TEST(AutomaticStem, CutsTheShiftJisFormToEightBytesAndReplacesWhatTheUnitCannotRead) {
+TEST(AutomaticStem, CutsTheShiftJisFormToEightBytesAndReplacesWhatTheUnitCannotRead)
+{
     const std::pair<std::string, std::string> cases[] = {
         {"abcdefghij", "abcdefgh"},
         {"abcdefg写", "abcdefg"},  // the double-byte character does
@@ -71,13 +74,15 @@ TEST(AutomaticStem, CutsTheShiftJisFormToEightBytesAndReplacesWhatTheUnitCannotR
     }
 }
 
-TEST(DisplayName, ReplacesTheWorkExtensionsByTheWallpapers) {
+TEST(DisplayName, ReplacesTheWorkExtensionsByTheWallpapers)
+{
     EXPECT_EQ(DisplayName("photo.jpg.bmp", 1), "photo.bmp");
     EXPECT_EQ(DisplayName("photo.jpg.bmp", 2), "photo.opg");
     EXPECT_EQ(DisplayName("my.photo.png.bmp", 0), "my.photo.bmp");
 }
 
-TEST_F(SaveNameRulesTest, KeepsANameTheUnitReadsWithoutAsking) {
+TEST_F(SaveNameRulesTest, KeepsANameTheUnitReadsWithoutAsking)
+{
     setReNameType(0);
     const std::pair<std::string, std::string> cases[] = {
         {"abcdefgh.jpg.bmp", "abcdefgh.bmp"},
@@ -90,7 +95,8 @@ TEST_F(SaveNameRulesTest, KeepsANameTheUnitReadsWithoutAsking) {
     EXPECT_TRUE(m_questions.renameRequests.empty());
 }
 
-TEST_F(SaveNameRulesTest, AutomaticRenamingCutsWithoutAsking) {
+TEST_F(SaveNameRulesTest, AutomaticRenamingCutsWithoutAsking)
+{
     setReNameType(1);
     EXPECT_EQ(m_rules.destinationPath("abcdefghij.jpg.bmp", folder(), 1), card("abcdefgh.bmp"));
     EXPECT_EQ(m_rules.destinationPath("abcdefg写.jpg.bmp", folder(), 2), card("abcdefg.opg"));
@@ -98,7 +104,8 @@ TEST_F(SaveNameRulesTest, AutomaticRenamingCutsWithoutAsking) {
     EXPECT_TRUE(m_questions.renameRequests.empty());
 }
 
-TEST_F(SaveNameRulesTest, AsksForANameTheUnitCannotReadAndRemembersTheChoice) {
+TEST_F(SaveNameRulesTest, AsksForANameTheUnitCannotReadAndRemembersTheChoice)
+{
     setReNameType(0);
     m_questions.renameAnswers = {{"", false},           // empty: asked again silently
                                  {"nine_byte", false},  // too long: message, asked again
@@ -123,7 +130,8 @@ TEST_F(SaveNameRulesTest, AsksForANameTheUnitCannotReadAndRemembersTheChoice) {
     EXPECT_EQ(m_questions.renameRequests.size(), 4u);
 }
 
-TEST_F(SaveNameRulesTest, CancelledRenameStopsTheSave) {
+TEST_F(SaveNameRulesTest, CancelledRenameStopsTheSave)
+{
     setReNameType(0);
     EXPECT_EQ(m_rules.destinationPath("abcdefghi.jpg.bmp", folder(), 2), std::nullopt);
     ASSERT_EQ(m_questions.renameRequests.size(), 1u);
@@ -133,7 +141,8 @@ TEST_F(SaveNameRulesTest, CancelledRenameStopsTheSave) {
     EXPECT_EQ(reNameType(), 0);
 }
 
-TEST_F(SaveNameRulesTest, SecondPictureOfTheSameNameAsksBeforeOverwriting) {
+TEST_F(SaveNameRulesTest, SecondPictureOfTheSameNameAsksBeforeOverwriting)
+{
     setReNameType(0);
     std::string first = *m_rules.destinationPath("photo.jpg.bmp", folder(), 1);
     EXPECT_EQ(m_rules.checkOverwrite(first), OverwriteResult::Write);
@@ -155,7 +164,8 @@ TEST_F(SaveNameRulesTest, SecondPictureOfTheSameNameAsksBeforeOverwriting) {
     EXPECT_FALSE(m_rules.overwriteAll());
 }
 
-TEST_F(SaveNameRulesTest, OverwriteAllAsksNoMoreInThisSave) {
+TEST_F(SaveNameRulesTest, OverwriteAllAsksNoMoreInThisSave)
+{
     WriteFile(card("a.bmp"), "a");
     WriteFile(card("b.bmp"), "b");
     m_questions.overwriteAnswers = {{OverwriteChoice::OverwriteAll, {}}};
@@ -171,7 +181,8 @@ TEST_F(SaveNameRulesTest, OverwriteAllAsksNoMoreInThisSave) {
     EXPECT_EQ(m_questions.overwriteMessages.size(), 2u);
 }
 
-TEST_F(SaveNameRulesTest, SaveAsChangesThePathAndAsksAgainWhenThatNameIsTakenToo) {
+TEST_F(SaveNameRulesTest, SaveAsChangesThePathAndAsksAgainWhenThatNameIsTakenToo)
+{
     WriteFile(card("photo.opg"), "old");
     WriteFile(card("other.opg"), "other");
     m_questions.overwriteAnswers = {{OverwriteChoice::SaveAs, {"other", false}},
@@ -187,7 +198,8 @@ TEST_F(SaveNameRulesTest, SaveAsChangesThePathAndAsksAgainWhenThatNameIsTakenToo
     EXPECT_EQ(reNameType(), 1);
 }
 
-TEST_F(SaveNameRulesTest, AFolderOfThatNameIsNoFileToConfirm) {
+TEST_F(SaveNameRulesTest, AFolderOfThatNameIsNoFileToConfirm)
+{
     std::filesystem::create_directory(card("photo.bmp"));
     std::string path = card("photo.bmp");
     EXPECT_EQ(m_rules.checkOverwrite(path), OverwriteResult::Write);

@@ -15,13 +15,15 @@ const std::string kJpeg = QUILLANE_TEST_DATA_DIR "/gradient-16x8.jpg";
 
 // Runs quillane-cli with the arguments (no blanks in them), its output
 // thrown away; the exit status.
-int RunCli(const std::string& arguments) {
+int RunCli(const std::string& arguments)
+{
     const std::string command = QUILLANE_BIN_DIR "/quillane-cli " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(OpgCommand, PacksChecksAndExtracts) {
+TEST(OpgCommand, PacksChecksAndExtracts)
+{
     TempDir dir;
     const std::string opg = dir.file("PHOTO.OPG");
     EXPECT_EQ(RunCli("opg pack " + kJpeg + " " + opg), 0);
@@ -35,7 +37,8 @@ TEST(OpgCommand, PacksChecksAndExtracts) {
     EXPECT_EQ(RunCli("opg check " + dir.file("OTHER.OPG")), 1);
 }
 
-TEST(OpgCommand, RefusesWhatItCannotDo) {
+TEST(OpgCommand, RefusesWhatItCannotDo)
+{
     TempDir dir;
     WriteFile(dir.file("big.jpg"), std::string(63488, 'x'));
     WriteFile(dir.file("not.opg"), "not a container");

@@ -16,14 +16,16 @@ namespace {
 // A private folder for the input and output files, removed at exit.
 class ScratchFolder {
 public:
-    ScratchFolder() {
+    ScratchFolder()
+    {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "quillane-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         m_path = pattern;
     }
-    ~ScratchFolder() {
+    ~ScratchFolder()
+    {
         std::error_code ec;
         std::filesystem::remove_all(m_path, ec);
     }
@@ -38,7 +40,8 @@ private:
 
 }  // namespace
 
-int FuzzOpgExtract(const std::uint8_t* data, std::size_t size) {
+int FuzzOpgExtract(const std::uint8_t* data, std::size_t size)
+{
     static const ScratchFolder scratch;
     const std::string container = scratch.file("input.opg");
     const std::string jpeg = scratch.file("output.jpg");

@@ -17,19 +17,22 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bytes that are never zero, so that padding is told apart from the picture.
-std::string JpegBytes(std::size_t size) {
+std::string JpegBytes(std::size_t size)
+{
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<char>(1 + i % 251);
     return bytes;
 }
 
-std::uint32_t FileWordSum(const std::string& bytes) {
+std::uint32_t FileWordSum(const std::string& bytes)
+{
     return COpgJpeg::WordSum(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-TEST(COpgJpeg, ContainerBytesFollowTheBlockRule) {
+TEST(COpgJpeg, ContainerBytesFollowTheBlockRule)
+{
     struct Case {
         std::size_t jpegSize;
         unsigned lengthHigh;
@@ -61,7 +64,8 @@ TEST(COpgJpeg, ContainerBytesFollowTheBlockRule) {
     }
 }
 
-TEST(COpgJpeg, ChecksumNegatesTheBigEndianWordSum) {
+TEST(COpgJpeg, ChecksumNegatesTheBigEndianWordSum)
+{
     TempDir dir;
     // Words 0x01020304 and 0xFFFFFFFF, then a partial word 0xAB000000.
     WriteFile(dir.file("c.opg"), std::string("\x01\x02\x03\x04\xFF\xFF\xFF\xFF\xAB", 9));
@@ -70,7 +74,8 @@ TEST(COpgJpeg, ChecksumNegatesTheBigEndianWordSum) {
     EXPECT_EQ(ReadFile(dir.file("c.opg")).substr(9), std::string("\x53\xFD\xFC\xFD", 4));
 }
 
-TEST(COpgJpeg, NameFieldHoldsTheShiftJisNameOfAtMostTwelveBytes) {
+TEST(COpgJpeg, NameFieldHoldsTheShiftJisNameOfAtMostTwelveBytes)
+{
     struct Case {
         std::string name;
         bool written;
@@ -98,7 +103,8 @@ TEST(COpgJpeg, NameFieldHoldsTheShiftJisNameOfAtMostTwelveBytes) {
     }
 }
 
-TEST(COpgJpeg, HeaderSettersRejectOutOfRangeValuesUntilReset) {
+TEST(COpgJpeg, HeaderSettersRejectOutOfRangeValuesUntilReset)
+{
     COpgJpeg opg;
     EXPECT_EQ(opg.SetPictureType(9), 1);
     EXPECT_EQ(opg.SetPictureType(0x8000), 1);
@@ -130,7 +136,8 @@ TEST(COpgJpeg, HeaderSettersRejectOutOfRangeValuesUntilReset) {
                             [](std::uint8_t b) { return b == 0; }));
 }
 
-TEST(COpgJpeg, RefusedInputsWriteNothingAndKeepTheOldContainer) {
+TEST(COpgJpeg, RefusedInputsWriteNothingAndKeepTheOldContainer)
+{
     TempDir dir;
     WriteFile(dir.file("photo.opg"), "old container");
     WriteFile(dir.file("empty.jpg"), "");
@@ -143,7 +150,8 @@ TEST(COpgJpeg, RefusedInputsWriteNothingAndKeepTheOldContainer) {
               (std::vector<std::string>{"empty.jpg", "huge.jpg", "photo.opg"}));
 }
 
-TEST(COpgJpeg, UnwritableDestinationKeepsWhatIsThere) {
+TEST(COpgJpeg, UnwritableDestinationKeepsWhatIsThere)
+{
     TempDir dir;
     WriteFile(dir.file("in.jpg"), JpegBytes(3000));
     // A folder where the container should go cannot be replaced.
@@ -166,7 +174,8 @@ TEST(COpgJpeg, UnwritableDestinationKeepsWhatIsThere) {
 
 // The write of the picture data, or of the checksum alone, fails as on a
 // full card: the old container stays and no temporary file is left.
-TEST(COpgJpeg, WriteFailingPartWayKeepsTheOldContainerAndLeavesNoTemporaryFile) {
+TEST(COpgJpeg, WriteFailingPartWayKeepsTheOldContainerAndLeavesNoTemporaryFile)
+{
     for (const rlim_t limit : {rlim_t{3000}, rlim_t{2048 + 4096}}) {
         SCOPED_TRACE(limit);
         TempDir dir;
@@ -181,7 +190,8 @@ TEST(COpgJpeg, WriteFailingPartWayKeepsTheOldContainerAndLeavesNoTemporaryFile) 
     }
 }
 
-TEST(COpgJpeg, ExtractGivesTheJpegWithItsPadding) {
+TEST(COpgJpeg, ExtractGivesTheJpegWithItsPadding)
+{
     TempDir dir;
     const std::string jpeg = JpegBytes(2049);
     WriteFile(dir.file("in.jpg"), jpeg);
@@ -191,7 +201,8 @@ TEST(COpgJpeg, ExtractGivesTheJpegWithItsPadding) {
     EXPECT_EQ(ReadFile(dir.file("out.jpg")), jpeg + std::string(4096 - 2049, '\0'));
 }
 
-TEST(COpgJpeg, ExtractRefusesContainersWhoseLengthsDoNotHold) {
+TEST(COpgJpeg, ExtractRefusesContainersWhoseLengthsDoNotHold)
+{
     std::string header(2048, '\0');
     header[4] = 0x08;  // 2,048 bytes of picture announced
     struct Case {

@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(FuzzSeeds, OpgExtractSurvivesEverySeed) {
+TEST(FuzzSeeds, OpgExtractSurvivesEverySeed)
+{
     int replayed = 0;
     for (const auto& entry : fs::directory_iterator(QUILLANE_FUZZ_SEEDS_DIR "/opgextract")) {
         SCOPED_TRACE(entry.path().filename().string());

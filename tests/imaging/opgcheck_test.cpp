@@ -7,7 +7,8 @@
 
 namespace {
 
-std::span<const std::uint8_t> AsBytes(const std::string& text) {
+std::span<const std::uint8_t> AsBytes(const std::string& text)
+{
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
@@ -18,7 +19,8 @@ const std::string kJpeg = std::string("\xFF\xD8", 2) + std::string("\xFF\xE0\x00
                           std::string("\xFF\xDA\x00\x04\x01\x00", 6) +
                           std::string("\x12\xFF\x00\x34\xFF\xD0\x56\xFF\xFF\xD9", 10);
 
-TEST(JpegStreamEnd, FindsTheEoiAfterSegmentsAndEntropyData) {
+TEST(JpegStreamEnd, FindsTheEoiAfterSegmentsAndEntropyData)
+{
     struct Case {
         const char* what;
         std::string bytes;
@@ -47,7 +49,8 @@ TEST(JpegStreamEnd, FindsTheEoiAfterSegmentsAndEntropyData) {
 class CheckOpgContainerTest : public ::testing::Test {
 protected:
     // A sound container at dir/name around kJpeg, returned as bytes.
-    std::string makeContainer(const std::string& name) {
+    std::string makeContainer(const std::string& name)
+    {
         WriteFile(m_dir.file("in.jpg"), kJpeg);
         EXPECT_EQ(TheOpgJpeg().MakeContainer(m_dir.file("in.jpg"), m_dir.file(name)), 1);
         return ReadFile(m_dir.file(name));
@@ -56,7 +59,8 @@ protected:
     // The problems of bytes stored under name, with the checksum made right
     // again when fixChecksum is set, so that only the damage shows.
     std::vector<std::string> check(const std::string& name, std::string bytes,
-                                   bool fixChecksum = true) {
+                                   bool fixChecksum = true)
+    {
         if (fixChecksum && bytes.size() >= 4) {
             bytes.resize(bytes.size() - 4);
             WriteFile(m_dir.file(name), bytes);
@@ -70,7 +74,8 @@ protected:
     TempDir m_dir;
 };
 
-TEST_F(CheckOpgContainerTest, AcceptsWhatTheWriterMakes) {
+TEST_F(CheckOpgContainerTest, AcceptsWhatTheWriterMakes)
+{
     EXPECT_EQ(CheckOpgContainer(m_dir.file("missing.opg")).size(), 1u);
     makeContainer("photo.opg");
     EXPECT_TRUE(CheckOpgContainer(m_dir.file("photo.opg")).empty());
@@ -78,7 +83,8 @@ TEST_F(CheckOpgContainerTest, AcceptsWhatTheWriterMakes) {
     EXPECT_TRUE(CheckOpgContainer(m_dir.file("写真日記.opg")).empty());
 }
 
-TEST_F(CheckOpgContainerTest, NamesEachDamage) {
+TEST_F(CheckOpgContainerTest, NamesEachDamage)
+{
     const std::string sound = makeContainer("photo.opg");
     auto damaged = [&](std::size_t offset, std::string bytes) {
         std::string copy = sound;
@@ -112,7 +118,8 @@ TEST_F(CheckOpgContainerTest, NamesEachDamage) {
     }
 }
 
-TEST_F(CheckOpgContainerTest, FindsAWrongChecksumAndOverlongPadding) {
+TEST_F(CheckOpgContainerTest, FindsAWrongChecksumAndOverlongPadding)
+{
     std::string bytes = makeContainer("photo.opg");
     std::uint32_t checksum = 0;
     for (std::size_t i = bytes.size() - 4; i < bytes.size(); ++i)

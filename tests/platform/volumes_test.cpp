@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(ParseMountTable, ListsTheRootAndTheUsualMountPlaces) {
+TEST(ParseMountTable, ListsTheRootAndTheUsualMountPlaces)
+{
     const std::string table =
         "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
         "28 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
@@ -47,7 +48,8 @@ TEST(ParseMountTable, ListsTheRootAndTheUsualMountPlaces) {
     }
 }
 
-TEST(MountedVolumes, AlwaysHoldTheRootFileSystem) {
+TEST(MountedVolumes, AlwaysHoldTheRootFileSystem)
+{
     const std::vector<Volume> volumes = MountedVolumes();
     ASSERT_FALSE(volumes.empty());
     EXPECT_EQ(volumes.front().root, "/");

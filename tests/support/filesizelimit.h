@@ -11,7 +11,8 @@
 #include <csignal>
 #include <functional>
 
-inline bool RunWithFileSizeLimit(rlim_t limit, const std::function<bool()>& work) {
+inline bool RunWithFileSizeLimit(rlim_t limit, const std::function<bool()>& work)
+{
     const pid_t child = fork();
     if (child < 0)
         return false;

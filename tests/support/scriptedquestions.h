@@ -10,7 +10,8 @@
 
 class ScriptedQuestions : public SaveQuestions {
 public:
-    std::optional<RenameAnswer> askNewName(const RenameRequest& request) override {
+    std::optional<RenameAnswer> askNewName(const RenameRequest& request) override
+    {
         renameRequests.push_back(request);
         if (renameAnswers.empty())
             return std::nullopt;
@@ -20,7 +21,8 @@ public:
     }
 
     OverwriteAnswer askOverwrite(const std::string& message, const std::string& fileName,
-                                 const RenameRequest& saveAs) override {
+                                 const RenameRequest& saveAs) override
+    {
         overwriteMessages.push_back(message);
         overwriteFiles.push_back(fileName);
         saveAsRequests.push_back(saveAs);
