@@ -1,10 +1,12 @@
 #include "imaging/jpegcodec.h"
 
-#include <jerror.h>
-#include <jpeglib.h>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+
+// libjpeg's headers need FILE declared before them.
+#include <jerror.h>
+#include <jpeglib.h>
 
 #include "imaging/bqeffect.h"
 #include "imaging/orientation.h"
