@@ -62,6 +62,15 @@ bool Guarded(ErrorTrap& trap, Fn&& fn) {
     return true;
 }
 
+int ExifOrientationOf(const jpeg_decompress_struct& cinfo) {
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1)
+            if (const int o = ExifOrientation(ByteSpan(m->data, m->data_length)); o != 1)
+                return o;
+    }
+    return 1;
+}
+
 // A decompressor reading from memory, destroyed with the object.
 class Decompressor {
 public:
@@ -75,6 +84,8 @@ public:
             jpeg_save_markers(&m_cinfo, JPEG_APP0 + 1, 0xFFFF);
             jpeg_read_header(&m_cinfo, TRUE);
         });
+        if (m_ok)
+            m_orientation = ExifOrientationOf(m_cinfo);
     }
     ~Decompressor() {
         if (m_created)
@@ -87,20 +98,15 @@ public:
     jpeg_decompress_struct& cinfo() { return m_cinfo; }
     ErrorTrap& trap() { return m_trap; }
 
-    int orientation() const {
-        for (jpeg_saved_marker_ptr m = m_cinfo.marker_list; m; m = m->next) {
-            if (m->marker == JPEG_APP0 + 1)
-                if (const int o = ExifOrientation(ByteSpan(m->data, m->data_length)); o != 1)
-                    return o;
-        }
-        return 1;
-    }
+    // Read with the header: the saved markers go when decoding ends.
+    int orientation() const { return m_orientation; }
 
 private:
     jpeg_decompress_struct m_cinfo{};
     ErrorTrap m_trap;
     bool m_created = false;
     bool m_ok = false;
+    int m_orientation = 1;
 };
 
 int CheckClaimedSize(ByteSpan data, std::int64_t width, std::int64_t height) {
