@@ -281,3 +281,26 @@ int BQEffect_SaveImage(const std::string& path, const Dib* in, int format,
         return status;
     return WriteFileReplacing(path, bytes.data(), bytes.size()) ? BQ_OK : BQ_CANNOT_WRITE;
 }
+
+const char* BQStatusText(int status) {
+    switch (status) {
+        case BQ_OK:
+            return "done";
+        case BQ_BAD_ARGUMENT:
+            return "the size or value asked for is not possible";
+        case BQ_NO_IMAGE:
+            return "there is no picture to work on";
+        case BQ_CANNOT_OPEN:
+            return "the file cannot be opened";
+        case BQ_UNKNOWN_FORMAT:
+            return "not a BMP, JPEG or PNG picture this program reads";
+        case BQ_CORRUPT:
+            return "the picture is damaged or cut short";
+        case BQ_TOO_LARGE:
+            return "the picture is too large";
+        case BQ_CANNOT_WRITE:
+            return "the file cannot be written";
+        default:
+            return "the picture cannot be converted";
+    }
+}

@@ -97,3 +97,6 @@ int BQEffect_Change24BPP(Dib& out, const Dib* in);
 // replaced only once the new one is whole.
 int BQEffect_SaveImage(const std::string& path, const Dib* in, int format,
                        const BQSaveOptions* options);
+
+// A short English reason for a status, for messages of the command-line tool.
+const char* BQStatusText(int status);
