@@ -25,18 +25,15 @@ struct ErrorTrap {
     jpeg_error_mgr manager{};
     jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
-    bool allRowsRead = false;
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1);
 }
 
-// A file cut short decodes to grey padding in libjpeg; here it fails, unless
-// only the end marker is missing after the last row.
+// A file cut short decodes to grey padding in libjpeg; here it fails.
 void EmitMessage(j_common_ptr cinfo, int level) {
-    const auto* trap = reinterpret_cast<ErrorTrap*>(cinfo->err);
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF && !trap->allRowsRead)
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
         ErrorExit(cinfo);
 }
 
@@ -154,7 +151,6 @@ bool ReadScanlines(Decompressor& decoder, Dib& dib, std::uint8_t* cmykRow) {
             if (cmykRow)
                 CmykToBgr(cmykRow, dib.scanLine(y), dib.width(), inverted);
         }
-        decoder.trap().allRowsRead = true;
         jpeg_finish_decompress(&cinfo);
     });
 }

@@ -331,14 +331,6 @@ TEST(JpegDecoder, GreyPicturesAreEightBitGrey) {
     ExpectQuadrants(rgb, kBlack, kWhite, Rgb(0x808080), kBlack, 6);
 }
 
-TEST(JpegDecoder, AcceptsAFileMissingOnlyItsEndMarker) {
-    const std::string file = MakeJpeg(QuadrantDib(32, 32));
-    ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
-    Dib dib;
-    ASSERT_EQ(DecodeJpeg(Bytes(file.substr(0, file.size() - 2)), 1, dib), BQ_OK);
-    ExpectQuadrants(dib, kRed, kGreen, kBlue, kWhite, 12);
-}
-
 // The stored picture for each EXIF orientation whose upright form is the
 // standard quadrant picture, 64 x 32.
 TEST(JpegDecoder, TurnsPicturesUprightByExifOrientation) {
