@@ -2,8 +2,14 @@
 
 #include <array>
 
-std::span<const CliCommand> CliCommands() {
+std::span<const CliCommand> CliCommands()
+{
     static const std::array commands = {
+        CliCommand{"info", "FILE  print WIDTHxHEIGHT BITS of the upright picture", RunInfoCommand},
+        CliCommand{"kind", "SRC DST --kind N [--mode M]  convert to image kind N (BMP)",
+                   RunKindCommand},
+        CliCommand{"thumbs", "--size WxH [--mode M] --out DIR FILE...  one thumbnail BMP per picture",
+                   RunThumbsCommand},
         CliCommand{"opg",
                    "pack JPEG OPG | extract OPG JPEG | check OPG  opening-picture containers",
                    OpgCommand},

@@ -19,3 +19,7 @@ int OpgCommand(CommandArgs args);
 
 // Every command the tool knows, in the order the usage lists them.
 std::span<const CliCommand> CliCommands();
+
+int RunInfoCommand(CommandArgs args);
+int RunKindCommand(CommandArgs args);
+int RunThumbsCommand(CommandArgs args);

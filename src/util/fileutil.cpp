@@ -179,6 +179,17 @@ bool WriteAll(int fd, const void* data, std::size_t size)
     return true;
 }
 
+// The process's file-creation mask, read without changing it for good.
+mode_t CurrentUmask()
+{
+    static const mode_t mask = [] {
+        const mode_t current = umask(022);
+        umask(current);
+        return current;
+    }();
+    return mask;
+}
+
 int CreateTempBeside(const std::string& destination, mode_t mode, std::string& tempPath)
 {
     std::string folder = destination;
@@ -200,11 +211,14 @@ int CreateTempBeside(const std::string& destination, mode_t mode, std::string& t
 
 bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size)
 {
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    struct stat st {};
+    const mode_t mode = stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0666 & ~CurrentUmask();
     std::string temp;
-    const int fd = CreateTempBeside(path, 0666, temp);
+    const int fd = CreateTempBeside(path, mode, temp);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
+    bool ok = WriteAll(fd, data, size) && fchmod(fd, mode) == 0;
     int error = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

@@ -64,7 +64,8 @@ bool WriteAll(int fd, const void* data, std::size_t size);
 int CreateTempBeside(const std::string& destination, mode_t mode, std::string& tempPath);
 
 // Makes data the complete new content of path without ever leaving a partial
-// file: written beside it, synced, then renamed over it. On failure (errno
+// file: written beside it, then renamed over it; a replaced file keeps its
+// permissions. On failure (errno
 // set) an old file at path is untouched and nothing is left behind.
 bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size);
 

@@ -234,4 +234,26 @@ TEST(SystemQueries, ReportACurrentSystem) {
     EXPECT_FALSE(GetFileVersion("/bin/sh", parts));
 }
 
+TEST(WriteFileReplacing, WritesWholeFilesOrNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("picture.bmp");
+    ASSERT_TRUE(WriteFileReplacing(path, "first", 5));
+    EXPECT_EQ(ReadFile(path), "first");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+
+    chmod(path.c_str(), 0600);
+    ASSERT_TRUE(WriteFileReplacing(path, "second", 6));
+    EXPECT_EQ(ReadFile(path), "second");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"picture.bmp"});
+
+    EXPECT_FALSE(WriteFileReplacing(dir.file("missing/picture.bmp"), "x", 1));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"picture.bmp"});
+}
+
 }  // namespace
