@@ -2,8 +2,7 @@
 
 #include <array>
 
-std::span<const CliCommand> CliCommands()
-{
+std::span<const CliCommand> CliCommands() {
     static const std::array<CliCommand, 0> commands = {};
     return commands;
 }

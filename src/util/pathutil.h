@@ -42,8 +42,7 @@ void PathRemoveExtension(std::string& path, CodePage cp = CodePage::Utf8);
 
 // folder + separator (unless folder already ends in one) + name. The
 // separator is "/" for UTF-8 paths and "\" for CP932 ones.
-std::string JoinPath(std::string_view folder, std::string_view name,
-                     CodePage cp = CodePage::Utf8);
+std::string JoinPath(std::string_view folder, std::string_view name, CodePage cp = CodePage::Utf8);
 
 // Replaces everything from the last dot of the file-name part by "." + ext,
 // or appends "." + ext when that part has no dot.

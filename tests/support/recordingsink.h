@@ -10,12 +10,10 @@
 
 class RecordingSink : public MessageSink {
 public:
-    explicit RecordingSink(std::deque<MessageAnswer> answers = {}) : m_answers(std::move(answers))
-    {
-    }
+    explicit RecordingSink(std::deque<MessageAnswer> answers = {})
+        : m_answers(std::move(answers)) {}
 
-    MessageAnswer show(const Message& message) override
-    {
+    MessageAnswer show(const Message& message) override {
         shown.push_back(message);
         if (m_answers.empty())
             return MessageAnswer::Ok;

@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
+std::vector<std::string> FolderEntries(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -25,14 +24,13 @@ std::vector<std::string> FolderEntries(const fs::path& folder)
     return names;
 }
 
-TEST(CreateFolderPath, RefusesPathsTheUnitCannotHoldWithoutAsking)
-{
+TEST(CreateFolderPath, RefusesPathsTheUnitCannotHoldWithoutAsking) {
     TempDir dir;
     const std::string base = dir.path().string();
     const std::string refused[] = {
-        "relative/dir/",    base + "/a,b/",   base + "/a;b/", base + "/a:b/",
-        base + "/a*b/",     base + "/a\"b/",  base + "/a<b/", base + "/a>b/",
-        base + "/a|b/",     base + "/a\\b/",  base + "//a/", base + "/a /b/",
+        "relative/dir/", base + "/a,b/",  base + "/a;b/", base + "/a:b/",
+        base + "/a*b/",  base + "/a\"b/", base + "/a<b/", base + "/a>b/",
+        base + "/a|b/",  base + "/a\\b/", base + "//a/",  base + "/a /b/",
     };
     RecordingSink sink;
     for (const auto& path : refused) {
@@ -42,8 +40,7 @@ TEST(CreateFolderPath, RefusesPathsTheUnitCannotHoldWithoutAsking)
     EXPECT_TRUE(FolderEntries(dir.path()).empty());
 }
 
-TEST(CreateFolderPath, CreatesMissingParentsAndAcceptsAnExistingFolder)
-{
+TEST(CreateFolderPath, CreatesMissingParentsAndAcceptsAnExistingFolder) {
     TempDir dir;
     RecordingSink sink;
     const std::string path = dir.file("MSTOR/USR_OPNG/");
@@ -55,15 +52,13 @@ TEST(CreateFolderPath, CreatesMissingParentsAndAcceptsAnExistingFolder)
 
 // A file where the parent folder should be keeps the folder from being made;
 // the user removes it and presses Retry.
-TEST(CreateFolderPath, AsksAbortRetryIgnoreAndRetriesUntilItWorks)
-{
+TEST(CreateFolderPath, AsksAbortRetryIgnoreAndRetriesUntilItWorks) {
     TempDir dir;
     WriteFile(dir.file("blocker"), "x");
 
     struct UnblockingSink : RecordingSink {
         std::string blocker;
-        MessageAnswer show(const Message& message) override
-        {
+        MessageAnswer show(const Message& message) override {
             RecordingSink::show(message);
             fs::remove(blocker);
             fs::create_directory(blocker);
@@ -83,8 +78,7 @@ TEST(CreateFolderPath, AsksAbortRetryIgnoreAndRetriesUntilItWorks)
     EXPECT_EQ(asked.buttons, MessageButtons::AbortRetryIgnore);
 }
 
-TEST(CreateFolderPath, AbortAndIgnoreGiveUp)
-{
+TEST(CreateFolderPath, AbortAndIgnoreGiveUp) {
     for (MessageAnswer answer : {MessageAnswer::Abort, MessageAnswer::Ignore}) {
         TempDir dir;
         WriteFile(dir.file("blocker"), "x");
@@ -95,8 +89,7 @@ TEST(CreateFolderPath, AbortAndIgnoreGiveUp)
     }
 }
 
-TEST(CopyFileReport, CopiesAndReplaces)
-{
+TEST(CopyFileReport, CopiesAndReplaces) {
     TempDir dir;
     WriteFile(dir.file("src.bmp"), "new contents");
     WriteFile(dir.file("dst.bmp"), "old");
@@ -107,8 +100,7 @@ TEST(CopyFileReport, CopiesAndReplaces)
     EXPECT_TRUE(sink.shown.empty());
 }
 
-TEST(CopyFileReport, FailIfExistsKeepsTheOldFileAndReports)
-{
+TEST(CopyFileReport, FailIfExistsKeepsTheOldFileAndReports) {
     TempDir dir;
     WriteFile(dir.file("src.bmp"), "new");
     WriteFile(dir.file("dst.bmp"), "old");
@@ -122,13 +114,12 @@ TEST(CopyFileReport, FailIfExistsKeepsTheOldFileAndReports)
     EXPECT_EQ(sink.shown[0].icon, MessageIcon::Error);
 }
 
-TEST(CopyFileReport, AMissingDestinationFolderReportsAndLeavesNothing)
-{
+TEST(CopyFileReport, AMissingDestinationFolderReportsAndLeavesNothing) {
     TempDir dir;
     WriteFile(dir.file("src.bmp"), "x");
     RecordingSink sink;
-    EXPECT_FALSE(CopyFileReport(dir.file("src.bmp"), dir.file("none/dst.bmp"), "dst.bmp", false,
-                                sink));
+    EXPECT_FALSE(
+        CopyFileReport(dir.file("src.bmp"), dir.file("none/dst.bmp"), "dst.bmp", false, sink));
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].text, "　No such file or directory　　\n\n　ファイル名：dst.bmp　");
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"src.bmp"});
@@ -136,8 +127,7 @@ TEST(CopyFileReport, AMissingDestinationFolderReportsAndLeavesNothing)
 
 // A write that fails part-way (here: the file-size limit, which holds even
 // for root) leaves the old destination byte-for-byte and no temporary file.
-TEST(CopyFileReport, AWriteFailingPartWayLeavesTheOldFileAndNoPartialFile)
-{
+TEST(CopyFileReport, AWriteFailingPartWayLeavesTheOldFileAndNoPartialFile) {
     TempDir dir;
     WriteFile(dir.file("src.bmp"), std::string(200000, 'n'));
     WriteFile(dir.file("dst.bmp"), "old wallpaper");
@@ -162,8 +152,7 @@ TEST(CopyFileReport, AWriteFailingPartWayLeavesTheOldFileAndNoPartialFile)
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"dst.bmp", "src.bmp"}));
 }
 
-TEST(DeleteTree, RemovesFilesFoldersAndDotFilesButFollowsNoLink)
-{
+TEST(DeleteTree, RemovesFilesFoldersAndDotFilesButFollowsNoLink) {
     TempDir dir;
     TempDir outside;
     WriteFile(outside.file("keep.txt"), "x");
@@ -178,8 +167,7 @@ TEST(DeleteTree, RemovesFilesFoldersAndDotFilesButFollowsNoLink)
     EXPECT_TRUE(PathFileExists(outside.file("keep.txt")));
 }
 
-TEST(DeleteFilesIn, DeletesFilesOnlyAndNotRecursively)
-{
+TEST(DeleteFilesIn, DeletesFilesOnlyAndNotRecursively) {
     TempDir dir;
     fs::create_directory(dir.file("sub"));
     WriteFile(dir.file("sub/x.bmp"), "x");
@@ -192,8 +180,7 @@ TEST(DeleteFilesIn, DeletesFilesOnlyAndNotRecursively)
     EXPECT_TRUE(PathFileExists(dir.file("sub/x.bmp")));
 }
 
-TEST(FileQueries, AnswerForFilesFoldersAndPatterns)
-{
+TEST(FileQueries, AnswerForFilesFoldersAndPatterns) {
     TempDir dir;
     WriteFile(dir.file("a.bmp"), "12345");
     EXPECT_TRUE(PathExists(dir.file("a.bmp")));
@@ -209,15 +196,14 @@ TEST(FileQueries, AnswerForFilesFoldersAndPatterns)
 
     chmod(dir.file("a.bmp").c_str(), 0444);
     ClearReadOnly(dir.file("a.bmp"));
-    struct stat st{};
+    struct stat st {};
     stat(dir.file("a.bmp").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_TRUE(DeleteFileForced(dir.file("a.bmp")));
     EXPECT_FALSE(PathFileExists(dir.file("a.bmp")));
 }
 
-TEST(GetDiskSpace, ReportsAllFreeBlocksOfTheVolume)
-{
+TEST(GetDiskSpace, ReportsAllFreeBlocksOfTheVolume) {
     TempDir dir;
     std::uint64_t total = 0;
     std::uint64_t free = 0;
@@ -233,8 +219,7 @@ TEST(GetDiskSpace, ReportsAllFreeBlocksOfTheVolume)
     EXPECT_EQ(free, 0u);
 }
 
-TEST(SystemQueries, ReportACurrentSystem)
-{
+TEST(SystemQueries, ReportACurrentSystem) {
     EXPECT_EQ(GetOsKind(), 10);
     EXPECT_TRUE(ShellIsModern());
     std::uint16_t parts[4] = {};

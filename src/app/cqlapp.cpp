@@ -1,0 +1,25 @@
+#include "app/cqlapp.h"
+
+#include "app/cqldlg.h"
+#include "app/settingsfile.h"
+#include "platform/applocations.h"
+#include "platform/instancelock.h"
+#include "util/pathutil.h"
+
+CQLApp::CQLApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Quillane"));
+    setApplicationVersion(QStringLiteral(QUILLANE_VERSION_STRING));
+    setDesktopFileName(QStringLiteral("quillane"));
+}
+
+int CQLApp::run() {
+    const AppLocations locations = AppLocations::forExecutable(AppLocations::currentExecutable());
+    const InstanceLock lock("Vid-AvidUV", locations.configFolder);
+    if (!lock.isOwner())
+        return 0;
+
+    SettingsFile::setProgramPath(JoinPath(locations.configFolder, "Quillane.ini"));
+    CQLDlg wizard(locations);
+    wizard.exec();
+    return 0;
+}

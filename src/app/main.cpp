@@ -1,0 +1,7 @@
+// quillane: the wallpaper wizard.
+#include "app/cqlapp.h"
+
+int main(int argc, char* argv[]) {
+    CQLApp app(argc, argv);
+    return app.run();
+}

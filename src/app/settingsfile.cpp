@@ -1,0 +1,202 @@
+#include "app/settingsfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "util/pathutil.h"
+
+namespace {
+
+// Writers in this process take turns, so that two rewrites never lose each
+// other's change.
+std::mutex& WriteMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string_view Trim(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The section named by a "[name]" line, if the line is one.
+std::optional<std::string_view> SectionOf(std::string_view line) {
+    line = Trim(line);
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']')
+        return std::nullopt;
+    return Trim(line.substr(1, line.size() - 2));
+}
+
+// The key of a "key=value" line, if the line is one.
+std::optional<std::string_view> KeyOf(std::string_view line) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || Trim(line).starts_with(';'))
+        return std::nullopt;
+    return Trim(line.substr(0, eq));
+}
+
+// Where a key stands in the file: the index of its line, or, when the key
+// is missing, the line after which it is to be added (the section's last
+// key) and whether the section exists at all.
+struct KeyPosition {
+    std::optional<std::size_t> line;
+    std::optional<std::size_t> insertAfter;
+};
+
+KeyPosition FindKey(const std::vector<std::string>& lines, std::string_view section,
+                    std::string_view key) {
+    KeyPosition position;
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (const auto name = SectionOf(lines[i])) {
+            if (inSection)
+                break;
+            inSection = CompareNoCase(*name, section) == 0;
+            if (inSection)
+                position.insertAfter = i;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (const auto lineKey = KeyOf(lines[i])) {
+            position.insertAfter = i;
+            if (CompareNoCase(*lineKey, key) == 0) {
+                position.line = i;
+                break;
+            }
+        }
+    }
+    return position;
+}
+
+// Writes the lines to a new file beside path and renames it over path.
+void ReplaceFile(const std::string& path, const std::vector<std::string>& lines) {
+    std::string folder = path;
+    PathRemoveFileName(folder);
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+    }
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return;
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    bool ok = fchmod(fd, 0644) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        ok = n > 0;
+        done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0)
+        unlink(temp.c_str());
+}
+
+int LeadingNumber(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = std::min(value * 10 + (c - '0'), static_cast<long long>(INT_MAX) + 1);
+    }
+    value = negative ? -value : std::min(value, static_cast<long long>(INT_MAX));
+    return static_cast<int>(value);
+}
+
+std::optional<std::string> ReadValue(const std::string& path, std::string_view section,
+                                     std::string_view key) {
+    const std::vector<std::string> lines = ReadLines(path);
+    const KeyPosition position = FindKey(lines, section, key);
+    if (!position.line)
+        return std::nullopt;
+    const std::string& line = lines[*position.line];
+    return std::string(Trim(std::string_view(line).substr(line.find('=') + 1)));
+}
+
+// Fixed at start-up, before any other thread runs.
+SettingsFile& ProgramSettings() {
+    static SettingsFile settings{""};
+    return settings;
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(std::string path) : m_path(std::move(path)) {}
+
+int SettingsFile::readInt(std::string_view section, std::string_view key, int defaultValue) const {
+    const std::optional<std::string> value = ReadValue(m_path, section, key);
+    if (!value || value->empty())
+        return defaultValue;
+    return LeadingNumber(*value);
+}
+
+void SettingsFile::writeInt(std::string_view section, std::string_view key, int value) const {
+    writeString(section, key, std::to_string(value));
+}
+
+std::string SettingsFile::readString(std::string_view section, std::string_view key,
+                                     std::string_view defaultValue) const {
+    return ReadValue(m_path, section, key).value_or(std::string(defaultValue));
+}
+
+void SettingsFile::writeString(std::string_view section, std::string_view key,
+                               std::string_view value) const {
+    const std::lock_guard<std::mutex> lock(WriteMutex());
+    std::vector<std::string> lines = ReadLines(m_path);
+    const KeyPosition position = FindKey(lines, section, key);
+    std::string keyLine = std::string(key) + "=" + std::string(value);
+    if (position.line) {
+        lines[*position.line] = std::move(keyLine);
+    } else if (position.insertAfter) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*position.insertAfter) + 1,
+                     std::move(keyLine));
+    } else {
+        if (!lines.empty() && !Trim(lines.back()).empty())
+            lines.emplace_back();
+        lines.push_back("[" + std::string(section) + "]");
+        lines.push_back(std::move(keyLine));
+    }
+    ReplaceFile(m_path, lines);
+}
+
+const SettingsFile& SettingsFile::program() {
+    return ProgramSettings();
+}
+
+void SettingsFile::setProgramPath(std::string path) {
+    ProgramSettings() = SettingsFile(std::move(path));
+}

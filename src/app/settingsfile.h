@@ -1,0 +1,42 @@
+#pragma once
+
+// The program's settings file, Quillane.ini: three sections of key=value
+// lines, UTF-8, readable by any INI reader. There is no cache: every write
+// goes to the file at once and every read fetches the value from the file,
+// because the file is also how the wizard, its pages, the editors and the
+// thumbnail worker hand each other their current choices.
+//
+// A write rewrites the whole file beside it and renames it into place, so a
+// reader in another thread or process sees the old file or the new one,
+// never a partial one. Keys and sections match without regard to case.
+// Write failures are not reported; a missing file or key reads as the
+// caller's default.
+
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view kProgramData = "ProgramData";
+inline constexpr std::string_view kDocumentsData = "DocumentsData";
+inline constexpr std::string_view kHistoryData = "HistoryData";
+
+class SettingsFile {
+public:
+    explicit SettingsFile(std::string path);
+
+    const std::string& path() const { return m_path; }
+
+    // The leading decimal number of the value (0 when it has none), or
+    // defaultValue when the key is missing.
+    int readInt(std::string_view section, std::string_view key, int defaultValue) const;
+    void writeInt(std::string_view section, std::string_view key, int value) const;
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue = {}) const;
+    void writeString(std::string_view section, std::string_view key, std::string_view value) const;
+
+    // The settings file of this run, fixed once at start-up.
+    static const SettingsFile& program();
+    static void setProgramPath(std::string path);
+
+private:
+    std::string m_path;
+};

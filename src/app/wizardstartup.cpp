@@ -1,0 +1,158 @@
+#include "app/wizardstartup.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <filesystem>
+
+#include "app/settingsfile.h"
+#include "platform/volumes.h"
+#include "util/fileutil.h"
+#include "util/pathutil.h"
+
+namespace {
+
+constexpr std::array kFrameFiles = {
+    "Frame/NAVI_Audio_A_Frame.bmp", "Frame/NAVI_Audio_A_Blend.bmp", "Frame/NAVI_Audio_B_Frame.bmp",
+    "Frame/NAVI_Audio_B_Blend.bmp", "Frame/NAVI_Opening_Frame.bmp",
+};
+
+// A file counts as present when it opens for reading and is found.
+bool IsPresent(const std::string& path) {
+    return FileReadable(path) && PathExists(path);
+}
+
+// One level, no parents; a failure is not reported.
+void MakeFolderIfMissing(const std::string& path) {
+    if (!IsDirectory(path))
+        mkdir(path.c_str(), 0777);
+}
+
+}  // namespace
+
+WizardStartup::WizardStartup(AppLocations locations) : m_locations(std::move(locations)) {
+    m_manualVariant = IsDirectory(JoinPath(m_locations.dataFolder, "iPodSample")) ? 0 : 1;
+}
+
+std::string WizardStartup::manualPath() const {
+    return JoinPath(m_locations.dataFolder,
+                    m_manualVariant == 0 ? "Quillane.pdf" : "Quillane_h.pdf");
+}
+
+void WizardStartup::initialise(const SettingsFile& settings) {
+    m_firstRun = !PathExists(settings.path());
+    if (m_firstRun) {
+        firstRun(settings);
+    } else {
+        readSettings(settings);
+        followDataFolder(settings);
+    }
+    checkPresence(settings);
+}
+
+void WizardStartup::firstRun(const SettingsFile& settings) {
+    m_settings.curDrive = MountPointOf(m_locations.dataFolder);
+    m_settings.curDirName = m_locations.dataFolder;
+    makeWorkFolders();
+    findUserFolders();
+    m_settings.exportPcDirName = m_settings.inportDirName;
+    writeFolderSet(settings);
+}
+
+void WizardStartup::makeWorkFolders() {
+    m_settings.tmpDirName = JoinPath(m_locations.cacheFolder, "Temp");
+    if (!IsDirectory(m_settings.tmpDirName)) {
+        std::error_code ec;
+        std::filesystem::create_directories(m_settings.tmpDirName, ec);
+    }
+    const auto workFolder = [this](const char* name) {
+        std::string path = JoinPath(m_settings.tmpDirName, name);
+        MakeFolderIfMissing(path);
+        return path;
+    };
+    m_settings.editDirName = workFolder("Edit");
+    m_settings.reSizeDirName = workFolder("ReSize");
+    m_settings.fullSizeDirName = workFolder("FullSize");
+    m_settings.viewReSizeDirName = workFolder("View_ReSize");
+    m_settings.viewFullSizeDirName = workFolder("View_FullSize");
+}
+
+// The desktop's documents and pictures folders, falling back on the data
+// folder and a "Pictures" folder in it.
+void WizardStartup::findUserFolders() {
+    m_settings.myDocDirName =
+        m_locations.documentsFolder.empty() ? m_locations.dataFolder : m_locations.documentsFolder;
+    if (!m_settings.inportDirName.empty())
+        return;
+    if (!m_locations.picturesFolder.empty()) {
+        m_settings.inportDirName = m_locations.picturesFolder;
+    } else {
+        m_settings.inportDirName = JoinPath(m_locations.dataFolder, "Pictures");
+        MakeFolderIfMissing(m_settings.inportDirName);
+    }
+}
+
+void WizardStartup::writeFolderSet(const SettingsFile& settings) const {
+    const WizardSettings& s = m_settings;
+    settings.writeString(kProgramData, "CurDrive", s.curDrive);
+    settings.writeString(kProgramData, "CurDirName", s.curDirName);
+    settings.writeString(kProgramData, "TmpDirName", s.tmpDirName);
+    settings.writeString(kDocumentsData, "MyDocDirName", s.myDocDirName);
+    settings.writeString(kDocumentsData, "EditDirName", s.editDirName);
+    settings.writeString(kDocumentsData, "ReSizeDirName", s.reSizeDirName);
+    settings.writeString(kDocumentsData, "FullSizeDirName", s.fullSizeDirName);
+    settings.writeString(kDocumentsData, "ViewReSizeDirName", s.viewReSizeDirName);
+    settings.writeString(kDocumentsData, "ViewFullSizeDirName", s.viewFullSizeDirName);
+    settings.writeString(kHistoryData, "InportDirName", s.inportDirName);
+    settings.writeString(kHistoryData, "ExportPcDirName", s.exportPcDirName);
+    settings.writeString(kHistoryData, "ExportingFileName", s.exportingFileName);
+    settings.writeInt(kHistoryData, "ReNameType", s.reNameType);
+}
+
+void WizardStartup::readSettings(const SettingsFile& settings) {
+    WizardSettings& s = m_settings;
+    s.curDrive = settings.readString(kProgramData, "CurDrive", "C:\\");
+    s.curDirName = settings.readString(kProgramData, "CurDirName");
+    s.tmpDirName = settings.readString(kProgramData, "TmpDirName");
+    s.myDocDirName = settings.readString(kDocumentsData, "MyDocDirName");
+    s.editDirName = settings.readString(kDocumentsData, "EditDirName");
+    s.reSizeDirName = settings.readString(kDocumentsData, "ReSizeDirName");
+    s.fullSizeDirName = settings.readString(kDocumentsData, "FullSizeDirName");
+    s.viewReSizeDirName = settings.readString(kDocumentsData, "ViewReSizeDirName");
+    s.viewFullSizeDirName = settings.readString(kDocumentsData, "ViewFullSizeDirName");
+    s.inportDirName = settings.readString(kHistoryData, "InportDirName");
+    s.exportPcDirName = settings.readString(kHistoryData, "ExportPcDirName");
+    s.exportMsDirName = settings.readString(kHistoryData, "ExportMsDirName");
+    s.exportingFileName = settings.readString(kHistoryData, "ExportingFileName");
+    s.latestOpenDirectory = settings.readString(kHistoryData, "LatestOpenDirectory");
+    s.saveType = settings.readInt(kHistoryData, "SaveType", 0);
+    s.sizeType = settings.readInt(kHistoryData, "SizeType", 0);
+    s.reNameType = settings.readInt(kHistoryData, "ReNameType", 0);
+    s.chooseType = settings.readInt(kHistoryData, "ChooseType", 1);
+}
+
+// The settings live apart from the program, so the same user may run a
+// build tree one day and an installed copy the next: the data folder is
+// always the running program's own.
+void WizardStartup::followDataFolder(const SettingsFile& settings) {
+    if (m_settings.curDirName == m_locations.dataFolder)
+        return;
+    m_settings.curDirName = m_locations.dataFolder;
+    m_settings.curDrive = MountPointOf(m_locations.dataFolder);
+    settings.writeString(kProgramData, "CurDrive", m_settings.curDrive);
+    settings.writeString(kProgramData, "CurDirName", m_settings.curDirName);
+}
+
+void WizardStartup::checkPresence(const SettingsFile& settings) {
+    m_pdfCheck = IsPresent(manualPath()) ? 1 : 0;
+    int framesFound = 0;
+    for (const char* frame : kFrameFiles)
+        framesFound += IsPresent(JoinPath(m_settings.curDirName, frame)) ? 1 : 0;
+    m_frameCheck = framesFound == static_cast<int>(kFrameFiles.size()) ? 1 : 0;
+
+    settings.writeInt(kProgramData, "PDFCheck", m_pdfCheck);
+    settings.writeInt(kProgramData, "FrameCheck", m_frameCheck);
+    settings.writeInt(kProgramData, "ButtonCheck", 1);
+    settings.writeInt(kHistoryData, "ConvertCount", 0);
+    settings.writeInt(kHistoryData, "PreviewCount", 0);
+}

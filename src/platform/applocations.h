@@ -1,0 +1,26 @@
+#pragma once
+
+// Where the program's files live for the current user:
+// - the data folder (frames, stamps, the manual): the executable's own folder
+//   in a build tree, <prefix>/share/quillane/ when installed;
+// - the settings folder: $XDG_CONFIG_HOME/quillane (default ~/.config/quillane);
+// - the cache folder that holds the work folders: $XDG_CACHE_HOME/quillane
+//   (default ~/.cache/quillane);
+// - the desktop's documents and pictures folders, from the XDG user
+//   directories; empty when the desktop names none that exists.
+// Every folder ends in "/".
+
+#include <string>
+
+struct AppLocations {
+    std::string dataFolder;
+    std::string configFolder;
+    std::string cacheFolder;
+    std::string documentsFolder;
+    std::string picturesFolder;
+
+    // The locations for the program at executablePath, run by this user.
+    static AppLocations forExecutable(const std::string& executablePath);
+    // The full path of the running executable.
+    static std::string currentExecutable();
+};
