@@ -1,0 +1,15 @@
+#pragma once
+
+// The skin pictures compiled into the program, by their numbers: page
+// headers, the footer, the picture buttons' pictures and the completion
+// page's message.
+
+#include <QImage>
+
+class Skins {
+public:
+    // The picture with that number; a null image when there is none.
+    static QImage picture(int id);
+    // The picture smoothly scaled to a size; null when there is none.
+    static QImage picture(int id, QSize size);
+};
