@@ -35,6 +35,7 @@ private slots:
     void framesAre24BitPicturesOfTheScreenSize();
     void openingFrameLetsThePictureThroughInside();
     void audioMasksOpenTheMiddleAndCoverTheControls();
+    void manualIsAPdfWithItsJapaneseFontEmbedded();
 };
 
 void ArtworkTest::skinPicturesHaveTheirSizes_data() {
@@ -85,6 +86,16 @@ void ArtworkTest::audioMasksOpenTheMiddleAndCoverTheControls() {
         QCOMPARE(mask.pixelColor(300, 110).blue(), 0);
         QCOMPARE(mask.pixelColor(20, 219).blue(), 255);  // the OFF button
     }
+}
+
+void ArtworkTest::manualIsAPdfWithItsJapaneseFontEmbedded() {
+    QFile manual(QStringLiteral(QUILLANE_BIN_DIR "/Quillane_h.pdf"));
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    const QByteArray bytes = manual.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.contains("/FontFile2"));
+    QVERIFY(bytes.contains("IPAPGothic") || bytes.contains("MS-PGothic"));
+    QVERIFY(bytes.count("/Type /Page\n") > 1);
 }
 
 QTEST_MAIN(ArtworkTest)
