@@ -138,6 +138,7 @@ QList<SkinPicture> SkinArt::all() {
                                                     QString::fromUtf8(header.instruction))});
     pictures.append({138, footer()});
     pictures.append({308, completion()});
+    pictures.append({128, icon()});
     for (const ButtonPictures& button : Buttons) {
         const int ids[4] = {button.normal, button.lit, button.hover, button.disabled};
         for (int state = 0; state < 4; ++state)
@@ -253,5 +254,43 @@ QImage SkinArt::pictureButton(QSize size, const QString& label, int state) {
     ArtworkPainter::text(painter, QRectF(24, 0, size.width() - 28, size.height()), label,
                          ArtworkPainter::font(size.height() >= 30 ? 15 : 14, state == 1),
                          textColour);
+    return image;
+}
+
+// A navigation screen showing a landscape, with a quill across its corner.
+QImage SkinArt::icon() {
+    QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient body(0, 0, 0, 128);
+    body.setColorAt(0, Teal);
+    body.setColorAt(1, Navy);
+    ArtworkPainter::roundedPanel(painter, QRectF(4, 4, 120, 120), 24, body, QColor());
+
+    const QRectF screen(18, 30, 92, 58);
+    QLinearGradient sky(screen.topLeft(), screen.bottomLeft());
+    sky.setColorAt(0, QColor(0x9F, 0xD3, 0xF0));
+    sky.setColorAt(1, QColor(0x4F, 0x8F, 0xC8));
+    ArtworkPainter::roundedPanel(painter, screen, 6, sky, QColor(0x11, 0x14, 0x18));
+    QPainterPath hills;
+    hills.moveTo(screen.left() + 1, screen.bottom() - 1);
+    hills.cubicTo(screen.left() + 30, screen.bottom() - 34, screen.left() + 52, screen.bottom() - 6,
+                  screen.right() - 1, screen.bottom() - 24);
+    hills.lineTo(screen.right() - 1, screen.bottom() - 1);
+    hills.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x6C, 0xB3, 0x5A));
+    painter.drawPath(hills);
+    painter.setBrush(QColor(0xFF, 0xD5, 0x4F));
+    painter.drawEllipse(QPointF(screen.right() - 18, screen.top() + 14), 7, 7);
+
+    QPainterPath quill;
+    quill.moveTo(112, 14);
+    quill.cubicTo(84, 22, 66, 48, 58, 100);
+    quill.cubicTo(76, 62, 96, 40, 112, 14);
+    painter.setBrush(Accent);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawPath(quill);
     return image;
 }
