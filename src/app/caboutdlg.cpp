@@ -33,6 +33,7 @@ QLabel* addText(QWidget* parent, int id, const QString& text, QRect geometry,
 CAboutDlg::CAboutDlg(MessageSink& sink, QWidget* parent)
     : QDialog(parent), m_sink(sink), m_systemInfo(new QPushButton(this)) {
     setWindowTitle(QStringLiteral(" バージョン情報 "));
+    setFont(Skins::font());
     setFixedSize(dialogUnits(0, 0, 175, 134).size());
 
     auto* icon = new QLabel(this);
@@ -65,11 +66,11 @@ CAboutDlg::CAboutDlg(MessageSink& sink, QWidget* parent)
     line->setGeometry(dialogUnits(7, 84, 161, 2));
 
     auto* ok = new QPushButton(QStringLiteral("ＯＫ"), this);
-    ok->setGeometry(dialogUnits(118, 94, 50, 14));
+    ok->setGeometry(dialogUnits(103, 94, 65, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     m_systemInfo->setText(QStringLiteral("システム情報(&S).."));
-    m_systemInfo->setGeometry(dialogUnits(118, 112, 50, 14));
+    m_systemInfo->setGeometry(dialogUnits(103, 112, 65, 14));
     connect(m_systemInfo, &QPushButton::clicked, this, &CAboutDlg::startSystemInformation);
 
     fillVersionTexts();
@@ -81,7 +82,7 @@ QString CAboutDlg::versionValue(const QString& name) {
     if (name == QLatin1String("FileVersion"))
         return QStringLiteral("バージョン " QUILLANE_VERSION_STRING);
     if (name == QLatin1String("LegalCopyright"))
-        return QStringLiteral("Copyright (C) 2026 Quillane developers");
+        return QStringLiteral("© 2026 Quillane developers");
     if (name == QLatin1String("CompanyName"))
         return QStringLiteral("Quillane developers");
     return {};

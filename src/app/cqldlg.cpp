@@ -56,15 +56,6 @@ QHash<int, int> pageKeys(int page) {
     }
 }
 
-// The wizard's font: "ＭＳ Ｐゴシック" 9 pt where the desktop has it, else
-// IPAPGothic.
-QFont wizardFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
-    font.setPointSize(9);
-    return font;
-}
-
 void paintBehind(QPushButton* button, const QColor& colour) {
     QPalette palette = button->palette();
     palette.setColor(QPalette::Window, colour);
@@ -133,7 +124,7 @@ void CQLDlg::buildWindow() {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QPixmap::fromImage(Skins::picture(128))));
-    setFont(wizardFont());
+    setFont(Skins::font());
     setFixedSize(kWizardWidth, kWizardHeight);
 
     m_header = new CTransparentImage(this);

@@ -24,3 +24,10 @@ QImage Skins::picture(int id, QSize size) {
         return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
+
+QFont Skins::font(int pointSize) {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+    font.setPointSize(pointSize);
+    return font;
+}

@@ -2,8 +2,9 @@
 
 // The skin pictures compiled into the program, by their numbers: page
 // headers, the footer, the picture buttons' pictures and the completion
-// page's message.
+// page's message; and the font the skins are drawn for.
 
+#include <QFont>
 #include <QImage>
 
 class Skins {
@@ -12,4 +13,7 @@ public:
     static QImage picture(int id);
     // The picture smoothly scaled to a size; null when there is none.
     static QImage picture(int id, QSize size);
+    // The wizard's font: "ＭＳ Ｐゴシック" where the desktop has it, else
+    // IPAPGothic.
+    static QFont font(int pointSize = 9);
 };

@@ -498,7 +498,7 @@ void WizardTest::aboutBoxShowsTheVersionAndTheUser() {
     QCOMPARE(about.windowTitle(), QStringLiteral(" バージョン情報 "));
     QCOMPARE(about.text(1000)->text(), CAboutDlg::versionValue(QStringLiteral("FileDescription")));
     QVERIFY(about.text(1001)->text().contains(QStringLiteral(QUILLANE_VERSION_STRING)));
-    QVERIFY(about.text(1002)->text().startsWith(QStringLiteral("Copyright")));
+    QCOMPARE(about.text(1002)->text(), QStringLiteral("© 2026 Quillane developers"));
     QVERIFY(about.text(1003)->isHidden());
     QVERIFY(about.text(1006)->isHidden());
     QVERIFY(!about.text(1007)->isEnabled());
