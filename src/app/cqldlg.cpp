@@ -93,14 +93,20 @@ void CQLDlg::setJobs(WizardJobs* jobs) {
 }
 
 void CQLDlg::setPage(int index, CQLPage* page) {
-    installPage(index, page);
-    if (index == m_menuNo)
-        RefreshPage();
+    if (index <= 0 || index >= PageCount)
+        return;
+    replacePage(index, page);
 }
 
 void CQLDlg::setSelectionPage(CQLSelectionPage* page) {
     m_selection = page;
-    setPage(0, page);
+    replacePage(0, page);
+}
+
+void CQLDlg::replacePage(int index, CQLPage* page) {
+    installPage(index, page);
+    if (index == m_menuNo)
+        RefreshPage();
 }
 
 QPushButton* CQLDlg::button(Button id) const {

@@ -40,9 +40,9 @@ public:
     void setMessageSink(MessageSink* sink);
     // The conversion run and the save job; the caller keeps ownership.
     void setJobs(WizardJobs* jobs);
-    // Replaces the page at index by page, which the wizard then owns.
+    // Replaces page 1 to 5 by page, which the wizard then owns.
     void setPage(int index, CQLPage* page);
-    // Replaces the selection page (page 0).
+    // Replaces the selection page (page 0), which the wizard then owns.
     void setSelectionPage(CQLSelectionPage* page);
 
     int currentPage() const { return m_menuNo; }
@@ -71,6 +71,7 @@ private:
     QShortcut* accelerator(const QKeySequence& keys);
     void createPages();
     void installPage(int index, CQLPage* page);
+    void replacePage(int index, CQLPage* page);
 
     void RefreshPage();
     void RefreshPictures();

@@ -1,6 +1,8 @@
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -85,6 +87,7 @@ private slots:
     void anInvalidDestinationStopsTheSave();
     void aFailedSaveReturnsToTheDestinationPage();
     void aboutBoxShowsTheVersionAndTheUser();
+    void contextMenuOpensTheAboutBox();
 
 private:
     void makeWizard(std::vector<std::string> pictures = {"/p/a.jpg", "/p/b.png", "/p/c.bmp"});
@@ -510,6 +513,28 @@ void WizardTest::aboutBoxShowsTheVersionAndTheUser() {
     QCOMPARE(failing.opened, QStringList{QStringLiteral("system information")});
     QCOMPARE(sink.shown.size(), 1u);
     QCOMPARE(sink.shown[0].text, std::string("　シェルが処理できません。　"));
+}
+
+void WizardTest::contextMenuOpensTheAboutBox() {
+    makeWizard();
+    QString item;
+    QString aboutTitle;
+    QTimer::singleShot(0, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        item = menu->actions().value(0)->text();
+        QTimer::singleShot(0, this, [&] {
+            QWidget* about = QApplication::activeModalWidget();
+            QVERIFY(about);
+            aboutTitle = about->windowTitle();
+            about->close();
+        });
+        menu->setActiveAction(menu->actions().value(0));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    emit m_wizard->customContextMenuRequested(QPoint(20, 20));
+    QCOMPARE(item, QStringLiteral("バージョン情報(&A)..."));
+    QCOMPARE(aboutTitle, QStringLiteral(" バージョン情報 "));
 }
 
 QTEST_MAIN(WizardTest)
