@@ -5,7 +5,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <cstdio>
 
@@ -18,13 +22,54 @@ QFont manualFont() {
     return font;
 }
 
-// Headings in the program's blue, tables with thin rules, airy lines.
-const char* const StyleSheet =
-    "h1 { color: #1f3b5c; font-size: 20pt; }"
-    "h2 { color: #1f3b5c; font-size: 15pt; margin-top: 18px; }"
-    "h3 { color: #2e7d8c; font-size: 12pt; margin-top: 12px; }"
-    "th { background-color: #e4ebf2; }"
-    "p, li { line-height: 140%; }";
+const QColor HeadingColour(0x1F, 0x3B, 0x5C);
+
+// Airy lines, headings in the program's blue with room above them.
+void polishBlocks(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        cursor.setPosition(block.position());
+        QTextBlockFormat format = block.blockFormat();
+        format.setLineHeight(145, QTextBlockFormat::ProportionalHeight);
+        format.setBottomMargin(5);
+        const int level = format.headingLevel();
+        if (level > 0) {
+            format.setTopMargin(level == 1 ? 0 : 16);
+            format.setBottomMargin(8);
+            cursor.select(QTextCursor::BlockUnderCursor);
+            QTextCharFormat heading;
+            heading.setForeground(HeadingColour);
+            cursor.mergeCharFormat(heading);
+            cursor.clearSelection();
+        }
+        cursor.setBlockFormat(format);
+    }
+}
+
+// Tables with thin grey rules, padded cells and a tinted header row.
+void polishTables(QTextDocument& document) {
+    QSet<QTextTable*> done;
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        cursor.setPosition(block.position());
+        QTextTable* table = cursor.currentTable();
+        if (!table || done.contains(table))
+            continue;
+        done.insert(table);
+        QTextTableFormat format = table->format();
+        format.setBorder(0.5);
+        format.setBorderBrush(QColor(0xA9, 0xB4, 0xC0));
+        format.setBorderCollapse(true);
+        format.setCellPadding(4);
+        table->setFormat(format);
+        for (int column = 0; column < table->columns(); ++column) {
+            QTextTableCell cell = table->cellAt(0, column);
+            QTextCharFormat header = cell.format();
+            header.setBackground(QColor(0xE4, 0xEB, 0xF2));
+            cell.setFormat(header);
+        }
+    }
+}
 
 }  // namespace
 
@@ -42,8 +87,9 @@ int main(int argc, char* argv[]) {
 
     QTextDocument document;
     document.setDefaultFont(manualFont());
-    document.setDefaultStyleSheet(QString::fromLatin1(StyleSheet));
     document.setMarkdown(QString::fromUtf8(source.readAll()));
+    polishBlocks(document);
+    polishTables(document);
 
     QPdfWriter pdf(QString::fromLocal8Bit(argv[2]));
     pdf.setTitle(QStringLiteral("Quillane 取り扱い説明書"));
