@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +83,7 @@ private slots:
     void closingEmptiesTheWorkFolders();
     void enterAndEscapeNeverCloseTheWizard();
     void completionPageKeysGoBackButNotOn();
+    void pageKeysMoveTheFocusAndSpareTextFields();
     void helpOpensTheManualOrSaysWhyNot();
     void helpStaysDisabledWithoutTheManual();
     void anInvalidDestinationStopsTheSave();
@@ -422,6 +424,36 @@ void WizardTest::completionPageKeysGoBackButNotOn() {
     QTest::keyClick(m_wizard->page(5), Qt::Key_B);
     settle();
     QCOMPARE(m_wizard->currentPage(), 4);
+}
+
+void WizardTest::pageKeysMoveTheFocusAndSpareTextFields() {
+    makeWizard();
+    goToPage(2);
+    CQLPage* page = m_wizard->page(2);
+    auto* first = new QPushButton(QStringLiteral("一"), page);
+    auto* second = new QPushButton(QStringLiteral("二"), page);
+    auto* name = new QLineEdit(page);
+    first->show();
+    second->show();
+    name->show();
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    QVERIFY(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Escape);
+    QVERIFY(name->hasFocus());
+
+    QTest::keyClicks(name, QStringLiteral("bnh"));
+    settle();
+    QCOMPARE(name->text(), QStringLiteral("bnh"));
+    QCOMPARE(m_wizard->currentPage(), 2);
+    QVERIFY(m_opener->opened.isEmpty());
+
+    QTest::keyClick(second, Qt::Key_N);
+    settle();
+    QCOMPARE(m_wizard->currentPage(), 3);
+    QTest::keyClick(m_wizard->page(3), Qt::Key_B);
+    settle();
+    QCOMPARE(m_wizard->currentPage(), 2);
 }
 
 void WizardTest::helpOpensTheManualOrSaysWhyNot() {
