@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/skins.h"
+
 CImageButton::CImageButton(QWidget* parent) : QAbstractButton(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -16,6 +18,14 @@ void CImageButton::setPictures(const QPixmap& normal, const QPixmap& lit, const 
     m_pictures[Disabled] = disabled;
     updateGeometry();
     update();
+}
+
+void CImageButton::LoadBitmaps(int normal, int lit, int hover, int disabled) {
+    const auto skin = [](int id) {
+        return id == 0 ? QPixmap() : QPixmap::fromImage(Skins::picture(id));
+    };
+    setPictures(skin(normal), skin(lit), skin(hover), skin(disabled));
+    resize(sizeHint());
 }
 
 int CImageButton::SetState(int state) {

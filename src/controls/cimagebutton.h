@@ -21,6 +21,9 @@ public:
     // required; a missing picture draws the normal one.
     void setPictures(const QPixmap& normal, const QPixmap& lit = {}, const QPixmap& hover = {},
                      const QPixmap& disabled = {});
+    // The same with the skin pictures of those numbers (0: none); the button
+    // takes the size of the normal picture.
+    void LoadBitmaps(int normal, int lit = 0, int hover = 0, int disabled = 0);
 
     // Switches to a state (Disabled disables the button, every other state
     // enables it), redraws when the state changed, and returns the state the

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "controls/cimagebutton.h"
 #include "controls/skins.h"
 
 namespace {
@@ -36,6 +37,7 @@ private slots:
     void openingFrameLetsThePictureThroughInside();
     void audioMasksOpenTheMiddleAndCoverTheControls();
     void manualIsAPdfWithItsJapaneseFontEmbedded();
+    void pictureButtonsLoadTheirSkins();
 };
 
 void ArtworkTest::skinPicturesHaveTheirSizes_data() {
@@ -96,6 +98,17 @@ void ArtworkTest::manualIsAPdfWithItsJapaneseFontEmbedded() {
     QVERIFY(bytes.contains("/FontFile2"));
     QVERIFY(bytes.contains("IPAPGothic") || bytes.contains("MS-PGothic"));
     QVERIFY(bytes.count("/Type /Page\n") > 1);
+}
+
+void ArtworkTest::pictureButtonsLoadTheirSkins() {
+    CImageButton button;
+    button.LoadBitmaps(268, 266, 267, 269);
+    QCOMPARE(button.size(), QSize(252, 28));
+    const QImage lit = Skins::picture(266);
+    button.SetState(CImageButton::Lit);
+    QCOMPARE(button.grab().toImage().pixelColor(126, 14), lit.pixelColor(126, 14));
+    button.SetState(CImageButton::Normal);
+    QVERIFY(button.grab().toImage().pixelColor(126, 14) != lit.pixelColor(126, 14));
 }
 
 QTEST_MAIN(ArtworkTest)
