@@ -1,7 +1,7 @@
 #pragma once
 
 // A DesktopOpener for tests: records what it was asked to open and answers
-// with a set result. It replaces the desktop's opener while it lives.
+// with a set result. It replaces the current opener while it lives.
 
 #include <QStringList>
 
@@ -9,10 +9,11 @@
 
 class RecordingOpener : public DesktopOpener {
 public:
-    explicit RecordingOpener(bool succeeds = true) : m_succeeds(succeeds) {
+    explicit RecordingOpener(bool succeeds = true)
+        : m_succeeds(succeeds), m_previous(&DesktopOpener::instance()) {
         DesktopOpener::setInstance(this);
     }
-    ~RecordingOpener() override { DesktopOpener::setInstance(nullptr); }
+    ~RecordingOpener() override { DesktopOpener::setInstance(m_previous); }
     RecordingOpener(const RecordingOpener&) = delete;
     RecordingOpener& operator=(const RecordingOpener&) = delete;
 
@@ -33,4 +34,5 @@ public:
 
 private:
     bool m_succeeds;
+    DesktopOpener* m_previous;
 };
