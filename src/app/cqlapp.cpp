@@ -2,6 +2,7 @@
 
 #include "app/cqldlg.h"
 #include "app/settingsfile.h"
+#include "controls/skins.h"
 #include "platform/applocations.h"
 #include "platform/instancelock.h"
 #include "util/pathutil.h"
@@ -10,6 +11,7 @@ CQLApp::CQLApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Quillane"));
     setApplicationVersion(QStringLiteral(QUILLANE_VERSION_STRING));
     setDesktopFileName(QStringLiteral("quillane"));
+    setFont(Skins::font());
 }
 
 int CQLApp::run() {

@@ -1,19 +1,124 @@
 #pragma once
 
-// The wizard: one fixed-size dialog that leads the user through the pages.
+// The wizard: one fixed-size window (716 x 509) that leads the user through
+// six pages (0 selection, 1 conversion method, 2 save format, 3 screen
+// preview, 4 destination, 5 completion) with Next and Back, and holds the
+// header and footer pictures and the five buttons. It creates its pages
+// when it starts and owns them; pages and editors talk to it with the
+// private messages of WizardMessage.
 
 #include <QDialog>
+#include <QPointer>
+#include <array>
+#include <memory>
 
 #include "app/wizardstartup.h"
+
+class CQLPage;
+class CQLSelectionPage;
+class CTransparentImage;
+class MessageSink;
+class QPushButton;
+class QShortcut;
+class WizardJobs;
 
 class CQLDlg : public QDialog {
     Q_OBJECT
 
 public:
+    static constexpr int PageCount = 6;
+    // Button identifiers.
+    enum Button { Help = 1009, Back = 1010, Next = 1011, Exit = 1012, SelectAll = 1018 };
+
     explicit CQLDlg(const AppLocations& locations, QWidget* parent = nullptr);
+    ~CQLDlg() override;
 
     const WizardStartup& startup() const { return m_startup; }
 
+    // Messages go through sink (the wizard's own message boxes otherwise);
+    // the caller keeps ownership.
+    void setMessageSink(MessageSink* sink);
+    // The conversion run and the save job; the caller keeps ownership.
+    void setJobs(WizardJobs* jobs);
+    // Replaces page 1 to 5 by page, which the wizard then owns.
+    void setPage(int index, CQLPage* page);
+    // Replaces the selection page (page 0), which the wizard then owns.
+    void setSelectionPage(CQLSelectionPage* page);
+
+    int currentPage() const { return m_menuNo; }
+    int previousPage() const { return m_formerNo; }
+    CQLPage* page(int index) const { return m_pages.at(static_cast<std::size_t>(index)); }
+    QPushButton* button(Button id) const;
+    // Pictures converted by the last conversion run.
+    int convertedCount() const { return m_convertedCount; }
+    bool isBusy() const { return m_busy; }
+
+    void OnNext();
+    void OnBack();
+    void OnSelectAll();
+    void OpenManual();
+    void OnAbout();
+
+protected:
+    void customEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void buildWindow();
+    void buildButtons();
+    void bindAccelerators();
+    QShortcut* accelerator(const QKeySequence& keys);
+    void createPages();
+    void installPage(int index, CQLPage* page);
+    void replacePage(int index, CQLPage* page);
+
+    void RefreshPage();
+    void RefreshPictures();
+    void RefreshButtons();
+    void ShowCurrentPage();
+    void EnterPage();
+    void setButtonText(QPushButton* button, const QString& text);
+
+    bool NextFromSelection();
+    bool NextFromDestination();
+    void OnExpandState(int state);
+    void OnFolderChanging();
+    void OnKeyCommand(int code);
+    void RequestClose();
+    void CleanUp(bool withTemporaryFiles);
+
+    void readSettings();
+    void writePageSet() const;
+    void showError(const char* caption, const char* text);
+    bool isForeground() const;
+    bool editorInFront() const;
+
     WizardStartup m_startup;
+    WizardSettings m_settings;
+    std::unique_ptr<MessageSink> m_ownSink;
+    MessageSink* m_sink;
+    std::unique_ptr<WizardJobs> m_ownJobs;
+    WizardJobs* m_jobs;
+
+    CTransparentImage* m_header = nullptr;
+    CTransparentImage* m_footer = nullptr;
+    QWidget* m_placeholder = nullptr;
+    QPushButton* m_help = nullptr;
+    QPushButton* m_selectAll = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_exit = nullptr;
+    std::array<CQLPage*, PageCount> m_pages{};
+    CQLSelectionPage* m_selection = nullptr;
+
+    std::string m_pdfFileName;
+    int m_pdfCheck = 0;
+    int m_convertCount = 0;
+    int m_convertedCount = 0;
+    int m_menuNo = 0;
+    int m_formerNo = 0;
+    bool m_busy = false;
+    bool m_allSelected = false;
+    bool m_selectAllGuard = false;
 };

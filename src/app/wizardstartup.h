@@ -54,9 +54,11 @@ public:
     int pdfCheck() const { return m_pdfCheck; }
     int frameCheck() const { return m_frameCheck; }
 
+    // The wizard's read set, read again from the settings file.
+    void readSettings(const SettingsFile& settings);
+
 private:
     void firstRun(const SettingsFile& settings);
-    void readSettings(const SettingsFile& settings);
     void followDataFolder(const SettingsFile& settings);
     void makeWorkFolders();
     void findUserFolders();

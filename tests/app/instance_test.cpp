@@ -55,13 +55,28 @@ int WaitFor(pid_t pid, std::chrono::seconds timeout) {
     return -1;
 }
 
+// Waits up to 20 s until the wizard has shown its first page (MenuNo is
+// written) and the settings file has not changed for half a second.
+bool WaitUntilSettled(const SettingsFile& settings) {
+    std::string last;
+    int unchanged = 0;
+    for (int i = 0; i < 400 && unchanged < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string now = ReadFile(settings.path());
+        const bool shown = settings.readInt(kProgramData, "MenuNo", -1) == 0;
+        unchanged = shown && now == last ? unchanged + 1 : 0;
+        last = now;
+    }
+    return unchanged >= 10;
+}
+
 TEST(Wizard, ASecondInstanceEndsAtOnceAndSilently) {
     TempDir home;
     const pid_t first = StartWizard(home);
-    // The first instance has passed its lock once it wrote its settings.
+    // The first instance has passed its lock once it wrote its settings, and
+    // is idle once its first page is shown and the file stays as it is.
     const SettingsFile settings(home.file("config/quillane/Quillane.ini"));
-    for (int i = 0; i < 500 && settings.readInt(kProgramData, "ButtonCheck", 0) != 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(WaitUntilSettled(settings));
     ASSERT_EQ(settings.readInt(kProgramData, "ButtonCheck", 0), 1);
     settings.writeInt(kProgramData, "ButtonCheck", 0);
 

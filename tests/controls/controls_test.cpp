@@ -1,0 +1,431 @@
+#include <QDir>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "controls/ccolourpickerxp.h"
+#include "controls/ccolourpopupxp.h"
+#include "controls/cdrivecmb.h"
+#include "controls/cfolderdialog.h"
+#include "controls/choverbutton.h"
+#include "controls/chyperlink.h"
+#include "controls/cimagebutton.h"
+#include "controls/cresizedialog.h"
+#include "controls/ctransparentimage.h"
+#include "controls/ctransslider.h"
+#include "controls/ctransviewerimage.h"
+#include "controls/cxpstylebuttonst.h"
+#include "recordingopener.h"
+
+namespace {
+
+const QColor Background(0xFF, 0x00, 0x00);
+const QColor StateColours[4] = {QColor(0x10, 0x10, 0x10), QColor(0x20, 0x80, 0x20),
+                                QColor(0x30, 0x30, 0xC0), QColor(0x90, 0x90, 0x90)};
+
+QPixmap filled(QSize size, const QColor& colour) {
+    QPixmap pixmap(size);
+    pixmap.fill(colour);
+    return pixmap;
+}
+
+// A parent with a plain red background, so that see-through parts show red.
+std::unique_ptr<QWidget> redParent() {
+    auto parent = std::make_unique<QWidget>();
+    QPalette palette;
+    palette.setColor(QPalette::Window, Background);
+    parent->setPalette(palette);
+    parent->setAutoFillBackground(true);
+    parent->resize(100, 60);
+    return parent;
+}
+
+// The colour the parent shows at a point of a child, after painting both.
+QColor shownAt(QWidget& parent, QWidget& child, QPoint point) {
+    const QImage image = parent.grab().toImage();
+    return image.pixelColor(child.mapTo(&parent, point));
+}
+
+void sendEnter(QWidget& widget) {
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), widget.mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(&widget, &enter);
+}
+
+void sendMove(QWidget& widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &move);
+}
+
+void sendLeave(QWidget& widget) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&widget, &leave);
+}
+
+}  // namespace
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pictureButtonLitByPageStaysLitUnderThePointer();
+    void pictureButtonHoversAndReturnsToNormal();
+    void pictureButtonStaysLitAfterRelease();
+    void pictureButtonStatesSwitchEnabling();
+    void pictureButtonDrawsThePictureOfItsState();
+    void hoverButtonDrawsItsImageListEntries();
+    void transparentImageShowsTheParentThrough_data();
+    void transparentImageShowsTheParentThrough();
+    void driveListDrawsIconAndTextAtTheirOffsets();
+    void driveListKeepsDriveTypes();
+    void folderChooserHasItsTitleAndButtons();
+    void folderChooserPreselectsTheStartFolder();
+    void folderChooserMakesANewFolder();
+    void iconButtonSwitchesIconsByStyle();
+    void sliderLetsTheParentShowThrough();
+    void colourPickerReportsAChoiceInOrder();
+    void colourPickerReportsTheSameColourWithoutChange();
+    void colourPickerReportsACancelInOrder();
+    void colourRefIsBlueGreenRed();
+    void resizeMovesEdgesByTheirFactors_data();
+    void resizeMovesEdgesByTheirFactors();
+    void resizeAddsFactorsOnASecondRegistration();
+    void hyperLinkOpensItsAddress();
+};
+
+void ControlsTest::pictureButtonLitByPageStaysLitUnderThePointer() {
+    CImageButton button;
+    button.resize(40, 20);
+    button.SetState(CImageButton::Lit);
+    sendEnter(button);
+    QCOMPARE(button.state(), int(CImageButton::Lit));
+    sendMove(button, QPoint(10, 10));
+    QCOMPARE(button.state(), int(CImageButton::Lit));
+    sendLeave(button);
+    QCOMPARE(button.state(), int(CImageButton::Lit));
+}
+
+void ControlsTest::pictureButtonHoversAndReturnsToNormal() {
+    CImageButton button;
+    button.resize(40, 20);
+    sendEnter(button);
+    QCOMPARE(button.state(), int(CImageButton::Hover));
+    sendMove(button, QPoint(10, 10));
+    QCOMPARE(button.state(), int(CImageButton::Hover));
+    sendLeave(button);
+    QCOMPARE(button.state(), int(CImageButton::Normal));
+}
+
+void ControlsTest::pictureButtonStaysLitAfterRelease() {
+    CImageButton button;
+    button.resize(40, 20);
+    QSignalSpy clicked(&button, &QAbstractButton::clicked);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(button.isHeld());
+    QCOMPARE(button.state(), int(CImageButton::Lit));
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(!button.isHeld());
+    QCOMPARE(button.state(), int(CImageButton::Lit));
+    QCOMPARE(clicked.count(), 1);
+
+    // Held and dragged out: back to normal.
+    button.SetState(CImageButton::Normal);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
+    sendLeave(button);
+    QCOMPARE(button.state(), int(CImageButton::Normal));
+}
+
+void ControlsTest::pictureButtonStatesSwitchEnabling() {
+    CImageButton button;
+    QCOMPARE(button.SetState(CImageButton::Disabled), int(CImageButton::Normal));
+    QVERIFY(!button.isEnabled());
+    QCOMPARE(button.SetState(CImageButton::Hover), int(CImageButton::Disabled));
+    QVERIFY(button.isEnabled());
+    button.setEnabled(false);
+    QCOMPARE(button.state(), int(CImageButton::Disabled));
+}
+
+void ControlsTest::pictureButtonDrawsThePictureOfItsState() {
+    CImageButton button;
+    button.setPictures(filled({20, 10}, StateColours[0]), filled({20, 10}, StateColours[1]),
+                       filled({20, 10}, StateColours[2]), filled({20, 10}, StateColours[3]));
+    QCOMPARE(button.sizeHint(), QSize(20, 10));
+    button.resize(20, 10);
+    for (int state = 0; state < 4; ++state) {
+        button.SetState(state);
+        QCOMPARE(button.grab().toImage().pixelColor(10, 5), StateColours[state]);
+    }
+    // A missing picture falls back to the normal one.
+    button.setPictures(filled({20, 10}, StateColours[0]));
+    button.SetState(CImageButton::Hover);
+    QCOMPARE(button.grab().toImage().pixelColor(10, 5), StateColours[0]);
+}
+
+void ControlsTest::hoverButtonDrawsItsImageListEntries() {
+    auto parent = redParent();
+    auto* button = new CHoverButton(parent.get());
+    button->setGeometry(10, 10, 20, 10);
+    button->setImageList({filled({20, 10}, StateColours[0]), filled({20, 10}, StateColours[1])});
+    button->setStateImages(0, 1, 1, -1);
+    button->SetState(CImageButton::Lit);
+    QCOMPARE(shownAt(*parent, *button, {10, 5}), StateColours[1]);
+    button->SetState(CImageButton::Normal);
+    QCOMPARE(shownAt(*parent, *button, {10, 5}), StateColours[0]);
+    button->SetState(CImageButton::Disabled);
+    QCOMPARE(shownAt(*parent, *button, {10, 5}), Background);
+}
+
+void ControlsTest::transparentImageShowsTheParentThrough_data() {
+    QTest::addColumn<bool>("viewer");
+    QTest::addColumn<QColor>("seeThrough");
+    QTest::addColumn<QColor>("kept");
+    QTest::newRow("magenta") << false << QColor(0xFF, 0x00, 0xFF) << QColor(0xCA, 0xC4, 0xC1);
+    QTest::newRow("preview margin") << true << QColor(0xC1, 0xC4, 0xCA) << QColor(0xFF, 0x00, 0xFF);
+}
+
+void ControlsTest::transparentImageShowsTheParentThrough() {
+    QFETCH(bool, viewer);
+    QFETCH(QColor, seeThrough);
+    QFETCH(QColor, kept);
+    auto parent = redParent();
+    CTransparentImage* image =
+        viewer ? new CTransViewerImage(parent.get()) : new CTransparentImage(parent.get());
+    image->setGeometry(10, 10, 40, 40);
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(seeThrough);
+    picture.setPixelColor(5, 5, kept);
+    picture.setPixelColor(6, 5, Qt::blue);
+    image->setPicture(picture);
+
+    QCOMPARE(shownAt(*parent, *image, {5, 5}), kept);
+    QCOMPARE(shownAt(*parent, *image, {6, 5}), QColor(Qt::blue));
+    QCOMPARE(shownAt(*parent, *image, {0, 0}), Background);    // see-through colour
+    QCOMPARE(shownAt(*parent, *image, {30, 30}), Background);  // not covered
+}
+
+void ControlsTest::driveListDrawsIconAndTextAtTheirOffsets() {
+    QImage canvas(120, 16, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPalette palette;
+    palette.setColor(QPalette::Text, Qt::black);
+    {
+        QPainter painter(&canvas);
+        CDriveCmb::drawItem(painter, canvas.rect(), QIcon(filled({16, 16}, Qt::green)),
+                            QStringLiteral("WWWW"), false, false, palette);
+    }
+    QCOMPARE(canvas.pixelColor(2, 8), QColor(Qt::white));
+    QCOMPARE(canvas.pixelColor(3, 8), QColor(Qt::green));
+    QCOMPARE(canvas.pixelColor(18, 8), QColor(Qt::green));
+    QCOMPARE(canvas.pixelColor(19, 8), QColor(Qt::white));
+    int firstInk = -1;
+    for (int x = 19; x < canvas.width() && firstInk < 0; ++x) {
+        for (int y = 0; y < canvas.height(); ++y) {
+            if (canvas.pixelColor(x, y).lightness() < 128) {
+                firstInk = x;
+                break;
+            }
+        }
+    }
+    QVERIFY2(firstInk >= CDriveCmb::TextLeft && firstInk < CDriveCmb::TextLeft + 4,
+             qPrintable(QString::number(firstInk)));
+
+    canvas.fill(Qt::white);
+    palette.setColor(QPalette::Highlight, Qt::darkBlue);
+    {
+        QPainter painter(&canvas);
+        CDriveCmb::drawItem(painter, canvas.rect(), QIcon(), QString(), true, false, palette);
+    }
+    QCOMPARE(canvas.pixelColor(60, 8), QColor(Qt::darkBlue));
+}
+
+void ControlsTest::driveListKeepsDriveTypes() {
+    CDriveCmb drives;
+    drives.addDrive(QStringLiteral("/ ルート"), {}, 3);
+    QCOMPARE(drives.addDrive(QStringLiteral("/media/card カード"), {}, 2), 1);
+    QCOMPARE(drives.driveType(1), 2);
+    QCOMPARE(drives.itemText(0), QStringLiteral("/ ルート"));
+    const QModelIndex index = drives.model()->index(0, 0);
+    QCOMPARE(drives.itemDelegate()->sizeHint(QStyleOptionViewItem(), index).height(),
+             CDriveCmb::ItemHeight);
+}
+
+void ControlsTest::folderChooserHasItsTitleAndButtons() {
+    CFolderDialog dialog(QStringLiteral("保存先を選んでください。"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("　フォルダの参照　"));
+    QCOMPARE(dialog.okButton()->text(), QStringLiteral("選択"));
+    QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("キャンセル"));
+    QCOMPARE(dialog.prompt(), QStringLiteral("保存先を選んでください。"));
+}
+
+void ControlsTest::folderChooserPreselectsTheStartFolder() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("写真/夏")));
+    const QString folder = dir.path() + QStringLiteral("/写真/夏");
+    CFolderDialog dialog(QString{});
+    dialog.setStartFolder(folder + QLatin1Char('/'));
+    QCOMPARE(dialog.GetFolderPath(), folder);
+    QVERIFY(dialog.okButton()->isEnabled());
+    QTimer::singleShot(0, dialog.okButton(), &QPushButton::click);
+    QCOMPARE(dialog.DoModal(folder), 1);
+    QTimer::singleShot(0, dialog.cancelButton(), &QPushButton::click);
+    QCOMPARE(dialog.DoModal(folder), 0);
+}
+
+void ControlsTest::folderChooserMakesANewFolder() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("新しいフォルダー")));
+    CFolderDialog dialog(QString{});
+    dialog.setStartFolder(dir.path());
+    dialog.newFolderButton()->click();
+    QVERIFY(QDir(dir.path()).exists(QStringLiteral("新しいフォルダー (2)")));
+    QCOMPARE(dialog.GetFolderPath(), dir.path() + QStringLiteral("/新しいフォルダー (2)"));
+}
+
+void ControlsTest::iconButtonSwitchesIconsByStyle() {
+    CXPStyleButtonST button;
+    button.resize(60, 24);
+    button.SetIcon(QIcon(filled({16, 16}, Qt::yellow)), QIcon(filled({16, 16}, Qt::gray)));
+    QVERIFY(!button.showsActiveIcon());
+    sendEnter(button);
+    QVERIFY2(!button.showsActiveIcon(), "a normal button does not track the pointer");
+    sendLeave(button);
+    button.setDown(true);
+    emit button.pressed();
+    QVERIFY(button.showsActiveIcon());
+    button.setDown(false);
+    emit button.released();
+    QVERIFY(!button.showsActiveIcon());
+
+    button.SetFlat(true);
+    sendEnter(button);
+    QVERIFY(button.showsActiveIcon());
+    sendLeave(button);
+    QVERIFY(!button.showsActiveIcon());
+}
+
+void ControlsTest::sliderLetsTheParentShowThrough() {
+    auto parent = redParent();
+    auto* slider = new CTransSlider(Qt::Horizontal, parent.get());
+    slider->setGeometry(0, 0, 100, 40);
+    QCOMPARE(shownAt(*parent, *slider, {1, 1}), Background);
+    QCOMPARE(shownAt(*parent, *slider, {98, 38}), Background);
+}
+
+namespace {
+
+struct ColourMessage {
+    int message;
+    quint32 colour;
+    int id;
+    bool operator==(const ColourMessage&) const = default;
+};
+
+QList<ColourMessage> recordMessages(CColourPickerXP& picker, const std::function<void()>& act) {
+    QList<ColourMessage> messages;
+    QObject::connect(&picker, &CColourPickerXP::colourMessage,
+                     [&](int message, quint32 colour, int id) {
+                         messages.append({message, colour, id});
+                     });
+    act();
+    QObject::disconnect(&picker, &CColourPickerXP::colourMessage, nullptr, nullptr);
+    return messages;
+}
+
+}  // namespace
+
+void ControlsTest::colourPickerReportsAChoiceInOrder() {
+    CColourPickerXP picker(1090);
+    picker.setColour(Qt::black);
+    const auto messages =
+        recordMessages(picker, [&] { picker.showPopup()->choose(QColor(0x11, 0x22, 0x33)); });
+    const QList<ColourMessage> expected = {{WM_QL_COLOUR_CLOSEUP, 0x332211, 1090},
+                                           {WM_QL_COLOUR_CHOSEN, 0x332211, 1090},
+                                           {WM_QL_COLOUR_CHANGED, 0x332211, 1090}};
+    QCOMPARE(messages, expected);
+    QCOMPARE(picker.colour(), QColor(0x11, 0x22, 0x33));
+}
+
+void ControlsTest::colourPickerReportsTheSameColourWithoutChange() {
+    CColourPickerXP picker(7);
+    picker.setColour(QColor(0x11, 0x22, 0x33));
+    const auto messages =
+        recordMessages(picker, [&] { picker.showPopup()->choose(QColor(0x11, 0x22, 0x33)); });
+    const QList<ColourMessage> expected = {{WM_QL_COLOUR_CLOSEUP, 0x332211, 7},
+                                           {WM_QL_COLOUR_CHOSEN, 0x332211, 7}};
+    QCOMPARE(messages, expected);
+}
+
+void ControlsTest::colourPickerReportsACancelInOrder() {
+    CColourPickerXP picker(7);
+    picker.setColour(QColor(0x01, 0x02, 0x03));
+    const auto messages = recordMessages(picker, [&] {
+        CColourPopupXP* popup = picker.showPopup();
+        QVERIFY(popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    const QList<ColourMessage> expected = {{WM_QL_COLOUR_CLOSEUP, 0x030201, 7},
+                                           {WM_QL_COLOUR_CANCELLED, 0x030201, 7}};
+    QCOMPARE(messages, expected);
+    QCOMPARE(picker.colour(), QColor(0x01, 0x02, 0x03));
+}
+
+void ControlsTest::colourRefIsBlueGreenRed() {
+    QCOMPARE(CColourPickerXP::toColorRef(QColor(0xC1, 0xC4, 0xCA)), 0xCAC4C1u);
+    QCOMPARE(CColourPickerXP::fromColorRef(0xCAC4C1), QColor(0xC1, 0xC4, 0xCA));
+}
+
+void ControlsTest::resizeMovesEdgesByTheirFactors_data() {
+    QTest::addColumn<QList<double>>("factors");
+    QTest::addColumn<QRect>("expected");
+    // The control starts at 10,10 size 50 x 20; the dialog grows by 40 x 20.
+    QTest::newRow("fixed") << QList<double>{0, 0, 0, 0} << QRect(10, 10, 50, 20);
+    QTest::newRow("stretched") << QList<double>{0, 0, 1, 1} << QRect(10, 10, 90, 40);
+    QTest::newRow("moved") << QList<double>{1, 1, 1, 1} << QRect(50, 30, 50, 20);
+    QTest::newRow("half") << QList<double>{0.5, 0, 0.5, 0} << QRect(30, 10, 50, 20);
+}
+
+void ControlsTest::resizeMovesEdgesByTheirFactors() {
+    QFETCH(QList<double>, factors);
+    QFETCH(QRect, expected);
+    CResizeDialog dialog;
+    dialog.resize(200, 100);
+    auto* control = new QWidget(&dialog);
+    control->setGeometry(10, 10, 50, 20);
+    dialog.AddControl(control, factors[0], factors[1], factors[2], factors[3]);
+    dialog.show();
+    dialog.resize(240, 120);
+    QCOMPARE(control->geometry(), expected);
+}
+
+void ControlsTest::resizeAddsFactorsOnASecondRegistration() {
+    CResizeDialog dialog;
+    dialog.resize(200, 100);
+    dialog.SetTrackingBounds(QSize(150, 80));
+    auto* control = new QWidget(&dialog);
+    control->setGeometry(10, 10, 50, 20);
+    dialog.AddControl(control, 0, 0, 0.5, 0);
+    dialog.AddControl(control, 0, 0, 0.5, 1);
+    dialog.show();
+    dialog.resize(240, 120);
+    QCOMPARE(control->geometry(), QRect(10, 10, 90, 40));
+    QCOMPARE(dialog.minimumSize(), QSize(150, 80));
+}
+
+void ControlsTest::hyperLinkOpensItsAddress() {
+    RecordingOpener opener;
+    CHyperLink link(QStringLiteral("ホームページ"));
+    link.resize(100, 20);
+    link.setUrl(QUrl(QStringLiteral("https://example.org/")));
+    QCOMPARE(link.toolTip(), QStringLiteral("https://example.org/"));
+    QVERIFY(link.font().underline());
+    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(opener.opened, QStringList{QStringLiteral("https://example.org/")});
+}
+
+QTEST_MAIN(ControlsTest)
+#include "controls_test.moc"

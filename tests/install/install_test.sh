@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, starts the installed wizard
+# headless in a throw-away home and checks that it found its manual and its
+# screen frames in the installed data folder, and that the menu entry and
+# the icon are in place.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+ini=$XDG_CONFIG_HOME/quillane/Quillane.ini
+QT_QPA_PLATFORM=offscreen "$prefix/bin/quillane" &
+pid=$!
+for _ in $(seq 100); do
+  grep -q '^ButtonCheck=1' "$ini" 2>/dev/null && break
+  sleep 0.2
+done
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+kill -0 "$pid" 2>/dev/null || fail "the installed wizard did not stay open"
+grep -qx 'PDFCheck=1' "$ini" || fail "manual not found: $(grep PDF "$ini" || true)"
+grep -qx 'FrameCheck=1' "$ini" || fail "frames not found"
+grep -qx "CurDirName=$prefix/share/quillane/" "$ini" || fail "data folder: $(grep CurDirName "$ini")"
+grep -qx 'Exec=quillane' "$prefix/share/applications/quillane.desktop" || fail "no menu entry"
+[[ -s $prefix/share/icons/hicolor/128x128/apps/quillane.png ]] || fail "no icon"
+[[ -x $prefix/bin/quillane-cli ]] || fail "no quillane-cli"
+echo "installed wizard starts from $prefix and finds its data"

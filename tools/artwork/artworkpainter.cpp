@@ -1,0 +1,35 @@
+#include "artworkpainter.h"
+
+QFont ArtworkPainter::font(int pixelSize, bool bold) {
+    QFont result;
+    result.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+    result.setPixelSize(pixelSize);
+    result.setBold(bold);
+    result.setStyleStrategy(QFont::PreferAntialias);
+    return result;
+}
+
+QImage ArtworkPainter::canvas(int width, int height, const QColor& fill) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(fill);
+    return image;
+}
+
+void ArtworkPainter::roundedPanel(QPainter& painter, const QRectF& rect, double radius,
+                                  const QBrush& fill, const QColor& border) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(fill);
+    painter.setPen(border.isValid() ? QPen(border, 1) : QPen(Qt::NoPen));
+    painter.drawRoundedRect(rect, radius, radius);
+    painter.restore();
+}
+
+void ArtworkPainter::text(QPainter& painter, const QRectF& rect, const QString& text,
+                          const QFont& font, const QColor& colour, int flags) {
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(rect, flags, text);
+    painter.restore();
+}

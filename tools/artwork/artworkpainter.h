@@ -1,0 +1,25 @@
+#pragma once
+
+// Drawing helpers shared by the skin and frame artwork: the program's
+// Japanese font, rounded panels and text placed in a rectangle.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+class ArtworkPainter {
+public:
+    // The wizard's font: "ＭＳ Ｐゴシック" where the desktop has it, else
+    // IPAPGothic, at a pixel size.
+    static QFont font(int pixelSize, bool bold = false);
+
+    // A new opaque picture filled with a colour.
+    static QImage canvas(int width, int height, const QColor& fill);
+
+    static void roundedPanel(QPainter& painter, const QRectF& rect, double radius,
+                             const QBrush& fill, const QColor& border);
+    static void text(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                     const QColor& colour,
+                     int flags = static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));
+};

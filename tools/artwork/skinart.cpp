@@ -1,0 +1,296 @@
+#include "skinart.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+
+#include "artworkpainter.h"
+
+namespace {
+
+const QColor Ink(0x33, 0x3A, 0x44);
+const QColor Accent(0xE8, 0x7A, 0x1E);
+const QColor Navy(0x1F, 0x3B, 0x5C);
+const QColor Teal(0x2E, 0x7D, 0x8C);
+
+struct HeaderText {
+    int id;
+    int step;  // 0 for the completion page
+    const char* title;
+    const char* instruction;
+};
+
+// One header a page, in page order.
+const HeaderText Headers[] = {
+    {137, 1, "画像の選択",
+     "HDDナビ用に変換する画像を選択してください。（複数の画像を選択できます）"},
+    {139, 2, "変換方法の選択", "変換の方法を選び、必要に応じて画像を編集・合成してください。"},
+    {265, 3, "保存形式の選択", "変換した画像をどの形式で保存するか選択してください。"},
+    {276, 4, "画面イメージの確認", "HDDナビ上での表示に近いイメージを確認してください。"},
+    {141, 5, "保存先の選択", "変換した画像の保存先を選択してください。"},
+    {144, 0, "保存の完了", "画像の保存が完了しました。"},
+};
+
+struct ButtonPictures {
+    int normal, lit, hover, disabled;
+    int width, height;
+    const char* label;
+};
+
+// The picture buttons of the pages, with their texts.
+const ButtonPictures Buttons[] = {
+    {312, 310, 311, 313, 150, 26, "等倍リサイズ"},
+    {316, 314, 315, 317, 150, 26, "フルサイズ"},
+    {165, 163, 164, 166, 150, 30, "画像編集"},
+    {169, 167, 168, 170, 150, 30, "画像合成"},
+    {268, 266, 267, 269, 252, 28, "ユーザー壁紙として保存"},
+    {272, 270, 271, 273, 290, 27, "オープニング画像として保存"},
+    {298, 296, 297, 299, 260, 26, "メモリースティックに保存する"},
+    {306, 304, 305, 307, 260, 26, "SDカードに保存する"},
+    {302, 300, 301, 303, 260, 26, "PCに保存する"},
+};
+
+void drawPc(QPainter& painter, QPointF origin) {
+    const QRectF screen(origin.x(), origin.y(), 120, 84);
+    ArtworkPainter::roundedPanel(painter, screen, 6, QColor(0x4A, 0x55, 0x63), Navy);
+    QLinearGradient glass(screen.topLeft(), screen.bottomRight());
+    glass.setColorAt(0, QColor(0x9F, 0xD3, 0xF0));
+    glass.setColorAt(1, QColor(0x4F, 0x8F, 0xC8));
+    painter.fillRect(screen.adjusted(7, 7, -7, -7), glass);
+    painter.fillRect(QRectF(origin.x() + 50, origin.y() + 84, 20, 12), QColor(0x6B, 0x75, 0x82));
+    ArtworkPainter::roundedPanel(painter, QRectF(origin.x() + 25, origin.y() + 96, 70, 8), 3,
+                                 QColor(0x6B, 0x75, 0x82), QColor());
+    ArtworkPainter::text(painter, QRectF(origin.x(), origin.y() + 108, 120, 20),
+                         QStringLiteral("パソコン"), ArtworkPainter::font(13), Ink,
+                         Qt::AlignCenter);
+}
+
+void drawArrow(QPainter& painter, QPointF from, double length) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(from.x(), from.y() - 9);
+    arrow.lineTo(from.x() + length - 24, from.y() - 9);
+    arrow.lineTo(from.x() + length - 24, from.y() - 20);
+    arrow.lineTo(from.x() + length, from.y());
+    arrow.lineTo(from.x() + length - 24, from.y() + 20);
+    arrow.lineTo(from.x() + length - 24, from.y() + 9);
+    arrow.lineTo(from.x(), from.y() + 9);
+    arrow.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Accent);
+    painter.drawPath(arrow);
+    painter.restore();
+}
+
+void drawMemoryCard(QPainter& painter, QPointF origin) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(origin.x(), origin.y(), 30, 52), 3, 3);
+    painter.setBrush(QColor(0x26, 0x2B, 0x33));
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(card);
+    for (int i = 0; i < 4; ++i)
+        painter.fillRect(QRectF(origin.x() + 4 + i * 6, origin.y() + 4, 4, 9),
+                         QColor(0xD9, 0xB3, 0x4A));
+    painter.fillRect(QRectF(origin.x() + 4, origin.y() + 20, 22, 24), QColor(0x3F, 0x7C, 0xC4));
+    painter.restore();
+}
+
+void drawNavigationUnit(QPainter& painter, QPointF origin) {
+    const QRectF body(origin.x(), origin.y(), 170, 104);
+    ArtworkPainter::roundedPanel(painter, body, 10, QColor(0x2D, 0x33, 0x3C),
+                                 QColor(0x11, 0x14, 0x18));
+    QLinearGradient screen(body.topLeft(), body.bottomLeft());
+    screen.setColorAt(0, QColor(0x3D, 0x9B, 0xC9));
+    screen.setColorAt(1, QColor(0x1B, 0x4E, 0x7A));
+    const QRectF display = body.adjusted(22, 12, -22, -26);
+    painter.fillRect(display, screen);
+    // A small landscape on the display: the user's own wallpaper.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x6C, 0xB3, 0x5A));
+    painter.setPen(Qt::NoPen);
+    QPainterPath hills;
+    hills.moveTo(display.bottomLeft());
+    hills.cubicTo(display.left() + 40, display.bottom() - 40, display.left() + 70,
+                  display.bottom() - 10, display.right(), display.bottom() - 30);
+    hills.lineTo(display.bottomRight());
+    hills.closeSubpath();
+    painter.drawPath(hills);
+    painter.setBrush(QColor(0xFF, 0xD5, 0x4F));
+    painter.drawEllipse(QPointF(display.right() - 22, display.top() + 16), 8, 8);
+    painter.restore();
+    for (int i = 0; i < 4; ++i)
+        ArtworkPainter::roundedPanel(painter,
+                                     QRectF(body.left() + 30 + i * 30, body.bottom() - 18, 22, 9),
+                                     3, QColor(0x55, 0x5E, 0x6B), QColor());
+    ArtworkPainter::text(painter, QRectF(origin.x(), origin.y() + 128, 170, 20),
+                         QStringLiteral("HDDナビ"), ArtworkPainter::font(13), Ink, Qt::AlignCenter);
+}
+
+}  // namespace
+
+QList<SkinPicture> SkinArt::all() {
+    QList<SkinPicture> pictures;
+    for (const HeaderText& header : Headers)
+        pictures.append({header.id, SkinArt::header(header.step, QString::fromUtf8(header.title),
+                                                    QString::fromUtf8(header.instruction))});
+    pictures.append({138, footer()});
+    pictures.append({308, completion()});
+    pictures.append({128, icon()});
+    for (const ButtonPictures& button : Buttons) {
+        const int ids[4] = {button.normal, button.lit, button.hover, button.disabled};
+        for (int state = 0; state < 4; ++state)
+            pictures.append({ids[state], pictureButton(QSize(button.width, button.height),
+                                                       QString::fromUtf8(button.label), state)});
+    }
+    return pictures;
+}
+
+QImage SkinArt::header(int step, const QString& title, const QString& instruction) {
+    QImage image = ArtworkPainter::canvas(716, 47, Navy);
+    QPainter painter(&image);
+    QLinearGradient band(0, 0, 716, 0);
+    band.setColorAt(0, Navy);
+    band.setColorAt(1, Teal);
+    painter.fillRect(image.rect(), band);
+    painter.fillRect(QRect(0, 45, 716, 2), Accent);
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Accent);
+    painter.setPen(QPen(QColor(0xFF, 0xFF, 0xFF, 0xC0), 1.5));
+    painter.drawEllipse(QRectF(12, 6, 33, 33));
+    const QString badge = step > 0 ? QString::number(step) : QStringLiteral("✓");
+    ArtworkPainter::text(painter, QRectF(12, 6, 33, 33), badge, ArtworkPainter::font(18, true),
+                         Qt::white, Qt::AlignCenter);
+    ArtworkPainter::text(painter, QRectF(56, 3, 640, 22), title, ArtworkPainter::font(16, true),
+                         Qt::white);
+    ArtworkPainter::text(painter, QRectF(56, 24, 650, 18), instruction, ArtworkPainter::font(12),
+                         QColor(0xE4, 0xEE, 0xF5));
+    return image;
+}
+
+// The footer lies under the wizard's buttons; its tones follow the brushes
+// behind them: light at the left (Help, select all), grey under Back and the
+// button face under Next and Exit.
+QImage SkinArt::footer() {
+    QImage image = ArtworkPainter::canvas(716, 49, QColor(0xEE, 0xF1, 0xF4));
+    QPainter painter(&image);
+    QLinearGradient tone(0, 0, 716, 0);
+    tone.setColorAt(0, QColor(0xEE, 0xF1, 0xF4));
+    tone.setColorAt(0.55, QColor(0xDB, 0xDC, 0xE0));
+    tone.setColorAt(1, QColor(0xE6, 0xE7, 0xEA));
+    painter.fillRect(image.rect(), tone);
+    painter.fillRect(QRect(0, 0, 716, 1), QColor(0xB8, 0xC0, 0xCA));
+    painter.fillRect(QRect(0, 1, 716, 1), Qt::white);
+    return image;
+}
+
+QImage SkinArt::completion() {
+    QImage image = ArtworkPainter::canvas(716, 413, QColor(0xF4, 0xF6, 0xF8));
+    QPainter painter(&image);
+    QLinearGradient wash(0, 0, 0, 413);
+    wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
+    wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
+    painter.fillRect(image.rect(), wash);
+
+    ArtworkPainter::roundedPanel(painter, QRectF(40, 28, 636, 150), 12, Qt::white,
+                                 QColor(0xC9, 0xD3, 0xDD));
+    ArtworkPainter::text(painter, QRectF(64, 42, 600, 34),
+                         QStringLiteral("画像の保存が完了しました。"),
+                         ArtworkPainter::font(22, true), Navy);
+    const QString lines = QStringLiteral(
+        "保存した画像は、メモリースティックでHDDナビに取り込むと、\n"
+        "オーディオ画面の壁紙やオープニング画面の画像として使うことができます。\n"
+        "続けて別の画像を変換するときは「< 戻る」、終わるときは「終了」を押してください。");
+    ArtworkPainter::text(painter, QRectF(64, 84, 600, 84), lines, ArtworkPainter::font(14), Ink,
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+
+    drawPc(painter, QPointF(96, 214));
+    drawArrow(painter, QPointF(246, 262), 130);
+    drawMemoryCard(painter, QPointF(296, 205));
+    drawNavigationUnit(painter, QPointF(420, 212));
+    return image;
+}
+
+QImage SkinArt::pictureButton(QSize size, const QString& label, int state) {
+    QImage image = ArtworkPainter::canvas(size.width(), size.height(), QColor(0xF5, 0xF1, 0xEF));
+    QPainter painter(&image);
+    const QRectF frame = QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient fill(0, 0, 0, size.height());
+    QColor textColour = Ink;
+    QColor border(0xA9, 0xB4, 0xC0);
+    switch (state) {
+        case 1:
+            fill.setColorAt(0, QColor(0xF6, 0x9D, 0x4C));
+            fill.setColorAt(1, Accent);
+            textColour = Qt::white;
+            border = QColor(0xB8, 0x5A, 0x10);
+            break;
+        case 2:
+            fill.setColorAt(0, QColor(0xE9, 0xF4, 0xFC));
+            fill.setColorAt(1, QColor(0xC9, 0xE2, 0xF5));
+            border = QColor(0x5B, 0x9B, 0xD5);
+            break;
+        case 3:
+            fill.setColorAt(0, QColor(0xEE, 0xEE, 0xEE));
+            fill.setColorAt(1, QColor(0xE0, 0xE0, 0xE0));
+            textColour = QColor(0xA0, 0xA0, 0xA0);
+            border = QColor(0xC8, 0xC8, 0xC8);
+            break;
+        default:
+            fill.setColorAt(0, Qt::white);
+            fill.setColorAt(1, QColor(0xE8, 0xEC, 0xF0));
+            break;
+    }
+    ArtworkPainter::roundedPanel(painter, frame, 5, fill, border);
+    // A marker at the left: filled while lit.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(state == 1 ? Qt::white : border, 1.5));
+    painter.setBrush(state == 1 ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+    const double middle = size.height() / 2.0;
+    painter.drawEllipse(QPointF(13, middle), 4.5, 4.5);
+    ArtworkPainter::text(painter, QRectF(24, 0, size.width() - 28, size.height()), label,
+                         ArtworkPainter::font(size.height() >= 30 ? 15 : 14, state == 1),
+                         textColour);
+    return image;
+}
+
+// A navigation screen showing a landscape, with a quill across its corner.
+QImage SkinArt::icon() {
+    QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient body(0, 0, 0, 128);
+    body.setColorAt(0, Teal);
+    body.setColorAt(1, Navy);
+    ArtworkPainter::roundedPanel(painter, QRectF(4, 4, 120, 120), 24, body, QColor());
+
+    const QRectF screen(18, 30, 92, 58);
+    QLinearGradient sky(screen.topLeft(), screen.bottomLeft());
+    sky.setColorAt(0, QColor(0x9F, 0xD3, 0xF0));
+    sky.setColorAt(1, QColor(0x4F, 0x8F, 0xC8));
+    ArtworkPainter::roundedPanel(painter, screen, 6, sky, QColor(0x11, 0x14, 0x18));
+    QPainterPath hills;
+    hills.moveTo(screen.left() + 1, screen.bottom() - 1);
+    hills.cubicTo(screen.left() + 30, screen.bottom() - 34, screen.left() + 52, screen.bottom() - 6,
+                  screen.right() - 1, screen.bottom() - 24);
+    hills.lineTo(screen.right() - 1, screen.bottom() - 1);
+    hills.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x6C, 0xB3, 0x5A));
+    painter.drawPath(hills);
+    painter.setBrush(QColor(0xFF, 0xD5, 0x4F));
+    painter.drawEllipse(QPointF(screen.right() - 18, screen.top() + 14), 7, 7);
+
+    QPainterPath quill;
+    quill.moveTo(112, 14);
+    quill.cubicTo(84, 22, 66, 48, 58, 100);
+    quill.cubicTo(76, 62, 96, 40, 112, 14);
+    painter.setBrush(Accent);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawPath(quill);
+    return image;
+}
