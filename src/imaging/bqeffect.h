@@ -1,0 +1,99 @@
+#pragma once
+
+// The image-effect library: decoding, scaling, clipping, rotation, colour
+// depth and encoding of pictures, behind the call contract the effect engine
+// was written against. One library per process: it holds one source picture
+// and one transparent colour. It has no lock of its own; the effect engine
+// serialises every call.
+//
+// Each image operation writes its result into `out` and reads `in`, or the
+// library's source picture when `in` is null. Statuses are 0 for success and
+// one of BQStatus otherwise.
+
+#include <cstdint>
+#include <string>
+
+#include "imaging/dib.h"
+
+enum BQStatus : int {
+    BQ_OK = 0,
+    BQ_BAD_ARGUMENT = 1,
+    BQ_NO_IMAGE = 2,
+    BQ_CANNOT_OPEN = 3,
+    BQ_UNKNOWN_FORMAT = 4,
+    BQ_CORRUPT = 5,
+    BQ_TOO_LARGE = 6,
+    BQ_CANNOT_WRITE = 7,
+};
+
+enum BQSaveFormat : int { BQ_FORMAT_BMP = 1, BQ_FORMAT_JPEG = 2, BQ_FORMAT_PNG = 3 };
+
+// The option block of BQEffect_SaveImage: JPEG {16, 1, 0, quality},
+// PNG {24, 1, 0, -1, -1.0}.
+struct BQSaveOptions {
+    std::int32_t size = 0;
+    std::int32_t version = 0;
+    std::int32_t flags = 0;
+    std::int32_t quality = -1;  // JPEG quality 0-100
+    double reserved = 0.0;
+};
+
+// Resampling modes of BQEffect_Resize. Both give the same size; the
+// thumbnail mode favours speed on very large reductions.
+constexpr int BQ_RESIZE_QUALITY = 5;
+constexpr int BQ_RESIZE_THUMBNAIL = 10;
+
+// Grey variants of BQEffect_GrayScale.
+constexpr int BQ_GRAY_LUMINANCE = 0x102;  // weighted by the eye's sensitivity
+constexpr int BQ_GRAY_AVERAGE = 0x103;    // mean of red, green and blue
+constexpr int BQ_GRAY_LIGHTNESS = 0x104;  // midpoint of the brightest and darkest channel
+
+// Pictures larger than this are refused when they are opened.
+constexpr std::int64_t BQ_MAX_PIXELS = 100'000'000;
+
+int BQEffect_Initialize();
+void BQEffect_Finalize();
+void BQEffect_SetPluginDirectory(const std::string& folder);
+void BQEffect_SetCPUMode(int mode);
+// Both return the previous value.
+ColorRef BQEffect_SetTransparentColor(ColorRef colour);
+int BQEffect_ProtectTransparency(int setting);
+
+// Opens a BMP, JPEG or PNG file as the source picture. Only the header is
+// read here; the pixels are decoded when an operation first needs them, JPEG
+// files at the smallest scale that serves that operation.
+int BQEffect_SetBitmap_FileName(const std::string& path);
+// Makes a copy of the bitmap the source picture.
+int BQEffect_SetBitmap_DIB2(const Dib& dib);
+int BQEffect_IsSetBitmap();
+void BQEffect_FreeBitmap();
+// The header of the source picture (its upright size), or null when none is
+// held. Does not decode the pixels.
+const BitmapInfoHeader* BQEffect_GetSrcBMPInfo();
+// The source picture's pixels at full size; null when there is no source or
+// it cannot be decoded.
+const Dib* BQEffect_GetSrcBm();
+
+int BQEffect_Copy(Dib& out, const Dib* in);
+// Inclusive rectangle; the parts outside the picture take the transparent colour.
+int BQEffect_Clip(Dib& out, const Dib* in, int left, int top, int right, int bottom);
+// Exactly width x height.
+int BQEffect_Resize(Dib& out, const Dib* in, int width, int height, int mode);
+// Turns by degrees, positive to the left; the new corners take the
+// transparent colour. Scale and flags are kept for the contract (1.0, 0).
+int BQEffect_Rotate(Dib& out, const Dib* in, double degrees, double scale, int flags);
+int BQEffect_InvertH(Dib& out, const Dib* in);
+int BQEffect_InvertV(Dib& out, const Dib* in);
+int BQEffect_Sepia(Dib& out, const Dib* in);
+int BQEffect_GrayScale(Dib& out, const Dib* in, int variant);
+// bits must be 1.
+int BQEffect_ChangeXBPP(Dib& out, const Dib* in, int bits);
+int BQEffect_Change4BPP(Dib& out, const Dib* in);
+int BQEffect_Change8BPP(Dib& out, const Dib* in);
+int BQEffect_Change16BPP(Dib& out, const Dib* in);
+int BQEffect_Change24BPP(Dib& out, const Dib* in);
+
+// Writes the image as a complete file or not at all: an existing file is
+// replaced only once the new one is whole.
+int BQEffect_SaveImage(const std::string& path, const Dib* in, int format,
+                       const BQSaveOptions* options);
