@@ -16,3 +16,7 @@ struct CliCommand {
 
 // Every command the tool knows, in the order the usage lists them.
 std::span<const CliCommand> CliCommands();
+
+int RunInfoCommand(CommandArgs args);
+int RunKindCommand(CommandArgs args);
+int RunThumbsCommand(CommandArgs args);

@@ -38,8 +38,8 @@ struct BQSaveOptions {
     double reserved = 0.0;
 };
 
-// Resampling modes of BQEffect_Resize. Both give the same size; the
-// thumbnail mode favours speed on very large reductions.
+// Resampling modes of BQEffect_Resize, kept for the contract: both resample
+// alike, averaging areas when reducing and with a cubic filter when enlarging.
 constexpr int BQ_RESIZE_QUALITY = 5;
 constexpr int BQ_RESIZE_THUMBNAIL = 10;
 
@@ -70,9 +70,9 @@ void BQEffect_FreeBitmap();
 // The header of the source picture (its upright size), or null when none is
 // held. Does not decode the pixels.
 const BitmapInfoHeader* BQEffect_GetSrcBMPInfo();
-// The source picture's pixels at full size; null when there is no source or
-// it cannot be decoded.
-const Dib* BQEffect_GetSrcBm();
+// The source picture's pixels at full size, which the caller may change in
+// place; null when there is no source or it cannot be decoded.
+Dib* BQEffect_GetSrcBm();
 
 int BQEffect_Copy(Dib& out, const Dib* in);
 // Inclusive rectangle; the parts outside the picture take the transparent colour.
@@ -97,3 +97,6 @@ int BQEffect_Change24BPP(Dib& out, const Dib* in);
 // replaced only once the new one is whole.
 int BQEffect_SaveImage(const std::string& path, const Dib* in, int format,
                        const BQSaveOptions* options);
+
+// A short English reason for a status, for messages of the command-line tool.
+const char* BQStatusText(int status);

@@ -44,9 +44,9 @@ constexpr ColorRef QL_KEY_COLOR = 0x080808;
 constexpr ColorRef QL_MARGIN_COLOR = 0xCAC4C1;
 
 // Scaling modes of ConvertToSize.
-constexpr int QL_SCALE_FIT = 1;          // fit inside, margins fill the target
-constexpr int QL_SCALE_STRETCH = 2;      // exactly the target
-constexpr int QL_SCALE_FIT_INSIDE = 3;   // fit inside, no margins
+constexpr int QL_SCALE_FIT = 1;         // fit inside, margins fill the target
+constexpr int QL_SCALE_STRETCH = 2;     // exactly the target
+constexpr int QL_SCALE_FIT_INSIDE = 3;  // fit inside, no margins
 
 // Save formats of SaveImage and ConvertFile; 0 means "by extension".
 constexpr int QL_FORMAT_BY_EXTENSION = 0;
@@ -147,8 +147,8 @@ public:
     int ConvertFile(const std::string& source, const std::string& destination, int format);
     int ConvertFileToKind(const std::string& source, const std::string& destination, int kind,
                           int mode);
-    int ReplaceColorFile(const std::string& source, const std::string& destination,
-                         ColorRef from, ColorRef to);
+    int ReplaceColorFile(const std::string& source, const std::string& destination, ColorRef from,
+                         ColorRef to);
     // 1 when an input cannot be loaded, nothing written then.
     int BlendFiles(const std::string& pictureA, const std::string& pictureB,
                    const std::string& mask, const std::string& destination, int kind);
@@ -161,7 +161,12 @@ private:
     // Runs a library call that writes the current image.
     template <typename Call>
     int apply(Call call);
+    // Loads a file into a work slot at 24 bits, leaving the engine empty.
     int loadSlot(const std::string& path, Dib& slot);
+    void releaseSlots();
+    // Saves the source picture as JPEG, lowering the quality until the file
+    // stays below QL_JPEG_SIZE_LIMIT; fails when no quality above 0 does.
+    int saveJpegWithinLimit(const std::string& destination);
 
     std::recursive_mutex m_mutex;
     std::optional<Dib> m_current;

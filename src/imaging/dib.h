@@ -35,8 +35,7 @@ struct RgbQuad {
 // Colours handed around the program are 0x00BBGGRR values, red in the low byte.
 using ColorRef = std::uint32_t;
 
-constexpr ColorRef MakeColorRef(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
-{
+constexpr ColorRef MakeColorRef(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<ColorRef>(red) | static_cast<ColorRef>(green) << 8 |
            static_cast<ColorRef>(blue) << 16;
 }
@@ -58,8 +57,9 @@ public:
     static std::size_t strideFor(int width, int bitCount);
 
     const BitmapInfoHeader& header() const { return m_header; }
-    std::vector<RgbQuad>& palette() { return m_palette; }
     const std::vector<RgbQuad>& palette() const { return m_palette; }
+    // Replaces the palette of a paletted bitmap (at most 2^bitCount entries).
+    void setPalette(std::vector<RgbQuad> palette);
     std::vector<std::uint8_t>& bits() { return m_bits; }
     const std::vector<std::uint8_t>& bits() const { return m_bits; }
 
@@ -81,8 +81,10 @@ private:
     std::vector<std::uint8_t> m_bits;
 };
 
-inline RgbQuad ColorRefToQuad(ColorRef colour)
-{
+// The 256 greys from black to white.
+std::vector<RgbQuad> GreyPalette();
+
+inline RgbQuad ColorRefToQuad(ColorRef colour) {
     return {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
             static_cast<std::uint8_t>(colour), 0};
 }

@@ -4,6 +4,7 @@
 // and CopyFileReport talk to the user, through a MessageSink; the others
 // report by their result.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ bool CreateFolderPath(const std::string& path, MessageSink& sink);
 // reported with displayName and the system's reason.
 bool CopyFileReport(const std::string& source, const std::string& destination,
                     std::string_view displayName, bool failIfExists, MessageSink& sink);
+
+// Writes size bytes to path as a whole file or not at all: the bytes go to a
+// file beside it that is renamed over path once complete. False with errno
+// set on failure, the old file (if any) untouched.
+bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size);
 
 // Size and free bytes of the volume holding path (all free blocks, also
 // those reserved from ordinary users). Both 0 when the query fails.

@@ -1,0 +1,306 @@
+#include "imaging/bqeffect.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "imaging/bmpcodec.h"
+#include "imaging/jpegcodec.h"
+#include "imaging/orientation.h"
+#include "imaging/picturecodec.h"
+#include "imaging/pixelops.h"
+#include "imaging/pngcodec.h"
+#include "util/fileutil.h"
+
+namespace {
+
+// Files larger than this are not read into memory at all.
+constexpr long kMaxFileBytes = 512L * 1024 * 1024;
+
+// The source picture: a file's bytes and header, decoded when first needed
+// (a JPEG at the scale that need allows), or a bitmap handed over whole.
+struct SourcePicture {
+    ByteBuffer bytes;
+    PictureInfo info;
+    BitmapInfoHeader header;
+    std::optional<Dib> decoded;
+    int decodedScale = 1;
+};
+
+struct Library {
+    std::string pluginFolder;
+    ColorRef transparentColor = 0x080808;
+    int protectTransparency = 0;
+    std::optional<SourcePicture> source;
+};
+
+Library& State() {
+    static Library library;
+    return library;
+}
+
+BitmapInfoHeader HeaderFor(const PictureInfo& info) {
+    BitmapInfoHeader header;
+    header.biWidth = info.width;
+    header.biHeight = info.height;
+    header.biBitCount = static_cast<std::uint16_t>(info.bitCount);
+    header.biSizeImage = static_cast<std::uint32_t>(Dib::strideFor(info.width, info.bitCount) *
+                                                    static_cast<std::size_t>(info.height));
+    return header;
+}
+
+int ReadWholeFile(const std::string& path, ByteBuffer& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return BQ_CANNOT_OPEN;
+    int status = BQ_OK;
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        status = BQ_CANNOT_OPEN;
+    } else if (const long size = std::ftell(file); size < 0 || size > kMaxFileBytes) {
+        status = size < 0 ? BQ_CANNOT_OPEN : BQ_TOO_LARGE;
+    } else {
+        std::rewind(file);
+        bytes.resize(static_cast<std::size_t>(size));
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            status = BQ_CANNOT_OPEN;
+    }
+    std::fclose(file);
+    return status;
+}
+
+// The source picture's pixels, decoded at a size that covers minWidth x
+// minHeight (0 x 0: full size). Decodes again only when a larger picture is
+// needed than the one held.
+int SourcePixels(int minWidth, int minHeight, Dib*& pixels) {
+    auto& source = State().source;
+    if (!source)
+        return BQ_NO_IMAGE;
+    const int scale = source->info.format == PictureFormat::Jpeg
+                          ? JpegScaleFor(source->info, minWidth, minHeight)
+                          : 1;
+    if (!source->decoded || source->decodedScale > scale) {
+        Dib dib;
+        const int status = DecodePicture(source->bytes, source->info, minWidth, minHeight, dib);
+        if (status != BQ_OK)
+            return status;
+        source->decoded = std::move(dib);
+        source->decodedScale = scale;
+    }
+    pixels = &*source->decoded;
+    return BQ_OK;
+}
+
+// The input of an operation: the caller's bitmap or the source picture.
+int Input(const Dib* in, const Dib*& pixels, int minWidth = 0, int minHeight = 0) {
+    if (in) {
+        pixels = in;
+        return in->isNull() ? BQ_NO_IMAGE : BQ_OK;
+    }
+    Dib* source = nullptr;
+    const int status = SourcePixels(minWidth, minHeight, source);
+    pixels = source;
+    return status;
+}
+
+// Runs a pixel operation on the input; an empty result means bad arguments.
+template <typename Op>
+int Transform(Dib& out, const Dib* in, Op op) {
+    const Dib* pixels = nullptr;
+    if (const int status = Input(in, pixels); status != BQ_OK)
+        return status;
+    Dib result = op(*pixels);
+    if (result.isNull())
+        return BQ_BAD_ARGUMENT;
+    out = std::move(result);
+    return BQ_OK;
+}
+
+RgbQuad Fill() {
+    return ColorRefToQuad(State().transparentColor);
+}
+
+int Encode(const Dib& dib, int format, const BQSaveOptions* options, ByteBuffer& out) {
+    switch (format) {
+        case BQ_FORMAT_BMP:
+            out = EncodeBmp(dib);
+            return BQ_OK;
+        case BQ_FORMAT_JPEG: {
+            const int quality = options && options->quality >= 0 ? options->quality : 75;
+            return EncodeJpeg(dib, quality, out);
+        }
+        case BQ_FORMAT_PNG:
+            return EncodePng(dib, out);
+        default:
+            return BQ_BAD_ARGUMENT;
+    }
+}
+
+}  // namespace
+
+int BQEffect_Initialize() {
+    State() = Library{};
+    return BQ_OK;
+}
+
+void BQEffect_Finalize() {
+    State() = Library{};
+}
+
+void BQEffect_SetPluginDirectory(const std::string& folder) {
+    State().pluginFolder = folder;
+}
+
+void BQEffect_SetCPUMode(int) {}
+
+ColorRef BQEffect_SetTransparentColor(ColorRef colour) {
+    const ColorRef previous = State().transparentColor;
+    State().transparentColor = colour;
+    return previous;
+}
+
+int BQEffect_ProtectTransparency(int setting) {
+    const int previous = State().protectTransparency;
+    State().protectTransparency = setting;
+    return previous;
+}
+
+int BQEffect_SetBitmap_FileName(const std::string& path) {
+    BQEffect_FreeBitmap();
+    SourcePicture source;
+    if (const int status = ReadWholeFile(path, source.bytes); status != BQ_OK)
+        return status;
+    if (const int status = ReadPictureInfo(source.bytes, source.info); status != BQ_OK)
+        return status;
+    source.header = HeaderFor(source.info);
+    State().source = std::move(source);
+    return BQ_OK;
+}
+
+int BQEffect_SetBitmap_DIB2(const Dib& dib) {
+    if (dib.isNull())
+        return BQ_NO_IMAGE;
+    SourcePicture source;
+    source.header = dib.header();
+    source.decoded = dib;
+    State().source = std::move(source);
+    return BQ_OK;
+}
+
+int BQEffect_IsSetBitmap() {
+    return State().source ? 1 : 0;
+}
+
+void BQEffect_FreeBitmap() {
+    State().source.reset();
+}
+
+const BitmapInfoHeader* BQEffect_GetSrcBMPInfo() {
+    return State().source ? &State().source->header : nullptr;
+}
+
+Dib* BQEffect_GetSrcBm() {
+    Dib* pixels = nullptr;
+    return SourcePixels(0, 0, pixels) == BQ_OK ? pixels : nullptr;
+}
+
+int BQEffect_Copy(Dib& out, const Dib* in) {
+    return Transform(out, in, [](const Dib& dib) { return dib; });
+}
+
+int BQEffect_Clip(Dib& out, const Dib* in, int left, int top, int right, int bottom) {
+    if (right < left || bottom < top ||
+        !WithinPixelLimit(std::int64_t{right} - left + 1, std::int64_t{bottom} - top + 1))
+        return BQ_BAD_ARGUMENT;
+    return Transform(
+        out, in, [&](const Dib& dib) { return ClipDib(dib, left, top, right, bottom, Fill()); });
+}
+
+int BQEffect_Resize(Dib& out, const Dib* in, int width, int height, int) {
+    if (!WithinPixelLimit(width, height))
+        return BQ_BAD_ARGUMENT;
+    const Dib* pixels = nullptr;
+    if (const int status = Input(in, pixels, width, height); status != BQ_OK)
+        return status;
+    out = ResampleDib(*pixels, width, height);
+    return BQ_OK;
+}
+
+int BQEffect_Rotate(Dib& out, const Dib* in, double degrees, double, int) {
+    return Transform(out, in, [&](const Dib& dib) { return RotateDib(dib, degrees, Fill()); });
+}
+
+int BQEffect_InvertH(Dib& out, const Dib* in) {
+    return Transform(out, in,
+                     [](const Dib& dib) { return OrientDib(dib, Orientation::MirrorHorizontal); });
+}
+
+int BQEffect_InvertV(Dib& out, const Dib* in) {
+    return Transform(out, in,
+                     [](const Dib& dib) { return OrientDib(dib, Orientation::MirrorVertical); });
+}
+
+int BQEffect_Sepia(Dib& out, const Dib* in) {
+    return Transform(out, in, SepiaDib);
+}
+
+int BQEffect_GrayScale(Dib& out, const Dib* in, int variant) {
+    const GreyVariant grey = variant == BQ_GRAY_AVERAGE     ? GreyVariant::Average
+                             : variant == BQ_GRAY_LIGHTNESS ? GreyVariant::Lightness
+                                                            : GreyVariant::Luminance;
+    return Transform(out, in, [grey](const Dib& dib) { return GreyDib(dib, grey); });
+}
+
+int BQEffect_ChangeXBPP(Dib& out, const Dib* in, int bits) {
+    if (bits != 1)
+        return BQ_BAD_ARGUMENT;
+    return Transform(out, in, [](const Dib& dib) { return ChangeDepth(dib, 1); });
+}
+
+int BQEffect_Change4BPP(Dib& out, const Dib* in) {
+    return Transform(out, in, [](const Dib& dib) { return ChangeDepth(dib, 4); });
+}
+
+int BQEffect_Change8BPP(Dib& out, const Dib* in) {
+    return Transform(out, in, [](const Dib& dib) { return ChangeDepth(dib, 8); });
+}
+
+int BQEffect_Change16BPP(Dib& out, const Dib* in) {
+    return Transform(out, in, [](const Dib& dib) { return ChangeDepth(dib, 16); });
+}
+
+int BQEffect_Change24BPP(Dib& out, const Dib* in) {
+    return Transform(out, in, [](const Dib& dib) { return ChangeDepth(dib, 24); });
+}
+
+int BQEffect_SaveImage(const std::string& path, const Dib* in, int format,
+                       const BQSaveOptions* options) {
+    const Dib* pixels = nullptr;
+    if (const int status = Input(in, pixels); status != BQ_OK)
+        return status;
+    ByteBuffer bytes;
+    if (const int status = Encode(*pixels, format, options, bytes); status != BQ_OK)
+        return status;
+    return WriteFileReplacing(path, bytes.data(), bytes.size()) ? BQ_OK : BQ_CANNOT_WRITE;
+}
+
+const char* BQStatusText(int status) {
+    switch (status) {
+        case BQ_OK:
+            return "done";
+        case BQ_BAD_ARGUMENT:
+            return "the size or value asked for is not possible";
+        case BQ_NO_IMAGE:
+            return "there is no picture to work on";
+        case BQ_CANNOT_OPEN:
+            return "the file cannot be opened";
+        case BQ_UNKNOWN_FORMAT:
+            return "not a BMP, JPEG or PNG picture this program reads";
+        case BQ_CORRUPT:
+            return "the picture is damaged or cut short";
+        case BQ_TOO_LARGE:
+            return "the picture is too large";
+        case BQ_CANNOT_WRITE:
+            return "the file cannot be written";
+        default:
+            return "the picture cannot be converted";
+    }
+}

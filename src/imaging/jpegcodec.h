@@ -1,0 +1,17 @@
+#pragma once
+
+// The JPEG reader and writer on libjpeg. Reads baseline and progressive
+// files, grey, colour, CMYK and YCCK, turned upright by their EXIF
+// orientation; writes baseline files.
+
+#include "imaging/dib.h"
+#include "imaging/picturecodec.h"
+
+int ReadJpegInfo(ByteSpan data, PictureInfo& info);
+// The largest reduction (1, 2, 4 or 8) at which the decoded, upright picture
+// still covers minWidth x minHeight; 1 when either is 0.
+int JpegScaleFor(const PictureInfo& info, int minWidth, int minHeight);
+// Decodes at 1/scale of the stored size (scale 1, 2, 4 or 8), upright: a
+// grey picture as 8 bits with a grey palette, any other as 24 bits.
+int DecodeJpeg(ByteSpan data, int scale, Dib& out);
+int EncodeJpeg(const Dib& dib, int quality, ByteBuffer& out);

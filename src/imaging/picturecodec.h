@@ -1,0 +1,35 @@
+#pragma once
+
+// What the decoders share: the bytes they read, what a header tells, and the
+// limits every decoder applies before it allocates.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class Dib;
+
+using ByteSpan = std::span<const std::uint8_t>;
+using ByteBuffer = std::vector<std::uint8_t>;
+
+enum class PictureFormat { Unknown, Bmp, Jpeg, Png };
+
+struct PictureInfo {
+    PictureFormat format = PictureFormat::Unknown;
+    int width = 0;  // upright, after any EXIF orientation
+    int height = 0;
+    int bitCount = 0;     // the depth the decoded bitmap will have
+    int orientation = 1;  // EXIF orientation 1-8 (JPEG only)
+};
+
+// The format by the file's first bytes.
+PictureFormat SniffPictureFormat(ByteSpan data);
+
+// True when a picture of this size stays within the pixel limit.
+bool WithinPixelLimit(std::int64_t width, std::int64_t height);
+
+// The header of a BMP, JPEG or PNG file held in memory; a status of BQStatus.
+int ReadPictureInfo(ByteSpan data, PictureInfo& info);
+// Decodes the picture upright. A JPEG is decoded at the smallest scale whose
+// picture still covers minWidth x minHeight (0 x 0: full size).
+int DecodePicture(ByteSpan data, const PictureInfo& info, int minWidth, int minHeight, Dib& out);

@@ -1,0 +1,28 @@
+#pragma once
+
+// The pixel operations of the image library, each a pure function from a
+// bitmap to a new one. Results are 24-bit unless said otherwise; inputs may
+// have any depth.
+
+#include "imaging/dib.h"
+
+// Exactly width x height: areas are averaged when reducing, a cubic filter
+// interpolates when enlarging; each direction is treated on its own.
+Dib ResampleDib(const Dib& dib, int width, int height);
+
+// The inclusive rectangle; the parts outside the picture in `fill`.
+Dib ClipDib(const Dib& dib, int left, int top, int right, int bottom, RgbQuad fill);
+
+// Turned by degrees, positive to the left. Multiples of 90 are exact and keep
+// an 8-bit palette; other angles interpolate and the new corners take `fill`.
+Dib RotateDib(const Dib& dib, double degrees, RgbQuad fill);
+
+enum class GreyVariant { Luminance, Average, Lightness };
+Dib GreyDib(const Dib& dib, GreyVariant variant);
+Dib SepiaDib(const Dib& dib);
+
+// The picture at 1, 4, 8, 16 or 24 bits. Paletted depths keep the exact
+// colours when the picture has few enough of them, and otherwise take the
+// nearest colour of a fixed palette (black and white; the 16 standard
+// colours; a 6 x 6 x 6 colour cube). 16 bits are 5-5-5.
+Dib ChangeDepth(const Dib& dib, int bitCount);

@@ -1,0 +1,47 @@
+#include "fuzzentries.h"
+
+#include "imaging/bmpcodec.h"
+#include "imaging/bqeffect.h"
+#include "imaging/jpegcodec.h"
+#include "imaging/orientation.h"
+#include "imaging/pngcodec.h"
+
+namespace {
+
+// A decoded picture is also turned and written again, so that whatever the
+// decoder hands out is a bitmap the rest of the library can work on.
+int Exercise(int status, const Dib& dib) {
+    if (status == BQ_OK)
+        EncodeBmp(OrientDib(dib, Orientation::Transpose));
+    return status;
+}
+
+}  // namespace
+
+int FuzzBmpDecoder(const std::uint8_t* data, std::size_t size) {
+    const ByteSpan bytes(data, size);
+    PictureInfo info;
+    Dib dib;
+    const int status = ReadBmpInfo(bytes, info);
+    return status == BQ_OK ? Exercise(DecodeBmp(bytes, dib), dib) : status;
+}
+
+int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size) {
+    const ByteSpan bytes(data, size);
+    PictureInfo info;
+    const int status = ReadJpegInfo(bytes, info);
+    if (status != BQ_OK)
+        return status;
+    // Both the reduced decode of thumbnails and the full one.
+    Dib small, full;
+    Exercise(DecodeJpeg(bytes, JpegScaleFor(info, 96, 96), small), small);
+    return Exercise(DecodeJpeg(bytes, 1, full), full);
+}
+
+int FuzzPngDecoder(const std::uint8_t* data, std::size_t size) {
+    const ByteSpan bytes(data, size);
+    PictureInfo info;
+    Dib dib;
+    const int status = ReadPngInfo(bytes, info);
+    return status == BQ_OK ? Exercise(DecodePng(bytes, dib), dib) : status;
+}

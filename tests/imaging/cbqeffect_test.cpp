@@ -1,0 +1,506 @@
+// The effect engine: the arithmetic of fitting and margins, the program's
+// own pixel routines, the file-level conversions, and the engine's lock.
+#include "imaging/cbqeffect.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+#include "imaging/bmpcodec.h"
+#include "imaging/bqeffect.h"
+#include "imaging/jpegcodec.h"
+#include "imaging/picturecodec.h"
+#include "imaging/pngcodec.h"
+#include "picturefixtures.h"
+#include "tempdir.h"
+
+namespace {
+
+constexpr RgbQuad kKey{8, 8, 8, 0};
+constexpr RgbQuad kMargin{0xCA, 0xC4, 0xC1, 0};
+constexpr RgbQuad kPicture{50, 100, 200, 0};
+
+void WriteBmp(const std::string& path, const Dib& dib) {
+    const ByteBuffer bytes = EncodeBmp(dib);
+    WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+Dib ReadBmp(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    Dib dib;
+    EXPECT_EQ(
+        DecodeBmp(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), dib),
+        BQ_OK)
+        << path;
+    return dib;
+}
+
+class EngineTest : public testing::Test {
+protected:
+    // The size of the engine's current image.
+    std::pair<int, int> currentSize() {
+        BitmapInfoHeader header;
+        EXPECT_TRUE(engine.GetInfoHeader(header, ImageForm::Current));
+        return {header.biWidth, header.biHeight};
+    }
+    Dib current() {
+        Dib dib;
+        EXPECT_EQ(engine.Copy(dib, ImageForm::Current), 0);
+        return dib;
+    }
+
+    CBQEffect engine;
+    TempDir dir;
+};
+
+TEST_F(EngineTest, KindSizes) {
+    const int expected[][3] = {{1, 96, 96},   {2, 144, 80},  {3, 92, 48}, {4, 444, 240},
+                               {5, 496, 240}, {6, 496, 240}, {0, 0, 0},   {7, 0, 0}};
+    for (const auto& e : expected) {
+        int w = -1, h = -1;
+        CBQEffect::GetKindSize(e[0], w, h);
+        EXPECT_EQ(w, e[1]) << e[0];
+        EXPECT_EQ(h, e[2]) << e[0];
+    }
+}
+
+TEST_F(EngineTest, FitResizeArithmetic) {
+    const struct {
+        int w, h, targetW, targetH, outW, outH;
+    } cases[] = {
+        {100, 93, 444, 240, 444, 240},   // ratio 107: taken as the target's shape
+        {105, 100, 144, 80, 144, 80},    // ratio 105
+        {104, 100, 144, 80, 83, 80},     // ratio 104: fitted
+        {300, 200, 444, 240, 361, 240},  // a = 67, b = 83: 30000 / 83
+        {444, 240, 444, 240, 444, 240},  // already the size
+        {200, 150, 96, 96, 96, 72},     {150, 200, 96, 96, 72, 96},
+        {300, 199, 96, 96, 96, 64},  // 63.68 rounds up
+        {100, 100, 96, 96, 96, 96},     {1000, 100, 444, 240, 444, 44},
+        {1000, 1, 444, 240, 444, 1},  // never thinner than a pixel
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.w << "x" << c.h << " in " << c.targetW << "x" << c.targetH);
+        const Dib picture = SolidDib(c.w, c.h, kPicture);
+        ASSERT_EQ(engine.SetDib(&picture), 0);
+        int w = 0, h = 0;
+        ASSERT_EQ(engine.FitResize(c.targetW, c.targetH, ImageForm::Source, w, h), 0);
+        EXPECT_EQ(w, c.outW);
+        EXPECT_EQ(h, c.outH);
+        EXPECT_EQ(currentSize(), std::make_pair(c.outW, c.outH));
+    }
+}
+
+TEST_F(EngineTest, FitResizeInsideArithmetic) {
+    const struct {
+        int w, h, targetW, targetH, outW, outH;
+    } cases[] = {
+        {444, 240, 496, 240, 496, 240},  // per mille 1850: stretched to the target
+        {360, 240, 496, 240, 360, 240},  // another shape that already fits
+        {300, 200, 444, 240, 360, 240},   {200, 400, 444, 240, 120, 240},
+        {4000, 1000, 444, 240, 444, 111},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        const Dib picture = SolidDib(c.w, c.h, kPicture);
+        ASSERT_EQ(engine.SetDib(&picture), 0);
+        int w = 0, h = 0;
+        ASSERT_EQ(engine.FitResizeInside(c.targetW, c.targetH, ImageForm::Source, w, h), 0);
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.outW, c.outH));
+    }
+}
+
+TEST_F(EngineTest, NothingToMeasure) {
+    int w = 0, h = 0;
+    EXPECT_EQ(engine.FitResize(444, 240, ImageForm::Source, w, h), -1);
+    EXPECT_EQ(engine.FitResizeInside(444, 240, ImageForm::Current, w, h), -1);
+    EXPECT_EQ(engine.ConvertToSizeDepth(444, 240, ImageForm::Source, 24), -1);
+    BitmapInfoHeader header;
+    EXPECT_FALSE(engine.GetInfoHeader(header, ImageForm::Current));
+    EXPECT_FALSE(engine.CreateBitmapHandle(ImageForm::Current).has_value());
+}
+
+// 300 x 200 to kind 4 in each scaling mode: the size reached and where the
+// margins fall.
+TEST_F(EngineTest, ConvertToKindFourInEachMode) {
+    const std::string source = dir.file("photo.bmp");
+    WriteBmp(source, SolidDib(300, 200, kPicture));
+    const struct {
+        int mode;
+        int width;
+        int leftMargin, rightMargin;
+    } cases[] = {{QL_SCALE_FIT, 444, 41, 42},
+                 {QL_SCALE_STRETCH, 444, 0, 0},
+                 {QL_SCALE_FIT_INSIDE, 360, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string out = dir.file("out" + std::to_string(c.mode) + ".bmp");
+        ASSERT_EQ(engine.ConvertFileToKind(source, out, 4, c.mode), 0);
+        EXPECT_EQ(engine.GetOutputWidth(), 444);
+        EXPECT_EQ(engine.GetOutputHeight(), 240);
+        EXPECT_FALSE(engine.IsLoaded());
+        const Dib dib = ReadBmp(out);
+        ASSERT_EQ(dib.width(), c.width);
+        ASSERT_EQ(dib.height(), 240);
+        EXPECT_EQ(dib.bitCount(), 24);
+        for (const int y : {0, 120, 239}) {
+            for (int x = 0; x < c.width; ++x) {
+                const bool margin = x < c.leftMargin || x >= c.width - c.rightMargin;
+                ASSERT_EQ(dib.pixel(x, y), margin ? kKey : kPicture) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(EngineTest, SmallKindsHaveMarginsInTheMarginColourThatStayUnlifted) {
+    const std::string source = dir.file("black.bmp");
+    WriteBmp(source, SolidDib(300, 200, kBlack));
+    const std::string out = dir.file("preview.bmp");
+    engine.SetTransparentColor(0x123456);
+    ASSERT_EQ(engine.ConvertFileToKind(source, out, 2, QL_SCALE_FIT), 0);
+    EXPECT_EQ(engine.GetTransparentColor(), 0x123456u);  // restored afterwards
+    const Dib dib = ReadBmp(out);
+    ASSERT_EQ(dib.width(), 144);
+    ASSERT_EQ(dib.height(), 80);
+    // 300 x 200 fits as 120 x 80: 12 columns of margin on each side.
+    for (int x = 0; x < 144; ++x) {
+        const bool margin = x < 12 || x >= 132;
+        ASSERT_EQ(dib.pixel(x, 40), margin ? kMargin : (RgbQuad{6, 6, 6, 0})) << x;
+    }
+}
+
+TEST_F(EngineTest, LiftNearBlackTable) {
+    const struct {
+        RgbQuad before, after;  // blue, green, red
+    } cases[] = {
+        {{0, 0, 0, 0}, {6, 6, 6, 0}},       {{3, 3, 3, 0}, {6, 6, 6, 0}},
+        {{5, 5, 5, 0}, {8, 8, 8, 0}},       {{15, 10, 10, 0}, {8, 8, 8, 0}},
+        {{8, 8, 3, 0}, {8, 8, 3, 0}},       {{0, 10, 10, 0}, {0, 10, 10, 0}},
+        {{8, 8, 8, 0}, {8, 8, 8, 0}},       {{6, 6, 6, 0}, {8, 8, 8, 0}},
+        {{16, 11, 11, 0}, {16, 11, 11, 0}}, {{0xCA, 0xC4, 0xC1, 0}, {0xCA, 0xC4, 0xC1, 0}},
+    };
+    for (const auto& c : cases) {
+        Dib dib = SolidDib(3, 1, c.before);
+        ASSERT_EQ(engine.LiftNearBlack(dib), 0);
+        EXPECT_EQ(dib.pixel(2, 0), c.after) << int(c.before.rgbRed) << "," << int(c.before.rgbGreen)
+                                            << "," << int(c.before.rgbBlue);
+    }
+    Dib paletted(2, 2, 8);
+    EXPECT_EQ(engine.LiftNearBlack(paletted), -1);
+    EXPECT_EQ(engine.LiftNearBlack(ImageForm::Current), -1);
+}
+
+TEST_F(EngineTest, ReplaceColorChangesExactMatchesOnly) {
+    Dib dib = QuadrantDib(4, 2, kMargin, {0xCA, 0xC4, 0xC0, 0}, kMargin, kWhite);
+    ASSERT_EQ(engine.ReplaceColor(dib, QL_MARGIN_COLOR, QL_KEY_COLOR), 0);
+    EXPECT_EQ(dib.pixel(0, 0), kKey);
+    EXPECT_EQ(dib.pixel(3, 0), (RgbQuad{0xCA, 0xC4, 0xC0, 0}));
+    EXPECT_EQ(dib.pixel(0, 1), kKey);
+    Dib paletted(2, 2, 8);
+    EXPECT_EQ(engine.ReplaceColor(paletted, 0, 1), 1);
+}
+
+TEST_F(EngineTest, AdjustToneArithmetic) {
+    // brightness 10, contrast 50: x = 256 / 156; v becomes trunc(v x - 50 + 10).
+    Dib dib(3, 1, 24);
+    dib.setPixel(0, 0, {100, 100, 100, 0});
+    dib.setPixel(1, 0, {200, 10, 0, 0});
+    dib.setPixel(2, 0, {255, 30, 25, 0});
+    ASSERT_EQ(engine.AdjustTone(10, 50, 64, dib), 0);
+    const Dib out = current();
+    EXPECT_EQ(out.pixel(0, 0), (RgbQuad{124, 124, 124, 0}));
+    EXPECT_EQ(out.pixel(1, 0), (RgbQuad{255, 0, 0, 0}));
+    EXPECT_EQ(out.pixel(2, 0), (RgbQuad{255, 9, 1, 0}));
+    EXPECT_EQ(dib.pixel(0, 0), (RgbQuad{100, 100, 100, 0}));  // the input is left alone
+
+    // Out-of-range values are clamped to 100: x = 256 / 56.
+    ASSERT_EQ(engine.AdjustTone(-500, 500, 0, SolidDib(1, 1, {30, 30, 30, 0})), 0);
+    EXPECT_EQ(current().pixel(0, 0), (RgbQuad{0, 0, 0, 0}));  // 137.1 - 100 - 100 < 0
+    ASSERT_EQ(engine.AdjustTone(0, 0, 0, SolidDib(1, 1, {30, 30, 30, 0})), 0);
+    EXPECT_EQ(current().pixel(0, 0), (RgbQuad{30, 30, 30, 0}));
+
+    // Paletted pictures have their palette toned and their indices kept.
+    Dib paletted(2, 1, 8);
+    paletted.setPalette({{100, 100, 100, 0}, {0, 0, 0, 0}});
+    paletted.bits()[1] = 1;
+    ASSERT_EQ(engine.AdjustTone(10, 50, 0, paletted), 0);
+    const Dib toned = current();
+    EXPECT_EQ(toned.bitCount(), 8);
+    EXPECT_EQ(toned.bits(), paletted.bits());
+    EXPECT_EQ(toned.palette()[0], (RgbQuad{124, 124, 124, 0}));
+    EXPECT_EQ(toned.palette()[1], (RgbQuad{0, 0, 0, 0}));
+}
+
+TEST_F(EngineTest, SaveImageChoosesTheFormatByExtension) {
+    const Dib picture = GradientDib(16, 8);
+    const struct {
+        const char* name;
+        int format;
+        const char* magic;
+    } cases[] = {
+        {"a.Jpeg", 0, "\xFF\xD8\xFF"},
+        {"b", 0, "BM"},
+        {"c.PNG", 0, "\x89PNG"},
+        {"d.jfif", 0, "\xFF\xD8\xFF"},
+        {"e.JPE", -1, "\xFF\xD8\xFF"},
+        {"f.txt", 0, "BM"},
+        {"g.bmp", QL_FORMAT_JPEG, "\xFF\xD8\xFF"},
+        {"h.jpg", QL_FORMAT_PNG, "\x89PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        ASSERT_EQ(engine.SaveImage(path, c.format, picture, 95), 0);
+        EXPECT_EQ(ReadFile(path).rfind(c.magic, 0), 0u);
+    }
+}
+
+TEST_F(EngineTest, SaveImageLeavesNoPartialFile) {
+    const std::string path = dir.file("missing-folder/out.bmp");
+    EXPECT_NE(engine.SaveImage(path, 0, GradientDib(4, 4), 95), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_NE(engine.SaveImage(dir.file("none.bmp"), 0, ImageForm::Current, 95), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(EngineTest, IsPictureFile) {
+    const std::string plain = dir.file("plain.BMP");
+    WriteBmp(plain, GradientDib(4, 4));
+    std::string rle = ReadFile(plain);
+    rle[30] = 1;
+    WriteFile(dir.file("rle.bmp"), rle);
+    std::string v4 = ReadFile(plain);
+    v4[14] = 108;
+    WriteFile(dir.file("v4.bmp"), v4);
+    WriteFile(dir.file("short.bmp"), ReadFile(plain).substr(0, 20));
+    WriteFile(dir.file("text.bmp"), "hello, this is not a picture at all......");
+    WriteFile(dir.file("pic.gif"), "GIF89a");
+    const struct {
+        std::string name;
+        bool picture;
+    } cases[] = {
+        {"plain.BMP", true},    {"rle.bmp", false},    {"v4.bmp", false},
+        {"short.bmp", false},   {"text.bmp", false},   {"missing.bmp", false},
+        {"missing.OPG", true},  {"missing.jpg", true}, {"x.JFIF", true},
+        {"x.jpe", true},        {"x.Png", true},       {"pic.gif", false},
+        {"noextension", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine.IsPictureFile(dir.file(c.name)), c.picture) << c.name;
+}
+
+// Noise compresses badly: a large JPEG at any quality.
+Dib NoiseDib(int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    Dib dib(width, height, 24);
+    for (std::uint8_t& b : dib.bits())
+        b = static_cast<std::uint8_t>(random());
+    return dib;
+}
+
+TEST_F(EngineTest, ConvertFileSavesSmallJpegsOnceAtQuality95) {
+    const std::string source = dir.file("small.bmp");
+    WriteBmp(source, GradientDib(496, 240));
+    ASSERT_EQ(engine.ConvertFile(source, dir.file("small.jpg"), QL_FORMAT_JPEG), 0);
+    ByteBuffer expected;
+    ASSERT_EQ(EncodeJpeg(GradientDib(496, 240), 95, expected), BQ_OK);
+    EXPECT_EQ(ReadFile(dir.file("small.jpg")), std::string(expected.begin(), expected.end()));
+    EXPECT_FALSE(engine.IsLoaded());
+}
+
+TEST_F(EngineTest, ConvertFileLowersTheQualityUntilTheJpegFits) {
+    const std::string source = dir.file("noise.bmp");
+    WriteBmp(source, NoiseDib(496, 240, 1));
+    const std::string out = dir.file("opening.jpg");
+    ASSERT_EQ(engine.ConvertFile(source, out, QL_FORMAT_JPEG), 0);
+    const std::string jpeg = ReadFile(out);
+    EXPECT_LT(jpeg.size(), static_cast<std::size_t>(QL_JPEG_SIZE_LIMIT));
+    ByteBuffer atDefault;
+    ASSERT_EQ(EncodeJpeg(NoiseDib(496, 240, 1), 95, atDefault), BQ_OK);
+    EXPECT_GE(atDefault.size(), static_cast<std::size_t>(QL_JPEG_SIZE_LIMIT));
+    // Only the result is left: no trial file beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST_F(EngineTest, ConvertFileFailsWhenNoQualityFitsAndKeepsTheOldFile) {
+    const std::string source = dir.file("huge-noise.bmp");
+    WriteBmp(source, NoiseDib(1600, 1200, 2));
+    const std::string out = dir.file("opening.jpg");
+    WriteFile(out, "previous");
+    EXPECT_NE(engine.ConvertFile(source, out, QL_FORMAT_JPEG), 0);
+    EXPECT_EQ(ReadFile(out), "previous");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST_F(EngineTest, FileConversionsOfUnreadableSourcesWriteNothing) {
+    WriteFile(dir.file("truncated.jpg"), MakeJpeg(GradientDib(64, 64)).substr(0, 400));
+    WriteFile(dir.file("empty.png"), "");
+    for (const std::string name : {"missing.bmp", "truncated.jpg", "empty.png"}) {
+        SCOPED_TRACE(name);
+        const std::string out = dir.file("out.bmp");
+        EXPECT_NE(engine.ConvertFileToKind(dir.file(name), out, 4, QL_SCALE_FIT), 0);
+        EXPECT_NE(engine.ConvertFile(dir.file(name), out, QL_FORMAT_JPEG), 0);
+        EXPECT_NE(engine.ReplaceColorFile(dir.file(name), out, 0, 1), 0);
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_FALSE(engine.IsLoaded());
+    }
+    EXPECT_EQ(engine.ConvertFile(dir.file("missing.bmp"), dir.file("x.bmp"), 1), -1);
+    EXPECT_EQ(engine.LoadFile(""), -1);
+}
+
+TEST_F(EngineTest, ReplaceColorFileTurnsMarginsIntoTheKeyColour) {
+    const std::string source = dir.file("edited.bmp");
+    Dib paletted(4, 2, 8);
+    paletted.setPalette({kMargin, kWhite});
+    paletted.bits()[1] = 1;
+    WriteBmp(source, paletted);
+    ASSERT_EQ(
+        engine.ReplaceColorFile(source, dir.file("changecol.bmp"), QL_MARGIN_COLOR, QL_KEY_COLOR),
+        0);
+    const Dib out = ReadBmp(dir.file("changecol.bmp"));
+    EXPECT_EQ(out.bitCount(), 24);
+    EXPECT_EQ(out.pixel(0, 1), kKey);
+    EXPECT_EQ(out.pixel(1, 1), kWhite);
+    EXPECT_EQ(out.pixel(3, 0), kKey);
+}
+
+TEST_F(EngineTest, BlendAndOverlayFiles) {
+    WriteBmp(dir.file("a.bmp"), SolidDib(444, 240, {100, 100, 100, 0}));
+    WriteBmp(dir.file("b.bmp"), QuadrantDib(444, 240, {200, 200, 200, 0}, kMargin, kKey, kWhite));
+    WriteBmp(dir.file("m.bmp"),
+             QuadrantDib(444, 240, {51, 0, 0, 0}, {255, 0, 0, 0}, {0, 9, 9, 0}, {51, 0, 0, 0}));
+    ASSERT_EQ(engine.BlendFiles(dir.file("a.bmp"), dir.file("b.bmp"), dir.file("m.bmp"),
+                                dir.file("blend.bmp"), 4),
+              0);
+    const Dib blend = ReadBmp(dir.file("blend.bmp"));
+    EXPECT_EQ(blend.pixel(10, 10), (RgbQuad{120, 120, 120, 0}));   // (200*51 + 100*204) / 255
+    EXPECT_EQ(blend.pixel(300, 10), kMargin);                      // mask 255: all B
+    EXPECT_EQ(blend.pixel(10, 200), (RgbQuad{100, 100, 100, 0}));  // mask 0: all A
+    EXPECT_EQ(blend.pixel(300, 200), (RgbQuad{131, 131, 131, 0}));
+
+    const auto overlay = [&](ColorRef key, bool keepOthers) {
+        EXPECT_EQ(engine.OverlayFiles(dir.file("a.bmp"), dir.file("b.bmp"), dir.file("o.bmp"), 4,
+                                      key, keepOthers),
+                  0);
+        return ReadBmp(dir.file("o.bmp"));
+    };
+    const RgbQuad a{100, 100, 100, 0};
+    const Dib framed = overlay(QL_MARGIN_COLOR, true);  // the frame over everything but its margin
+    EXPECT_EQ(framed.pixel(10, 10), (RgbQuad{200, 200, 200, 0}));
+    EXPECT_EQ(framed.pixel(300, 10), a);
+    EXPECT_EQ(framed.pixel(10, 200), kKey);
+    const Dib keyed = overlay(QL_KEY_COLOR, false);  // only B's key pixels come through
+    EXPECT_EQ(keyed.pixel(10, 10), a);
+    EXPECT_EQ(keyed.pixel(10, 200), kKey);
+    EXPECT_EQ(keyed.pixel(300, 200), a);
+
+    EXPECT_EQ(engine.BlendFiles(dir.file("a.bmp"), dir.file("nothing.bmp"), dir.file("m.bmp"),
+                                dir.file("none.bmp"), 4),
+              1);
+    EXPECT_EQ(engine.OverlayFiles(dir.file("nothing.bmp"), dir.file("b.bmp"), dir.file("none.bmp"),
+                                  4, 0, true),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.bmp")));
+}
+
+TEST_F(EngineTest, ImageFormsAndRelease) {
+    const Dib picture = QuadrantDib(6, 4);
+    EXPECT_EQ(engine.SetDib(nullptr), 0);
+    EXPECT_EQ(engine.Release(QL_RELEASE_SOURCE), -1);
+    ASSERT_EQ(engine.SetDib(&picture), 0);
+    // Without a current image the current form means the source picture.
+    ASSERT_EQ(engine.Rotate(90, ImageForm::Current), 0);
+    EXPECT_EQ(currentSize(), std::make_pair(4, 6));
+    EXPECT_EQ(current().pixel(0, 0), kGreen);  // positive turns left
+    // The current form now means the turned picture; the source is unchanged.
+    ASSERT_EQ(engine.FlipHorizontal(ImageForm::Current), 0);
+    EXPECT_EQ(current().pixel(0, 0), kWhite);
+    ASSERT_EQ(engine.FlipVertical(ImageForm::Source), 0);
+    EXPECT_EQ(current().pixel(0, 0), kBlue);
+    ASSERT_EQ(engine.Clip(-1, -1, 1, 1, ImageForm::Source), 0);
+    EXPECT_EQ(current().pixel(0, 0), kKey);  // the transparent colour
+    EXPECT_EQ(current().pixel(1, 1), kRed);
+    EXPECT_EQ(engine.ChangeColorDepth(3, ImageForm::Source), -1);
+    ASSERT_EQ(engine.ChangeColorDepth(2, ImageForm::Source), 0);
+    EXPECT_EQ(current().bitCount(), 1);
+
+    std::optional<Dib> shown = engine.CreateBitmapHandle(ImageForm::Current);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->bitCount(), 1);
+    EXPECT_EQ(engine.Release(QL_RELEASE_CURRENT), -1);
+    BitmapInfoHeader header;
+    ASSERT_TRUE(engine.GetInfoHeader(header, ImageForm::Current));
+    EXPECT_EQ(header.biWidth, 6);  // the source shows again
+    EXPECT_EQ(engine.Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT), 0);
+    EXPECT_FALSE(engine.IsLoaded());
+}
+
+// A large JPEG is decoded small for a thumbnail, yet the engine reports and
+// fits by its true size, and the thumbnail matches one made from the full
+// picture.
+TEST_F(EngineTest, ShrinkOnLoadKeepsTheTrueSizeAndTheResult) {
+    const Dib photo = QuadrantDib(1600, 1200);
+    const std::string path = dir.file("photo.jpg");
+    WriteFile(path, MakeJpeg(photo, {JpegKind::Baseline, 90, 6}));
+    ASSERT_EQ(engine.LoadFile(path), 0);
+    BitmapInfoHeader header;
+    ASSERT_TRUE(engine.GetInfoHeader(header, ImageForm::Source));
+    EXPECT_EQ(header.biWidth, 1200);  // upright: orientation 6 turns it
+    EXPECT_EQ(header.biHeight, 1600);
+    EXPECT_EQ(header.biBitCount, 24);
+    ASSERT_EQ(engine.ConvertToSize(96, 96, ImageForm::Source, QL_SCALE_FIT), 0);
+    const Dib thumbnail = current();
+    ASSERT_EQ(engine.GetInfoHeader(header, ImageForm::Source), true);
+    EXPECT_EQ(header.biWidth, 1200);
+
+    const Dib* full = BQEffect_GetSrcBm();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->width(), 1200);
+    const Dib fullCopy = *full;
+    ASSERT_EQ(engine.SetDib(&fullCopy), 0);
+    ASSERT_EQ(engine.ConvertToSize(96, 96, ImageForm::Source, QL_SCALE_FIT), 0);
+    const Dib reference = current();
+    ASSERT_EQ(thumbnail.width(), 96);
+    ASSERT_EQ(reference.width(), 96);
+    EXPECT_GT(Psnr(thumbnail, reference), 30.0);
+}
+
+TEST_F(EngineTest, RefusesPicturesAboveThePixelLimit) {
+    // A BMP header claiming 20000 x 20000 pixels.
+    std::string bmp = [] {
+        const ByteBuffer b = EncodeBmp(GradientDib(4, 4));
+        return std::string(b.begin(), b.end());
+    }();
+    for (const std::size_t at : {std::size_t{18}, std::size_t{22}}) {
+        bmp[at] = static_cast<char>(20000 & 0xFF);
+        bmp[at + 1] = static_cast<char>(20000 >> 8);
+    }
+    WriteFile(dir.file("huge.bmp"), bmp);
+    EXPECT_EQ(engine.LoadFile(dir.file("huge.bmp")), BQ_TOO_LARGE);
+    EXPECT_FALSE(engine.IsLoaded());
+}
+
+// Two threads each run load, convert and copy sequences under the lock;
+// every result must be the size of its own thread's picture.
+TEST_F(EngineTest, LockedSequencesDoNotInterleave) {
+    WriteBmp(dir.file("wide.bmp"), SolidDib(200, 100, kPicture));
+    WriteBmp(dir.file("tall.bmp"), SolidDib(100, 200, kPicture));
+    const auto run = [&](const std::string& name, int expectedWidth, int& failures) {
+        for (int i = 0; i < 40; ++i) {
+            const auto lock = engine.Lock();
+            engine.LoadFile(dir.file(name));
+            engine.ConvertToSize(96, 96, ImageForm::Source, QL_SCALE_FIT_INSIDE);
+            const std::optional<Dib> dib = engine.CreateBitmapHandle(ImageForm::Current);
+            failures += !dib || dib->width() != expectedWidth;
+        }
+    };
+    int wideFailures = 0, tallFailures = 0;
+    std::thread other(run, "tall.bmp", 48, std::ref(tallFailures));
+    run("wide.bmp", 96, wideFailures);
+    other.join();
+    EXPECT_EQ(wideFailures, 0);
+    EXPECT_EQ(tallFailures, 0);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "picturefixtures.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+Dib GradientDib(int width, int height) {
+    Dib dib(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            dib.setPixel(x, y,
+                         {static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(y),
+                          static_cast<std::uint8_t>(x), 0});
+    return dib;
+}
+
+Dib SolidDib(int width, int height, RgbQuad colour) {
+    Dib dib(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            dib.setPixel(x, y, colour);
+    return dib;
+}
+
+Dib QuadrantDib(int width, int height, RgbQuad topLeft, RgbQuad topRight, RgbQuad bottomLeft,
+                RgbQuad bottomRight) {
+    Dib dib(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2, bottom = y >= height / 2;
+            dib.setPixel(
+                x, y, bottom ? (right ? bottomRight : bottomLeft) : (right ? topRight : topLeft));
+        }
+    return dib;
+}
+
+bool NearColor(RgbQuad a, RgbQuad b, int delta) {
+    return std::abs(a.rgbBlue - b.rgbBlue) <= delta && std::abs(a.rgbGreen - b.rgbGreen) <= delta &&
+           std::abs(a.rgbRed - b.rgbRed) <= delta;
+}
+
+double Psnr(const Dib& a, const Dib& b) {
+    double squares = 0.0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const RgbQuad p = a.pixel(x, y), q = b.pixel(x, y);
+            for (const double d : {double(p.rgbBlue) - q.rgbBlue, double(p.rgbGreen) - q.rgbGreen,
+                                   double(p.rgbRed) - q.rgbRed})
+                squares += d * d;
+        }
+    const double mse = squares / (3.0 * a.width() * a.height());
+    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+namespace {
+
+// A minimal EXIF block: a TIFF header and one IFD holding the orientation.
+std::string ExifBlock(int orientation, bool bigEndian) {
+    std::string tiff =
+        bigEndian ? std::string("MM\0\x2A\0\0\0\x08", 8) : std::string("II\x2A\0\x08\0\0\0", 8);
+    const auto put16 = [&](unsigned v) {
+        if (bigEndian) {
+            tiff += static_cast<char>(v >> 8);
+            tiff += static_cast<char>(v & 0xFF);
+        } else {
+            tiff += static_cast<char>(v & 0xFF);
+            tiff += static_cast<char>(v >> 8);
+        }
+    };
+    const auto put32 = [&](unsigned v) {
+        put16(bigEndian ? v >> 16 : v & 0xFFFF);
+        put16(bigEndian ? v & 0xFFFF : v >> 16);
+    };
+    put16(2);  // two entries: an unrelated one first
+    put16(0x010F), put16(2), put32(4), put32(0);
+    put16(0x0112), put16(3), put32(1), put16(static_cast<unsigned>(orientation)), put16(0);
+    put32(0);  // no next IFD
+    return std::string("Exif\0\0", 6) + tiff;
+}
+
+}  // namespace
+
+std::string MakeJpeg(const Dib& dib, const JpegOptions& options) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(dib.width());
+    cinfo.image_height = static_cast<JDIMENSION>(dib.height());
+    const bool grey = options.kind == JpegKind::Grey, cmyk = options.kind == JpegKind::Cmyk;
+    cinfo.input_components = grey ? 1 : cmyk ? 4 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, options.quality, TRUE);
+    if (options.kind == JpegKind::Progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    if (options.exifOrientation > 0) {
+        const std::string exif = ExifBlock(options.exifOrientation, options.bigEndianExif);
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
+                          static_cast<unsigned>(exif.size()));
+    }
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(dib.width() * cinfo.input_components));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = static_cast<int>(cinfo.next_scanline);
+        for (int x = 0; x < dib.width(); ++x) {
+            const RgbQuad p = dib.pixel(x, y);
+            JSAMPLE* s = row.data() + x * cinfo.input_components;
+            if (grey) {
+                s[0] = p.rgbGreen;
+            } else if (cmyk) {
+                // Adobe convention: stored inverted, black ink zero here.
+                s[0] = p.rgbRed;
+                s[1] = p.rgbGreen;
+                s[2] = p.rgbBlue;
+                s[3] = 255;
+            } else {
+                s[0] = p.rgbRed;
+                s[1] = p.rgbGreen;
+                s[2] = p.rgbBlue;
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// Pictures made in the tests: bitmaps with known pixels, JPEG files of every
+// kind the decoder meets (written with libjpeg directly, so that grey,
+// progressive, CMYK and EXIF-oriented files can be made), and pixel
+// comparisons with a tolerance.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/dib.h"
+
+// A 24-bit bitmap whose pixel (x, y) has red x, green y and blue x ^ y (each
+// taken modulo 256).
+Dib GradientDib(int width, int height);
+// A 24-bit bitmap filled with one colour.
+Dib SolidDib(int width, int height, RgbQuad colour);
+constexpr RgbQuad kRed{0, 0, 255, 0};
+constexpr RgbQuad kGreen{0, 255, 0, 0};
+constexpr RgbQuad kBlue{255, 0, 0, 0};
+constexpr RgbQuad kWhite{255, 255, 255, 0};
+constexpr RgbQuad kBlack{0, 0, 0, 0};
+
+// A 24-bit bitmap in four coloured quadrants, red, green, blue and white
+// (top left, top right, bottom left, bottom right) unless told otherwise.
+Dib QuadrantDib(int width, int height, RgbQuad topLeft = kRed, RgbQuad topRight = kGreen,
+                RgbQuad bottomLeft = kBlue, RgbQuad bottomRight = kWhite);
+
+// True when every channel of a and b differs by at most delta.
+bool NearColor(RgbQuad a, RgbQuad b, int delta);
+
+// Peak signal-to-noise ratio of two 24-bit bitmaps of the same size, in dB.
+double Psnr(const Dib& a, const Dib& b);
+
+enum class JpegKind { Baseline, Progressive, Grey, Cmyk };
+
+struct JpegOptions {
+    JpegKind kind = JpegKind::Baseline;
+    int quality = 95;
+    int exifOrientation = 0;  // 0: no EXIF block
+    bool bigEndianExif = false;
+};
+
+// A JPEG file of the bitmap's pixels. A CMYK file stores the inks inverted
+// as Adobe's files do, with an Adobe marker.
+std::string MakeJpeg(const Dib& dib, const JpegOptions& options = {});
