@@ -28,19 +28,22 @@ WorkFolders ReadWorkFolders(const SettingsFile& settings)
             settings.readString(kDocumentsData, "ViewFullSizeDirName")};
 }
 
-// The four work pictures of one source; the results are not tested, later
-// steps work on whatever exists.
-void ConvertPicture(CBQEffect& engine, const std::string& source, const std::string& workName,
+// The four work pictures of one source. A source that does not decode (a
+// damaged file with a picture's extension) is skipped like any file that is
+// no picture; after that the steps work on whatever exists.
+bool ConvertPicture(CBQEffect& engine, const std::string& source, const std::string& workName,
                     const WorkFolders& folders)
 {
     const std::string fitted = JoinPath(folders.fitted, workName);
     const std::string stretched = JoinPath(folders.stretched, workName);
-    engine.ConvertFileToKind(source, fitted, kKindFullSize, QL_SCALE_FIT_INSIDE);
+    if (engine.ConvertFileToKind(source, fitted, kKindFullSize, QL_SCALE_FIT_INSIDE) != 0)
+        return false;
     engine.ConvertFileToKind(source, stretched, kKindFullSize, QL_SCALE_STRETCH);
     engine.ConvertFileToKind(fitted, JoinPath(folders.fittedPreview, workName), kKindPreview,
                              QL_SCALE_FIT);
     engine.ConvertFileToKind(stretched, JoinPath(folders.stretchedPreview, workName),
                              kKindPreview, QL_SCALE_STRETCH);
+    return true;
 }
 
 }  // namespace
@@ -74,7 +77,8 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
         progress.setPosition(i + 1);
         progress.setFileName(name);
         const std::string workName = name + ".bmp";
-        ConvertPicture(m_engine, source, workName, folders);
+        if (!ConvertPicture(m_engine, source, workName, folders))
+            continue;
         if (++result.converted == 1) {
             m_settings.writeString(kDocumentsData, "ThumbFileName", workName);
             result.inportDirName = latestOpenDirectory;
