@@ -15,6 +15,9 @@ public:
     virtual void setPosition(int position) = 0;
     // The name of the picture at work.
     virtual void setFileName(const std::string& name) = 0;
+    // What the run does as a whole (from where to where); shown by those
+    // who have room for it.
+    virtual void setDescription(const std::string& /*text*/) {}
     // Lets pending user input through; true once the user has cancelled.
     virtual bool isCancelled() = 0;
 };
