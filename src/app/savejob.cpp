@@ -147,8 +147,6 @@ bool SaveJob::savePicture(const std::string& workPicture, const std::string& des
 // that a full or write-protected card does not go unnoticed.
 void SaveJob::reportFailure(const std::string& destination, int error) const
 {
-    m_sink.show({"　ファイル書き込みエラー　",
-                 "　" + SystemErrorText(error != 0 ? error : EIO) + "　　\n\n　ファイル名：" +
-                     destination.substr(PathFileName(destination)) + "　",
-                 MessageIcon::Error, MessageButtons::Ok});
+    m_sink.show(FileWriteErrorMessage(error != 0 ? error : EIO,
+                                      destination.substr(PathFileName(destination))));
 }

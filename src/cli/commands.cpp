@@ -2,12 +2,17 @@
 
 #include <array>
 
-std::span<const CliCommand> CliCommands() {
-    static const std::array<CliCommand, 3> commands = {{
-        {"info", "FILE  print WIDTHxHEIGHT BITS of the upright picture", RunInfoCommand},
-        {"kind", "SRC DST --kind N [--mode M]  convert to image kind N (BMP)", RunKindCommand},
-        {"thumbs", "--size WxH [--mode M] --out DIR FILE...  one thumbnail BMP per picture",
-         RunThumbsCommand},
-    }};
+std::span<const CliCommand> CliCommands()
+{
+    static const std::array commands = {
+        CliCommand{"info", "FILE  print WIDTHxHEIGHT BITS of the upright picture", RunInfoCommand},
+        CliCommand{"kind", "SRC DST --kind N [--mode M]  convert to image kind N (BMP)",
+                   RunKindCommand},
+        CliCommand{"thumbs", "--size WxH [--mode M] --out DIR FILE...  one thumbnail BMP per picture",
+                   RunThumbsCommand},
+        CliCommand{"opg",
+                   "pack JPEG OPG | extract OPG JPEG | check OPG  opening-picture containers",
+                   OpgCommand},
+    };
     return commands;
 }

@@ -14,6 +14,9 @@ struct CliCommand {
     int (*run)(CommandArgs args);
 };
 
+// The commands, each defined in its own file.
+int OpgCommand(CommandArgs args);
+
 // Every command the tool knows, in the order the usage lists them.
 std::span<const CliCommand> CliCommands();
 

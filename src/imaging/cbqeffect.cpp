@@ -223,20 +223,27 @@ int CBQEffect::FitResize(int width, int height, ImageRef image, int& outWidth, i
     BitmapInfoHeader header;
     if (width <= 0 || height <= 0 || !GetInfoHeader(header, image))
         return -1;
-    const int w = header.biWidth, h = header.biHeight;
-    const int ratio = w * 100 / h;
-    const int nearWide = static_cast<int>(std::trunc(ratio - 106.67));
-    if ((nearWide >= -1 && nearWide <= 1) || (w == width && h == height)) {
-        outWidth = width;
-        outHeight = height;
-    } else if (width == 96 && height == 96) {
-        outWidth = h > w ? static_cast<int>(std::lround(96.0 * w / h)) : 96;
-        outHeight = h < w ? static_cast<int>(std::lround(96.0 * h / w)) : 96;
-    } else {
-        const int a = w * 100 / width, b = h * 100 / height;
-        outWidth = a < b ? std::min(width, w * 100 / b) : width;
-        outHeight = a > b ? std::min(height, h * 100 / a) : height;
+    // 64-bit: a picture may be up to 100 million pixels wide.
+    const std::int64_t w = header.biWidth, h = header.biHeight;
+    const std::int64_t ratio = w * 100 / h;
+    const auto nearWide =
+        static_cast<std::int64_t>(std::trunc(static_cast<double>(ratio) - 106.67));
+    // Pictures of nearly the target's shape take the target size exactly.
+    const bool targetSize = (nearWide >= -1 && nearWide <= 1) || (w == width && h == height);
+    std::int64_t fitWidth = width, fitHeight = height;
+    if (!targetSize && width == 96 && height == 96) {
+        const auto scaled = [](std::int64_t side, std::int64_t longSide) {
+            return std::llround(96.0 * static_cast<double>(side) / static_cast<double>(longSide));
+        };
+        fitWidth = h > w ? scaled(w, h) : 96;
+        fitHeight = h < w ? scaled(h, w) : 96;
+    } else if (!targetSize) {
+        const std::int64_t a = w * 100 / width, b = h * 100 / height;
+        fitWidth = a < b ? std::min<std::int64_t>(width, w * 100 / b) : width;
+        fitHeight = a > b ? std::min<std::int64_t>(height, h * 100 / a) : height;
     }
+    outWidth = static_cast<int>(fitWidth);
+    outHeight = static_cast<int>(fitHeight);
     KeepVisible(outWidth, outHeight);
     return Resize(outWidth, outHeight, ImageForm::Source);
 }
@@ -247,18 +254,19 @@ int CBQEffect::FitResizeInside(int width, int height, ImageRef image, int& outWi
     BitmapInfoHeader header;
     if (width <= 0 || height <= 0 || !GetInfoHeader(header, image))
         return -1;
-    const int w = header.biWidth, h = header.biHeight;
-    const int ratio = w * 1000 / h;
-    const int nearScreen = static_cast<int>(std::trunc(ratio - 1850.0));
-    if ((nearScreen >= -1 && nearScreen <= 1) || (w == width && h == height)) {
-        outWidth = width;
-        outHeight = height;
-    } else {
+    const std::int64_t w = header.biWidth, h = header.biHeight;
+    const std::int64_t ratio = w * 1000 / h;
+    const auto nearScreen =
+        static_cast<std::int64_t>(std::trunc(static_cast<double>(ratio) - 1850.0));
+    std::int64_t fitWidth = width, fitHeight = height;
+    if ((nearScreen < -1 || nearScreen > 1) && (w != width || h != height)) {
         // A side so small that its per-mille share rounds to 0 is unbounded.
-        const int a = w * 1000 / width, b = h * 1000 / height;
-        outHeight = a > 0 ? std::min(height, h * 1000 / a) : height;
-        outWidth = b > 0 ? std::min(width, w * 1000 / b) : width;
+        const std::int64_t a = w * 1000 / width, b = h * 1000 / height;
+        fitHeight = a > 0 ? std::min<std::int64_t>(height, h * 1000 / a) : height;
+        fitWidth = b > 0 ? std::min<std::int64_t>(width, w * 1000 / b) : width;
     }
+    outWidth = static_cast<int>(fitWidth);
+    outHeight = static_cast<int>(fitHeight);
     KeepVisible(outWidth, outHeight);
     return Resize(outWidth, outHeight, ImageForm::Source);
 }

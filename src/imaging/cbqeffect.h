@@ -13,7 +13,9 @@
 // The engine is shared between the thumbnail worker and the interface
 // thread. Whoever runs a sequence of calls (load, convert, save or make a
 // bitmap) holds Lock() for the whole sequence so that no other sequence
-// interleaves; single calls lock by themselves.
+// interleaves; single calls lock by themselves. The library behind it holds
+// one source picture per process, so one engine lives at a time: the
+// program's, created at start and kept to the end.
 
 #include <cstdint>
 #include <mutex>

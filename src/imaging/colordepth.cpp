@@ -111,7 +111,8 @@ Dib To16(const Dib& rgb) {
         const std::uint8_t* src = rgb.scanLine(y);
         std::uint8_t* dst = out.scanLine(y);
         for (int x = 0; x < rgb.width(); ++x, src += 3, dst += 2) {
-            const unsigned value = (src[2] >> 3u) << 10 | (src[1] >> 3u) << 5 | src[0] >> 3u;
+            const unsigned red = src[2], green = src[1], blue = src[0];
+            const unsigned value = (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3;
             dst[0] = static_cast<std::uint8_t>(value);
             dst[1] = static_cast<std::uint8_t>(value >> 8);
         }

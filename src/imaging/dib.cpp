@@ -77,9 +77,22 @@ Dib Dib::toRgb24() const {
     if (bitCount() == 24 || isNull())
         return *this;
     Dib out(width(), height(), 24);
-    for (int y = 0; y < height(); ++y)
+    for (int y = 0; y < height(); ++y) {
+        if (bitCount() == 8) {
+            // The common paletted case (grey photos) by table, not pixel by pixel.
+            const std::uint8_t* src = scanLine(y);
+            std::uint8_t* dst = out.scanLine(y);
+            for (int x = 0; x < width(); ++x, dst += 3) {
+                const RgbQuad c = src[x] < m_palette.size() ? m_palette[src[x]] : RgbQuad{};
+                dst[0] = c.rgbBlue;
+                dst[1] = c.rgbGreen;
+                dst[2] = c.rgbRed;
+            }
+            continue;
+        }
         for (int x = 0; x < width(); ++x)
             out.setPixel(x, y, pixel(x, y));
+    }
     return out;
 }
 

@@ -199,6 +199,12 @@ int DecodeJpeg(ByteSpan data, int scale, Dib& out) {
     cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
     cinfo.scale_num = 1;
     cinfo.scale_denom = static_cast<unsigned>(scale == 2 || scale == 4 || scale == 8 ? scale : 1);
+    if (cinfo.scale_denom > 1) {
+        // A reduced picture is resampled further anyway: the fast inverse DCT
+        // and plain upsampling cost nothing visible there.
+        cinfo.dct_method = JDCT_IFAST;
+        cinfo.do_fancy_upsampling = FALSE;
+    }
     if (!Guarded(decoder.trap(), [&] { jpeg_calc_output_dimensions(&cinfo); }))
         return BQ_CORRUPT;
 

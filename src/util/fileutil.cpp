@@ -6,11 +6,13 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -20,8 +22,7 @@
 namespace {
 
 // Everything the pattern matches, dot files included, "." and ".." excluded.
-std::vector<std::string> Glob(const std::string& pattern)
-{
+std::vector<std::string> Glob(const std::string& pattern) {
     std::vector<std::string> matches;
     glob_t found{};
     if (glob(pattern.c_str(), GLOB_PERIOD | GLOB_NOSORT, nullptr, &found) == 0) {
@@ -36,50 +37,30 @@ std::vector<std::string> Glob(const std::string& pattern)
     return matches;
 }
 
-bool IsRealDirectory(const std::string& path)
-{
-    struct stat st{};
+bool IsRealDirectory(const std::string& path) {
+    struct stat st {};
     return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Creating the same folder twice is not a failure.
-bool MakeFolder(const std::string& path)
-{
+bool MakeFolder(const std::string& path) {
     return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
 }
 
-bool IsRefusedFolderPath(std::string_view path)
-{
+bool IsRefusedFolderPath(std::string_view path) {
     constexpr std::string_view forbidden = ",;:*\"<>|\\";
     return path.empty() || path.front() != '/' ||
            path.find_first_of(forbidden) != std::string_view::npos ||
            path.find("//") != std::string_view::npos || path.find(" /") != std::string_view::npos;
 }
 
-MessageAnswer ReportFolderFailure(const std::string& folder, int error, MessageSink& sink)
-{
+MessageAnswer ReportFolderFailure(const std::string& folder, int error, MessageSink& sink) {
     return sink.show({"　フォルダの作成に失敗しました。　",
                       "　" + SystemErrorText(error) + "　　\n\n　フォルダ名：" + folder + "　",
                       MessageIcon::Error, MessageButtons::AbortRetryIgnore});
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool CopyContents(int from, int to)
-{
+bool CopyContents(int from, int to) {
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const ssize_t got = read(from, buffer.data(), buffer.size());
@@ -95,8 +76,7 @@ bool CopyContents(int from, int to)
 // Moves the finished copy into place, refusing to replace an existing file
 // when asked to. Falls back to a plain test where the file system cannot
 // rename without replacing.
-bool MoveIntoPlace(const std::string& temp, const std::string& destination, bool failIfExists)
-{
+bool MoveIntoPlace(const std::string& temp, const std::string& destination, bool failIfExists) {
     if (!failIfExists)
         return rename(temp.c_str(), destination.c_str()) == 0;
     if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
@@ -110,20 +90,8 @@ bool MoveIntoPlace(const std::string& temp, const std::string& destination, bool
     return rename(temp.c_str(), destination.c_str()) == 0;
 }
 
-// Opens a new hidden file in the destination's folder, its name in temp;
-// -1 with errno set when that fails.
-int CreateTempBeside(const std::string& destination, std::string& temp)
-{
-    std::string folder = destination;
-    PathRemoveFileName(folder);
-    temp = JoinPath(folder.empty() ? "." : folder,
-                    "." + destination.substr(PathFileName(destination)) + ".XXXXXX");
-    return mkostemp(temp.data(), O_CLOEXEC);
-}
-
 // The copy itself; errno tells why it failed.
-bool CopyBeside(const std::string& source, const std::string& destination, bool failIfExists)
-{
+bool CopyBeside(const std::string& source, const std::string& destination, bool failIfExists) {
     if (failIfExists && PathFileExists(destination)) {
         errno = EEXIST;
         return false;
@@ -131,7 +99,7 @@ bool CopyBeside(const std::string& source, const std::string& destination, bool 
     const int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
         return false;
-    struct stat st{};
+    struct stat st {};
     if (fstat(from, &st) != 0 || S_ISDIR(st.st_mode)) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         close(from);
@@ -140,7 +108,7 @@ bool CopyBeside(const std::string& source, const std::string& destination, bool 
     }
 
     std::string temp;
-    const int to = CreateTempBeside(destination, temp);
+    const int to = CreateTempBeside(destination, 0600, temp);
     if (to < 0) {
         const int error = errno;
         close(from);
@@ -164,17 +132,93 @@ bool CopyBeside(const std::string& source, const std::string& destination, bool 
 
 }  // namespace
 
+std::string SystemErrorText(int error) {
+    return std::strerror(error);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
+                                                       std::uint64_t maxSize)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_size) <= maxSize) {
+        bytes.emplace(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes->size()) {
+            const ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        if (done != bytes->size())
+            bytes.reset();  // the file shrank or failed while it was read
+    }
+    close(fd);
+    return bytes;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
+    const auto* next = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = write(fd, next, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        next += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// The process's file-creation mask, read without changing it for good.
+mode_t CurrentUmask()
+{
+    static const mode_t mask = [] {
+        const mode_t current = umask(022);
+        umask(current);
+        return current;
+    }();
+    return mask;
+}
+
+int CreateTempBeside(const std::string& destination, mode_t mode, std::string& tempPath)
+{
+    std::string folder = destination;
+    PathRemoveFileName(folder);
+    const std::string prefix = JoinPath(folder.empty() ? "." : folder,
+                                        "." + destination.substr(PathFileName(destination)));
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%06x", (random() ^ counter++) & 0xFFFFFFu);
+        tempPath = prefix + suffix;
+        const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size)
 {
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    struct stat st {};
+    const mode_t mode = stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0666 & ~CurrentUmask();
     std::string temp;
-    const int fd = CreateTempBeside(path, temp);
+    const int fd = CreateTempBeside(path, mode, temp);
     if (fd < 0)
         return false;
-    // A replaced file keeps its permissions; a new one gets the usual ones
-    // rather than mkstemp's private ones.
-    struct stat st{};
-    const mode_t mode = stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0644;
-    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && fchmod(fd, mode) == 0;
+    bool ok = WriteAll(fd, data, size) && fchmod(fd, mode) == 0;
     int error = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -188,18 +232,11 @@ bool WriteFileReplacing(const std::string& path, const void* data, std::size_t s
     return false;
 }
 
-std::string SystemErrorText(int error)
-{
-    return std::strerror(error);
-}
-
-bool PathExists(const std::string& pathOrPattern)
-{
+bool PathExists(const std::string& pathOrPattern) {
     return PathFileExists(pathOrPattern) || !Glob(pathOrPattern).empty();
 }
 
-bool FileReadable(const std::string& path)
-{
+bool FileReadable(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return false;
@@ -207,8 +244,7 @@ bool FileReadable(const std::string& path)
     return true;
 }
 
-std::uint64_t FileSize(const std::string& path)
-{
+std::uint64_t FileSize(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return 0;
@@ -221,33 +257,28 @@ std::uint64_t FileSize(const std::string& path)
     return size;
 }
 
-bool IsDirectory(const std::string& path)
-{
-    struct stat st{};
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PathFileExists(const std::string& path)
-{
-    struct stat st{};
+bool PathFileExists(const std::string& path) {
+    struct stat st {};
     return lstat(path.c_str(), &st) == 0;
 }
 
-void ClearReadOnly(const std::string& path)
-{
-    struct stat st{};
+void ClearReadOnly(const std::string& path) {
+    struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))
         chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
 }
 
-bool DeleteFileForced(const std::string& path)
-{
+bool DeleteFileForced(const std::string& path) {
     ClearReadOnly(path);
     return unlink(path.c_str()) == 0;
 }
 
-int DeleteFilesIn(const std::string& pattern)
-{
+int DeleteFilesIn(const std::string& pattern) {
     for (const std::string& path : Glob(pattern)) {
         if (!IsRealDirectory(path))
             DeleteFileForced(path);
@@ -255,8 +286,7 @@ int DeleteFilesIn(const std::string& pattern)
     return 1;
 }
 
-int DeleteTree(const std::string& pattern)
-{
+int DeleteTree(const std::string& pattern) {
     for (const std::string& path : Glob(pattern)) {
         ClearReadOnly(path);
         if (IsRealDirectory(path)) {
@@ -269,8 +299,7 @@ int DeleteTree(const std::string& pattern)
     return 1;
 }
 
-bool CreateFolderPath(const std::string& path, MessageSink& sink)
-{
+bool CreateFolderPath(const std::string& path, MessageSink& sink) {
     if (IsRefusedFolderPath(path))
         return false;
     const std::size_t sep = path.rfind('/');
@@ -291,21 +320,22 @@ bool CreateFolderPath(const std::string& path, MessageSink& sink)
 }
 
 bool CopyFileReport(const std::string& source, const std::string& destination,
-                    std::string_view displayName, bool failIfExists, MessageSink& sink)
-{
+                    std::string_view displayName, bool failIfExists, MessageSink& sink) {
     if (CopyBeside(source, destination, failIfExists))
         return true;
-    const int error = errno;
-    sink.show({"　ファイル書き込みエラー　",
-               "　" + SystemErrorText(error) + "　　\n\n　ファイル名：" + std::string(displayName) +
-                   "　",
-               MessageIcon::Error, MessageButtons::Ok});
+    sink.show(FileWriteErrorMessage(errno, displayName));
     return false;
 }
 
-bool GetDiskSpace(const std::string& path, std::uint64_t& total, std::uint64_t& free)
+Message FileWriteErrorMessage(int error, std::string_view displayName)
 {
-    struct statvfs vfs{};
+    return {"　ファイル書き込みエラー　",
+            "　" + SystemErrorText(error) + "　　\n\n　ファイル名：" + std::string(displayName) + "　",
+            MessageIcon::Error, MessageButtons::Ok};
+}
+
+bool GetDiskSpace(const std::string& path, std::uint64_t& total, std::uint64_t& free) {
+    struct statvfs vfs {};
     if (statvfs(JoinPath(path, "").c_str(), &vfs) != 0) {
         total = free = 0;
         return false;
@@ -315,13 +345,11 @@ bool GetDiskSpace(const std::string& path, std::uint64_t& total, std::uint64_t& 
     return true;
 }
 
-int GetOsKind()
-{
+int GetOsKind() {
     return 10;
 }
 
-bool GetFileVersion(const std::string& modulePath, std::uint16_t parts[4])
-{
+bool GetFileVersion(const std::string& modulePath, std::uint16_t parts[4]) {
     std::error_code ec;
     const auto self = std::filesystem::canonical("/proc/self/exe", ec);
     if (ec || std::filesystem::canonical(modulePath, ec) != self || ec)
@@ -333,7 +361,6 @@ bool GetFileVersion(const std::string& modulePath, std::uint16_t parts[4])
     return true;
 }
 
-bool ShellIsModern()
-{
+bool ShellIsModern() {
     return true;
 }

@@ -4,12 +4,16 @@
 // and CopyFileReport talk to the user, through a MessageSink; the others
 // report by their result.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-class MessageSink;
+#include "util/messagesink.h"
 
 // True when a file, folder or wildcard pattern matches something.
 bool PathExists(const std::string& pathOrPattern);
@@ -44,10 +48,30 @@ bool CreateFolderPath(const std::string& path, MessageSink& sink);
 bool CopyFileReport(const std::string& source, const std::string& destination,
                     std::string_view displayName, bool failIfExists, MessageSink& sink);
 
-// Writes size bytes to path as a whole file or not at all: the bytes go to a
-// file beside it that is renamed over path once complete. False with errno
-// set on failure, the old file (if any) untouched.
+// The whole content of a file of at most maxSize bytes; nothing when it
+// cannot be read or is larger.
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
+                                                       std::uint64_t maxSize);
+
+// Writes all of data to the descriptor, going on after interruptions. False
+// with errno set when a write fails.
+bool WriteAll(int fd, const void* data, std::size_t size);
+
+// Creates a new empty file beside destination under a hidden temporary name,
+// for a write that is renamed over destination once it is complete. Returns
+// the descriptor, open for writing, and sets tempPath; -1 with errno set when
+// the folder takes no new file.
+int CreateTempBeside(const std::string& destination, mode_t mode, std::string& tempPath);
+
+// Makes data the complete new content of path without ever leaving a partial
+// file: written beside it, then renamed over it; a replaced file keeps its
+// permissions. On failure (errno
+// set) an old file at path is untouched and nothing is left behind.
 bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size);
+
+// The message of a file that could not be written: the system's reason and
+// the file's display name.
+Message FileWriteErrorMessage(int error, std::string_view displayName);
 
 // Size and free bytes of the volume holding path (all free blocks, also
 // those reserved from ordinary users). Both 0 when the query fails.

@@ -18,12 +18,18 @@ int Exercise(int status, const Dib& dib) {
 
 }  // namespace
 
-int FuzzBmpDecoder(const std::uint8_t* data, std::size_t size) {
+// Reads the header, and decodes what it accepts.
+template <typename ReadInfo, typename Decode>
+int ReadAndDecode(const std::uint8_t* data, std::size_t size, ReadInfo readInfo, Decode decode) {
     const ByteSpan bytes(data, size);
     PictureInfo info;
     Dib dib;
-    const int status = ReadBmpInfo(bytes, info);
-    return status == BQ_OK ? Exercise(DecodeBmp(bytes, dib), dib) : status;
+    const int status = readInfo(bytes, info);
+    return status == BQ_OK ? Exercise(decode(bytes, dib), dib) : status;
+}
+
+int FuzzBmpDecoder(const std::uint8_t* data, std::size_t size) {
+    return ReadAndDecode(data, size, ReadBmpInfo, DecodeBmp);
 }
 
 int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size) {
@@ -39,9 +45,5 @@ int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size) {
 }
 
 int FuzzPngDecoder(const std::uint8_t* data, std::size_t size) {
-    const ByteSpan bytes(data, size);
-    PictureInfo info;
-    Dib dib;
-    const int status = ReadPngInfo(bytes, info);
-    return status == BQ_OK ? Exercise(DecodePng(bytes, dib), dib) : status;
+    return ReadAndDecode(data, size, ReadPngInfo, DecodePng);
 }

@@ -9,6 +9,7 @@
 
 #include "fuzzentries.h"
 #include "imaging/bqeffect.h"
+#include "opgextractfuzz.h"
 
 namespace {
 
@@ -40,6 +41,21 @@ TEST(FuzzSeeds, Jpeg) {
 }
 TEST(FuzzSeeds, Png) {
     ReplaySeeds("png", FuzzPngDecoder);
+}
+
+// The container reader's entry aborts when extraction breaks its promises,
+// whatever the input; it returns 0 for every seed.
+TEST(FuzzSeeds, OpgExtract) {
+    const std::filesystem::path dir = std::filesystem::path(QUILLANE_FUZZ_SEED_DIR) / "opgextract";
+    int seen = 0;
+    for (const auto& file : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(file.path().filename().string());
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(FuzzOpgExtract(bytes.data(), bytes.size()), 0);
+        ++seen;
+    }
+    EXPECT_GE(seen, 3);
 }
 
 }  // namespace

@@ -326,6 +326,9 @@ TEST(JpegDecoder, GreyPicturesAreEightBitGrey) {
     const Dib dib = DecodeWhole(file);
     EXPECT_EQ(dib.bitCount(), 8);
     ExpectQuadrants(dib, kBlack, kWhite, Rgb(0x808080), kBlack, 6);
+    const Dib rgb = dib.toRgb24();
+    EXPECT_EQ(rgb.bitCount(), 24);
+    ExpectQuadrants(rgb, kBlack, kWhite, Rgb(0x808080), kBlack, 6);
 }
 
 // The stored picture for each EXIF orientation whose upright form is the

@@ -1,28 +1,18 @@
 #include "util/fileutil.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 
+#include "filesizelimit.h"
 #include "recordingsink.h"
 #include "tempdir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(CreateFolderPath, RefusesPathsTheUnitCannotHoldWithoutAsking) {
     TempDir dir;
@@ -132,24 +122,42 @@ TEST(CopyFileReport, AWriteFailingPartWayLeavesTheOldFileAndNoPartialFile) {
     WriteFile(dir.file("src.bmp"), std::string(200000, 'n'));
     WriteFile(dir.file("dst.bmp"), "old wallpaper");
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{100000, 100000};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(RunWithFileSizeLimit(100000, [&] {
         RecordingSink sink;
         const bool copied =
             CopyFileReport(dir.file("src.bmp"), dir.file("dst.bmp"), "dst.bmp", false, sink);
-        const bool reported = sink.shown.size() == 1 &&
-                              sink.shown[0].text.find("File too large") != std::string::npos;
-        _exit(!copied && reported ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return !copied && sink.shown.size() == 1 &&
+               sink.shown[0].text.find("File too large") != std::string::npos;
+    }));
     EXPECT_EQ(ReadFile(dir.file("dst.bmp")), "old wallpaper");
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"dst.bmp", "src.bmp"}));
+}
+
+TEST(WriteFileReplacing, ReplacesWholeOrNotAtAll) {
+    TempDir dir;
+    WriteFile(dir.file("out.jpg"), "old picture");
+    const std::string picture(5000, 'p');
+    EXPECT_TRUE(RunWithFileSizeLimit(4000, [&] {
+        return !WriteFileReplacing(dir.file("out.jpg"), picture.data(), picture.size()) &&
+               errno == EFBIG;
+    }));
+    EXPECT_EQ(ReadFile(dir.file("out.jpg")), "old picture");
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"out.jpg"});
+
+    EXPECT_TRUE(WriteFileReplacing(dir.file("out.jpg"), picture.data(), picture.size()));
+    EXPECT_EQ(ReadFile(dir.file("out.jpg")), picture);
+    EXPECT_FALSE(WriteFileReplacing(dir.file("missing/out.jpg"), "x", 1));
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"out.jpg"});
+}
+
+TEST(ReadFileBytes, ReadsFilesUpToTheLimitOnly) {
+    TempDir dir;
+    WriteFile(dir.file("f"), "12345");
+    EXPECT_EQ(ReadFileBytes(dir.file("f"), 5),
+              (std::vector<std::uint8_t>{'1', '2', '3', '4', '5'}));
+    EXPECT_EQ(ReadFileBytes(dir.file("f"), 4), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(dir.file("missing"), 100), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(dir.path().string(), 1 << 20), std::nullopt);
 }
 
 TEST(DeleteTree, RemovesFilesFoldersAndDotFilesButFollowsNoLink) {
@@ -224,6 +232,28 @@ TEST(SystemQueries, ReportACurrentSystem) {
     EXPECT_TRUE(ShellIsModern());
     std::uint16_t parts[4] = {};
     EXPECT_FALSE(GetFileVersion("/bin/sh", parts));
+}
+
+TEST(WriteFileReplacing, WritesWholeFilesOrNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("picture.bmp");
+    ASSERT_TRUE(WriteFileReplacing(path, "first", 5));
+    EXPECT_EQ(ReadFile(path), "first");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+
+    chmod(path.c_str(), 0600);
+    ASSERT_TRUE(WriteFileReplacing(path, "second", 6));
+    EXPECT_EQ(ReadFile(path), "second");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"picture.bmp"});
+
+    EXPECT_FALSE(WriteFileReplacing(dir.file("missing/picture.bmp"), "x", 1));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"picture.bmp"});
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+// Where wallpapers go on a memory card, which mounted volume holds the card,
+// and whether the destination has room for a save.
+//
+// Card folders under the volume's root, by card type (SaveType 1 Memory
+// Stick, 3 SD card) and wallpaper kind (ChooseType 2 opening, else user):
+//   user wallpaper     DCIM/HDD_NAVI          DCIM/HDD_NAVI
+//   opening wallpaper  MSTOR/USR_OPNG         PRIVATE/TORVANE/USR_OPNG
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/volumes.h"
+
+class MessageSink;
+class SettingsFile;
+
+// A file of this name in a volume's root marks it as holding a Memory Stick.
+inline constexpr std::string_view kMemoryStickMarker = "MEMSTICK.IND";
+
+inline constexpr int kSaveToMemoryStick = 1;
+inline constexpr int kSaveToPcFolder = 2;
+inline constexpr int kSaveToSdCard = 3;
+
+// True for the save types that write onto a memory card.
+bool IsCardSaveType(int saveType);
+
+// The card folder under drive (a volume root) for the card type saveType (3
+// SD card, anything else Memory Stick) and the wallpaper kind chooseType.
+std::string CardFolder(std::string_view drive, int saveType, int chooseType);
+
+// The volume the drive list chooses, as an index into volumes, or -1: the
+// first whose root holds the marker file; else the one whose root is the
+// stored exportDrive; else the one holding programPath.
+int ChooseCardVolume(const std::vector<Volume>& volumes, std::string_view exportDrive,
+                     std::string_view programPath);
+
+// The volume whose root is the longest leading part of path, or -1.
+int VolumeHolding(const std::vector<Volume>& volumes, std::string_view path);
+
+// A save starts only with at least 1,024,000 free bytes on the destination.
+bool HasRoomToSave(std::uint64_t freeBytes);
+
+// The free-space test before a save, as SaveType, ExportMsDirName and
+// ExportPcDirName in settings name the destination: a card folder must lie
+// on one of volumes; a PC folder is measured on the volume of its nearest
+// existing folder. Failures are told to sink; true when the save may start.
+bool CheckSaveSpace(const SettingsFile& settings, const std::vector<Volume>& volumes,
+                    MessageSink& sink);

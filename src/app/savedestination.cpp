@@ -1,0 +1,84 @@
+#include "app/savedestination.h"
+
+#include "app/cardlayout.h"
+#include "app/settingsfile.h"
+
+SaveDestination::SaveDestination(const SettingsFile& settings, VolumeLister listVolumes,
+                                 std::string programPath)
+    : m_settings(settings),
+      m_listVolumes(std::move(listVolumes)),
+      m_programPath(std::move(programPath))
+{
+}
+
+void SaveDestination::initialise()
+{
+    m_exportDrive = m_settings.readString(kHistoryData, "ExportDrive");
+    m_pcFolder = m_settings.readString(kHistoryData, "ExportPcDirName");
+    m_cardFolder = m_settings.readString(kHistoryData, "ExportMsDirName");
+    m_chooseType = m_settings.readInt(kHistoryData, "ChooseType", 0);
+    m_cardType = kSaveToMemoryStick;
+    const int stored = m_settings.readInt(kHistoryData, "SaveType", 0);
+    fillDriveList();
+    rebuildCardFolder();
+    applyType(stored == kSaveToPcFolder || IsCardSaveType(stored) ? stored : kSaveToMemoryStick);
+}
+
+void SaveDestination::applyType(int saveType)
+{
+    m_saveType = saveType;
+    if (IsCardSaveType(saveType)) {
+        m_cardType = saveType;
+        rebuildCardFolder();
+        writeFolders();
+    }
+    writeTypes();
+}
+
+void SaveDestination::chooseVolume(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_volumes.size())
+        return;
+    m_currentVolume = index;
+    m_exportDrive = m_volumes[static_cast<std::size_t>(index)].root;
+    rebuildCardFolder();
+    writeFolders();
+    writeTypes();
+}
+
+void SaveDestination::setPcFolder(const std::string& folder)
+{
+    m_pcFolder = folder;
+    rebuildCardFolder();
+    writeFolders();
+    writeTypes();
+}
+
+void SaveDestination::fillDriveList()
+{
+    m_volumes = m_listVolumes();
+    m_currentVolume = ChooseCardVolume(m_volumes, m_exportDrive, m_programPath);
+    if (m_currentVolume >= 0)
+        m_exportDrive = m_volumes[static_cast<std::size_t>(m_currentVolume)].root;
+}
+
+// The card folder follows the drive, the card type and the wallpaper kind;
+// without a drive there is no card folder to build.
+void SaveDestination::rebuildCardFolder()
+{
+    if (!m_exportDrive.empty())
+        m_cardFolder = CardFolder(m_exportDrive, m_cardType, m_chooseType);
+}
+
+void SaveDestination::writeFolders() const
+{
+    m_settings.writeString(kHistoryData, "ExportDrive", m_exportDrive);
+    m_settings.writeString(kHistoryData, "ExportPcDirName", m_pcFolder);
+    m_settings.writeString(kHistoryData, "ExportMsDirName", m_cardFolder);
+}
+
+void SaveDestination::writeTypes() const
+{
+    m_settings.writeInt(kHistoryData, "SaveType", m_saveType);
+    m_settings.writeInt(kHistoryData, "SaveTypeMC", m_cardType);
+}

@@ -1,0 +1,102 @@
+#include "app/cardlayout.h"
+
+#include <gtest/gtest.h>
+
+#include "app/settingsfile.h"
+#include "recordingsink.h"
+#include "tempdir.h"
+
+namespace {
+
+TEST(CardFolder, FollowsTheCardTypeAndTheWallpaperKind)
+{
+    struct Case {
+        int saveType;
+        int chooseType;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {1, 1, "/media/u/CARD/DCIM/HDD_NAVI"},
+        {3, 1, "/media/u/CARD/DCIM/HDD_NAVI"},
+        {1, 0, "/media/u/CARD/DCIM/HDD_NAVI"},
+        {1, 2, "/media/u/CARD/MSTOR/USR_OPNG"},
+        {3, 2, "/media/u/CARD/PRIVATE/TORVANE/USR_OPNG"},
+        {0, 2, "/media/u/CARD/MSTOR/USR_OPNG"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CardFolder("/media/u/CARD/", c.saveType, c.chooseType), c.folder);
+    }
+    EXPECT_EQ(CardFolder("/media/u/CARD", 3, 2), "/media/u/CARD/PRIVATE/TORVANE/USR_OPNG");
+}
+
+// Folders of a temporary folder stand in for the mounted volumes.
+class CardVolumesTest : public ::testing::Test {
+protected:
+    CardVolumesTest()
+    {
+        for (const char* name : {"system", "cardE", "cardF"})
+            std::filesystem::create_directory(m_dir.file(name));
+        m_volumes = {{volume("system"), "ローカル ディスク", false, false},
+                     {volume("cardE"), "E", true, false},
+                     {volume("cardF"), "F", true, false}};
+    }
+    std::string volume(const std::string& name) const { return m_dir.file(name) + "/"; }
+
+    TempDir m_dir;
+    std::vector<Volume> m_volumes;
+};
+
+TEST_F(CardVolumesTest, MarkerFileWinsOverTheStoredDriveWhichWinsOverTheProgramsVolume)
+{
+    const std::string program = volume("system") + "bin/quillane";
+    EXPECT_EQ(ChooseCardVolume(m_volumes, "", program), 0);
+    EXPECT_EQ(ChooseCardVolume(m_volumes, volume("cardE"), program), 1);
+    EXPECT_EQ(ChooseCardVolume(m_volumes, m_dir.file("cardE"), program), 1);
+    EXPECT_EQ(ChooseCardVolume(m_volumes, "/gone/", program), 0);
+    EXPECT_EQ(ChooseCardVolume(m_volumes, "", "/elsewhere/quillane"), -1);
+
+    WriteFile(volume("cardF") + "MEMSTICK.IND", "");
+    EXPECT_EQ(ChooseCardVolume(m_volumes, volume("cardE"), program), 2);
+}
+
+TEST_F(CardVolumesTest, VolumeHoldingTakesTheLongestRoot)
+{
+    m_volumes.push_back({"/", "root", false, false});
+    EXPECT_EQ(VolumeHolding(m_volumes, volume("cardE") + "DCIM/HDD_NAVI"), 1);
+    EXPECT_EQ(VolumeHolding(m_volumes, m_dir.file("cardE")), 1);
+    EXPECT_EQ(VolumeHolding(m_volumes, m_dir.file("cardEE")), 3);
+    EXPECT_EQ(VolumeHolding(m_volumes, "/usr/share"), 3);
+}
+
+TEST(HasRoomToSave, NeedsAtLeast1024000FreeBytes)
+{
+    EXPECT_FALSE(HasRoomToSave(0));
+    EXPECT_FALSE(HasRoomToSave(1023999));
+    EXPECT_TRUE(HasRoomToSave(1024000));
+}
+
+TEST_F(CardVolumesTest, SpaceCheckRefusesACardFolderOnNoListedVolume)
+{
+    const SettingsFile settings(m_dir.file("Quillane.ini"));
+    RecordingSink sink;
+
+    settings.writeInt(kHistoryData, "SaveType", 1);
+    settings.writeString(kHistoryData, "ExportMsDirName", volume("cardE") + "DCIM/HDD_NAVI");
+    EXPECT_TRUE(CheckSaveSpace(settings, m_volumes, sink));
+
+    settings.writeString(kHistoryData, "ExportMsDirName", "/gone/DCIM/HDD_NAVI");
+    EXPECT_FALSE(CheckSaveSpace(settings, m_volumes, sink));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].caption, " ドライブ、空き容量の確認 ");
+    EXPECT_EQ(sink.shown[0].text,
+              "選択されたドライブが有効でないか、または、正常に認識することができません。　　");
+    EXPECT_EQ(sink.shown[0].icon, MessageIcon::Error);
+
+    // A PC folder not made yet is measured on the volume that would hold it.
+    settings.writeInt(kHistoryData, "SaveType", 2);
+    settings.writeString(kHistoryData, "ExportPcDirName", m_dir.file("not/yet/made"));
+    EXPECT_TRUE(CheckSaveSpace(settings, {}, sink));
+    EXPECT_EQ(sink.shown.size(), 1u);
+}
+
+}  // namespace

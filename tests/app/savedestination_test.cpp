@@ -1,0 +1,108 @@
+#include "app/savedestination.h"
+
+#include <gtest/gtest.h>
+
+#include "app/settingsfile.h"
+#include "tempdir.h"
+
+namespace {
+
+// Two folders stand in for cards E and F, a third for the program's volume.
+class SaveDestinationTest : public ::testing::Test {
+protected:
+    SaveDestinationTest() : m_settings(m_dir.file("Quillane.ini"))
+    {
+        for (const char* name : {"system", "E", "F"})
+            std::filesystem::create_directory(m_dir.file(name));
+    }
+    std::string volume(const std::string& name) const { return m_dir.file(name) + "/"; }
+    std::vector<Volume> volumes() const
+    {
+        return {{volume("system"), "ローカル ディスク", false, false},
+                {volume("E"), "E", true, false},
+                {volume("F"), "F", true, false}};
+    }
+    SaveDestination page()
+    {
+        return SaveDestination(
+            m_settings, [this] { return volumes(); }, volume("system") + "bin/quillane");
+    }
+    std::string history(const char* key) const
+    {
+        return m_settings.readString(kHistoryData, key, "(missing)");
+    }
+
+    TempDir m_dir;
+    SettingsFile m_settings;
+};
+
+TEST_F(SaveDestinationTest, MarkedCardIsChosenOverTheStoredDriveForAnOpeningWallpaper)
+{
+    m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
+    m_settings.writeInt(kHistoryData, "ChooseType", 2);
+    m_settings.writeInt(kHistoryData, "SaveType", 1);
+    WriteFile(volume("F") + "MEMSTICK.IND", "");
+
+    SaveDestination destination = page();
+    destination.initialise();
+    EXPECT_EQ(destination.currentVolume(), 2);
+    EXPECT_EQ(history("ExportDrive"), volume("F"));
+    EXPECT_EQ(history("ExportMsDirName"), volume("F") + "MSTOR/USR_OPNG");
+    EXPECT_EQ(history("SaveType"), "1");
+    EXPECT_EQ(history("SaveTypeMC"), "1");
+}
+
+TEST_F(SaveDestinationTest, StoredSdTypeUsesTheSdLayout)
+{
+    m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
+    m_settings.writeInt(kHistoryData, "ChooseType", 2);
+    m_settings.writeInt(kHistoryData, "SaveType", 3);
+    SaveDestination destination = page();
+    destination.initialise();
+    EXPECT_EQ(destination.saveType(), 3);
+    EXPECT_EQ(history("ExportMsDirName"), volume("E") + "PRIVATE/TORVANE/USR_OPNG");
+    EXPECT_EQ(history("SaveTypeMC"), "3");
+}
+
+TEST_F(SaveDestinationTest, NothingStoredChoosesTheProgramsVolumeAndAMemoryStick)
+{
+    m_settings.writeInt(kHistoryData, "SaveType", 7);
+    SaveDestination destination = page();
+    destination.initialise();
+    EXPECT_EQ(destination.currentVolume(), 0);
+    EXPECT_EQ(destination.saveType(), 1);
+    // ChooseType is missing: the page reads 0, a user wallpaper.
+    EXPECT_EQ(history("ExportMsDirName"), volume("system") + "DCIM/HDD_NAVI");
+}
+
+TEST_F(SaveDestinationTest, PcFolderTypeLeavesTheCardFolderAsItWas)
+{
+    m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
+    m_settings.writeString(kHistoryData, "ExportMsDirName", "/stored/card/folder");
+    m_settings.writeString(kHistoryData, "ExportPcDirName", "/home/u/Pictures");
+    m_settings.writeInt(kHistoryData, "SaveType", 2);
+    SaveDestination destination = page();
+    destination.initialise();
+    EXPECT_EQ(history("ExportMsDirName"), "/stored/card/folder");
+    EXPECT_EQ(history("SaveType"), "2");
+    EXPECT_EQ(history("SaveTypeMC"), "1");
+
+    // Another drive rebuilds and writes the card folder, still for type 2.
+    destination.chooseVolume(2);
+    EXPECT_EQ(history("ExportDrive"), volume("F"));
+    EXPECT_EQ(history("ExportMsDirName"), volume("F") + "DCIM/HDD_NAVI");
+    EXPECT_EQ(history("ExportPcDirName"), "/home/u/Pictures");
+    EXPECT_EQ(history("SaveType"), "2");
+
+    destination.setPcFolder("/home/u/Wallpapers");
+    EXPECT_EQ(history("ExportPcDirName"), "/home/u/Wallpapers");
+
+    destination.applyType(3);
+    EXPECT_EQ(history("ExportMsDirName"), volume("F") + "DCIM/HDD_NAVI");
+    EXPECT_EQ(history("SaveTypeMC"), "3");
+    destination.applyType(2);
+    EXPECT_EQ(history("SaveType"), "2");
+    EXPECT_EQ(history("SaveTypeMC"), "3");
+}
+
+}  // namespace
