@@ -41,8 +41,8 @@ bool ConvertPicture(CBQEffect& engine, const std::string& source, const std::str
     engine.ConvertFileToKind(source, stretched, kKindFullSize, QL_SCALE_STRETCH);
     engine.ConvertFileToKind(fitted, JoinPath(folders.fittedPreview, workName), kKindPreview,
                              QL_SCALE_FIT);
-    engine.ConvertFileToKind(stretched, JoinPath(folders.stretchedPreview, workName),
-                             kKindPreview, QL_SCALE_STRETCH);
+    engine.ConvertFileToKind(stretched, JoinPath(folders.stretchedPreview, workName), kKindPreview,
+                             QL_SCALE_STRETCH);
     return true;
 }
 

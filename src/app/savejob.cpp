@@ -138,9 +138,9 @@ bool SaveJob::savePicture(const std::string& workPicture, const std::string& des
         return false;
     }
     const std::optional<std::string> wallpaper = production.produceUserWallpaper(workPicture);
-    return wallpaper && CopyFileReport(*wallpaper, destination,
-                                       destination.substr(PathFileName(destination)), false,
-                                       m_sink);
+    return wallpaper &&
+           CopyFileReport(*wallpaper, destination, destination.substr(PathFileName(destination)),
+                          false, m_sink);
 }
 
 // A container that could not be written is reported like a failed copy, so

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int kKindWorkPicture = 4;    // 444 x 240
-constexpr int kKindWallpaper = 5;      // 496 x 240
-constexpr int kKindOpeningFinal = 6;   // 496 x 240
+constexpr int kKindWorkPicture = 4;   // 444 x 240
+constexpr int kKindWallpaper = 5;     // 496 x 240
+constexpr int kKindOpeningFinal = 6;  // 496 x 240
 
 constexpr const char* kScratchFiles[] = {"changecol.bmp", "wallpaper.bmp", "fill.bmp",
                                          "opening.jpg"};

@@ -99,7 +99,9 @@ TEST_F(ConversionRunTest, MakesFourWorkPicturesPerSourceKeepingItsExtension)
         int width, height;
     };
     const Expected sizes[] = {
-        {"ReSize", 360, 240}, {"FullSize", 444, 240}, {"View_ReSize", 144, 80},
+        {"ReSize", 360, 240},
+        {"FullSize", 444, 240},
+        {"View_ReSize", 144, 80},
         {"View_FullSize", 144, 80},
     };
     for (const Expected& e : sizes) {
@@ -121,9 +123,8 @@ TEST_F(ConversionRunTest, FilesTheEngineRejectsLeaveNoWorkFiles)
 {
     WriteFile(dir.file("photos/notes.jpg"), "not a picture");
     RecordingProgress progress;
-    const ConversionResult result =
-        run.run({dir.file("photos/notes.jpg"), photo("b.jpg"), dir.file("photos/gone.png")},
-                progress);
+    const ConversionResult result = run.run(
+        {dir.file("photos/notes.jpg"), photo("b.jpg"), dir.file("photos/gone.png")}, progress);
     EXPECT_EQ(result.converted, 1);
     for (const char* folder : kWorkFolders)
         EXPECT_EQ(workFiles(folder), std::vector<std::string>{"b.jpg.bmp"});

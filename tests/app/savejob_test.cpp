@@ -41,8 +41,8 @@ class SaveJobTest : public ::testing::Test {
 protected:
     SaveJobTest()
     {
-        for (const char* folder : {"ReSize", "FullSize", "Edit", "photos", "pc", "card",
-                                   "data/Frame"})
+        for (const char* folder :
+             {"ReSize", "FullSize", "Edit", "photos", "pc", "card", "data/Frame"})
             fs::create_directories(dir.file(folder));
         write(kDocumentsData, "ReSizeDirName", "ReSize");
         write(kDocumentsData, "FullSizeDirName", "FullSize");
@@ -122,8 +122,7 @@ TEST_F(SaveJobTest, StretchedPicturesBecomeUserWallpapersInThePcFolder)
     EXPECT_EQ(wallpaper.width(), 496);
     EXPECT_TRUE(NearColor(wallpaper.pixel(248, 120), kGreen, 2));
     EXPECT_EQ(progress.names, (std::vector<std::string>{"beach.bmp", "dog.bmp", "sky.bmp"}));
-    EXPECT_EQ(progress.description,
-              dir.file("photos") + "　から　" + dir.file("pc") + "　へ　　");
+    EXPECT_EQ(progress.description, dir.file("photos") + "　から　" + dir.file("pc") + "　へ　　");
     EXPECT_EQ(settings.readString(kHistoryData, "ExportingFileName"), "sky.jpg.bmp");
     EXPECT_TRUE(sink.shown.empty());
 }
