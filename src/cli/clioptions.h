@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,20 +13,25 @@
 class CliOptions {
 public:
     // Reads args; every option named in valueOptions takes the next argument
-    // as its value. An unknown option or one without a value is an error.
-    CliOptions(CommandArgs args, std::initializer_list<std::string_view> valueOptions);
+    // as its value, those in flagOptions take none. An unknown option or one
+    // without a value is an error.
+    CliOptions(CommandArgs args, std::initializer_list<std::string_view> valueOptions,
+               std::initializer_list<std::string_view> flagOptions = {});
 
     bool ok() const { return m_error.empty(); }
     // What was wrong with the arguments, one line.
     const std::string& error() const { return m_error; }
     const std::vector<std::string>& operands() const { return m_operands; }
     std::optional<std::string> value(const std::string& name) const;
+    // True when the flag was given.
+    bool flag(const std::string& name) const { return m_flags.contains(name); }
     // The option as a whole number; fallback when absent, nullopt when not a number.
     std::optional<int> intValue(const std::string& name, int fallback) const;
 
 private:
     std::vector<std::string> m_operands;
     std::map<std::string, std::string> m_values;
+    std::set<std::string> m_flags;
     std::string m_error;
 };
 

@@ -23,3 +23,4 @@ std::span<const CliCommand> CliCommands();
 int RunInfoCommand(CommandArgs args);
 int RunKindCommand(CommandArgs args);
 int RunThumbsCommand(CommandArgs args);
+int RunMakeCommand(CommandArgs args);

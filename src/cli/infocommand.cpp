@@ -5,7 +5,8 @@
 #include "imaging/bqeffect.h"
 #include "imaging/cbqeffect.h"
 
-int RunInfoCommand(CommandArgs args) {
+int RunInfoCommand(CommandArgs args)
+{
     if (args.size() != 1) {
         std::fputs("usage: quillane-cli info FILE\n", stderr);
         return 2;

@@ -7,7 +7,8 @@
 #include "imaging/bqeffect.h"
 #include "imaging/cbqeffect.h"
 
-int RunKindCommand(CommandArgs args) {
+int RunKindCommand(CommandArgs args)
+{
     const CliOptions options(args, {"--kind", "--mode"});
     const std::optional<int> kind = options.intValue("--kind", 0);
     const std::optional<int> mode = options.intValue("--mode", QL_SCALE_FIT);

@@ -7,7 +7,8 @@
 
 namespace {
 
-void PrintUsage(std::FILE* out) {
+void PrintUsage(std::FILE* out)
+{
     std::fputs(
         "Usage: quillane-cli COMMAND [ARGUMENTS]\n"
         "\n"
@@ -25,7 +26,8 @@ void PrintUsage(std::FILE* out) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     const std::string_view name = argc >= 2 ? argv[1] : "";
     if (name == "help" || name == "--help" || name == "-h") {
         PrintUsage(stdout);

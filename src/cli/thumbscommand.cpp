@@ -12,7 +12,8 @@ namespace {
 
 // Load, key colour, scale into the box, save: the thumbnail worker's sequence.
 int MakeThumbnail(CBQEffect& engine, const std::string& source, const std::string& destination,
-                  int width, int height, int mode) {
+                  int width, int height, int mode)
+{
     const auto lock = engine.Lock();
     int status = engine.LoadFile(source);
     if (status == 0) {
@@ -27,7 +28,8 @@ int MakeThumbnail(CBQEffect& engine, const std::string& source, const std::strin
 
 }  // namespace
 
-int RunThumbsCommand(CommandArgs args) {
+int RunThumbsCommand(CommandArgs args)
+{
     const CliOptions options(args, {"--size", "--mode", "--out"});
     int width = 0, height = 0;
     const std::optional<int> mode = options.intValue("--mode", QL_SCALE_FIT);

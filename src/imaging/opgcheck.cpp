@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "imaging/bqeffect.h"
 #include "imaging/copgjpeg.h"
+#include "imaging/dib.h"
+#include "imaging/picturecodec.h"
 #include "util/cp932codec.h"
 #include "util/fileutil.h"
 #include "util/pathutil.h"
@@ -130,12 +133,24 @@ private:
             m_problems.push_back("the picture is not a complete JPEG stream (SOI ... EOI)");
             return;
         }
+        checkDecodes(picture.first(*jpegEnd));
         if (!AllZero(picture.subspan(*jpegEnd)))
             m_problems.push_back("the padding after the JPEG is not all zero");
         const std::uint32_t padded = COpgJpeg::PaddedLength(static_cast<std::uint32_t>(*jpegEnd));
         if (padded != length)
             m_problems.push_back("a " + std::to_string(*jpegEnd) + "-byte JPEG pads to " +
                                  std::to_string(padded) + " bytes, not " + std::to_string(length));
+    }
+
+    // The unit shows what its decoder can read: the picture must decode as
+    // a JPEG of any size.
+    void checkDecodes(Bytes jpeg)
+    {
+        PictureInfo info;
+        Dib decoded;
+        if (ReadPictureInfo(jpeg, info) != BQ_OK || info.format != PictureFormat::Jpeg ||
+            DecodePicture(jpeg, info, 0, 0, decoded) != BQ_OK)
+            m_problems.push_back("the JPEG inside does not decode");
     }
 
     void checkChecksum()

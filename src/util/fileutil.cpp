@@ -323,12 +323,15 @@ bool CopyFileReport(const std::string& source, const std::string& destination,
                     std::string_view displayName, bool failIfExists, MessageSink& sink) {
     if (CopyBeside(source, destination, failIfExists))
         return true;
-    const int error = errno;
-    sink.show(
-        {"　ファイル書き込みエラー　",
-         "　" + SystemErrorText(error) + "　　\n\n　ファイル名：" + std::string(displayName) + "　",
-         MessageIcon::Error, MessageButtons::Ok});
+    sink.show(FileWriteErrorMessage(errno, displayName));
     return false;
+}
+
+Message FileWriteErrorMessage(int error, std::string_view displayName)
+{
+    return {"　ファイル書き込みエラー　",
+            "　" + SystemErrorText(error) + "　　\n\n　ファイル名：" + std::string(displayName) + "　",
+            MessageIcon::Error, MessageButtons::Ok};
 }
 
 bool GetDiskSpace(const std::string& path, std::uint64_t& total, std::uint64_t& free) {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-class MessageSink;
+#include "util/messagesink.h"
 
 // True when a file, folder or wildcard pattern matches something.
 bool PathExists(const std::string& pathOrPattern);
@@ -68,6 +68,10 @@ int CreateTempBeside(const std::string& destination, mode_t mode, std::string& t
 // permissions. On failure (errno
 // set) an old file at path is untouched and nothing is left behind.
 bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size);
+
+// The message of a file that could not be written: the system's reason and
+// the file's display name.
+Message FileWriteErrorMessage(int error, std::string_view displayName);
 
 // Size and free bytes of the volume holding path (all free blocks, also
 // those reserved from ordinary users). Both 0 when the query fails.

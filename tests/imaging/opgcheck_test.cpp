@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/copgjpeg.h"
+#include "picturefixtures.h"
 #include "tempdir.h"
 
 namespace {
@@ -15,9 +16,10 @@ std::span<const std::uint8_t> AsBytes(const std::string& text)
 // The marker structure of a JPEG, without real picture data: SOI, an APP0
 // segment, SOS with entropy data holding a stuffed 0xFF and a restart
 // marker, EOI.
-const std::string kJpeg = std::string("\xFF\xD8", 2) + std::string("\xFF\xE0\x00\x06JFIF", 8) +
-                          std::string("\xFF\xDA\x00\x04\x01\x00", 6) +
-                          std::string("\x12\xFF\x00\x34\xFF\xD0\x56\xFF\xFF\xD9", 10);
+// A JPEG stream whose segments are all in place but which no decoder reads.
+const std::string kFakeJpeg = std::string("\xFF\xD8", 2) + std::string("\xFF\xE0\x00\x06JFIF", 8) +
+                              std::string("\xFF\xDA\x00\x04\x01\x00", 6) +
+                              std::string("\x12\xFF\x00\x34\xFF\xD0\x56\xFF\xFF\xD9", 10);
 
 TEST(JpegStreamEnd, FindsTheEoiAfterSegmentsAndEntropyData)
 {
@@ -27,14 +29,14 @@ TEST(JpegStreamEnd, FindsTheEoiAfterSegmentsAndEntropyData)
         std::optional<std::size_t> end;
     };
     const Case cases[] = {
-        {"whole stream", kJpeg, kJpeg.size()},
-        {"stream then padding", kJpeg + std::string(40, '\0'), kJpeg.size()},
-        {"stream then more bytes", kJpeg + "after", kJpeg.size()},
+        {"whole stream", kFakeJpeg, kFakeJpeg.size()},
+        {"stream then padding", kFakeJpeg + std::string(40, '\0'), kFakeJpeg.size()},
+        {"stream then more bytes", kFakeJpeg + "after", kFakeJpeg.size()},
         // "\xFF\xD9" inside a segment is data, not the end.
         {"EOI bytes inside a segment", std::string("\xFF\xD8\xFF\xFE\x00\x04\xFF\xD9\xFF\xD9", 10),
          10},
-        {"no SOI", kJpeg.substr(2), std::nullopt},
-        {"cut in the entropy data", kJpeg.substr(0, kJpeg.size() - 4), std::nullopt},
+        {"no SOI", kFakeJpeg.substr(2), std::nullopt},
+        {"cut in the entropy data", kFakeJpeg.substr(0, kFakeJpeg.size() - 4), std::nullopt},
         {"segment longer than the data", std::string("\xFF\xD8\xFF\xE0\x7F\xFF", 6), std::nullopt},
         {"segment length below 2", std::string("\xFF\xD8\xFF\xE0\x00\x01\xFF\xD9", 8),
          std::nullopt},
@@ -48,6 +50,8 @@ TEST(JpegStreamEnd, FindsTheEoiAfterSegmentsAndEntropyData)
 
 class CheckOpgContainerTest : public ::testing::Test {
 protected:
+    const std::string kJpeg = MakeJpeg(GradientDib(16, 16));
+
     // A sound container at dir/name around kJpeg, returned as bytes.
     std::string makeContainer(const std::string& name)
     {
@@ -110,6 +114,8 @@ TEST_F(CheckOpgContainerTest, NamesEachDamage)
         {damaged(2048 + kJpeg.size() + 5, "\x01"), "the padding after the JPEG is not all zero"},
         {sound.substr(0, 2052), "file is 2052 bytes; the picture length 2048 makes 4100"},
         {std::string(100, '\0'), "file is 100 bytes, too short for a container"},
+        {sound.substr(0, 2048) + kFakeJpeg + std::string(2048 - kFakeJpeg.size() + 4, '\0'),
+         "the JPEG inside does not decode"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> problems = check("photo.opg", c.bytes);
@@ -136,7 +142,8 @@ TEST_F(CheckOpgContainerTest, FindsAWrongChecksumAndOverlongPadding)
     bytes[4] = 0x10;
     bytes += std::string(2048, '\0') + "sum!";
     EXPECT_EQ(check("photo.opg", bytes),
-              std::vector<std::string>{"a 26-byte JPEG pads to 2048 bytes, not 4096"});
+              std::vector<std::string>{"a " + std::to_string(kJpeg.size()) +
+                                       "-byte JPEG pads to 2048 bytes, not 4096"});
 }
 
 }  // namespace

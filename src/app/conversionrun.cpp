@@ -1,0 +1,93 @@
+#include "app/conversionrun.h"
+
+#include <filesystem>
+
+#include "app/progresssink.h"
+#include "app/settingsfile.h"
+#include "imaging/cbqeffect.h"
+#include "util/pathutil.h"
+
+namespace {
+
+constexpr int kKindFullSize = 4;  // 444 x 240
+constexpr int kKindPreview = 2;   // 144 x 80
+
+// The work folders, as the settings name them.
+struct WorkFolders {
+    std::string fitted;
+    std::string stretched;
+    std::string fittedPreview;
+    std::string stretchedPreview;
+};
+
+WorkFolders ReadWorkFolders(const SettingsFile& settings)
+{
+    return {settings.readString(kDocumentsData, "ReSizeDirName"),
+            settings.readString(kDocumentsData, "FullSizeDirName"),
+            settings.readString(kDocumentsData, "ViewReSizeDirName"),
+            settings.readString(kDocumentsData, "ViewFullSizeDirName")};
+}
+
+// The four work pictures of one source. A source that does not decode (a
+// damaged file with a picture's extension) is skipped like any file that is
+// no picture; after that the steps work on whatever exists.
+bool ConvertPicture(CBQEffect& engine, const std::string& source, const std::string& workName,
+                    const WorkFolders& folders)
+{
+    const std::string fitted = JoinPath(folders.fitted, workName);
+    const std::string stretched = JoinPath(folders.stretched, workName);
+    if (engine.ConvertFileToKind(source, fitted, kKindFullSize, QL_SCALE_FIT_INSIDE) != 0)
+        return false;
+    engine.ConvertFileToKind(source, stretched, kKindFullSize, QL_SCALE_STRETCH);
+    engine.ConvertFileToKind(fitted, JoinPath(folders.fittedPreview, workName), kKindPreview,
+                             QL_SCALE_FIT);
+    engine.ConvertFileToKind(stretched, JoinPath(folders.stretchedPreview, workName), kKindPreview,
+                             QL_SCALE_STRETCH);
+    return true;
+}
+
+}  // namespace
+
+ConversionRun::ConversionRun(CBQEffect& engine, const SettingsFile& settings)
+    : m_engine(engine), m_settings(settings)
+{
+}
+
+ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPaths,
+                                    ProgressSink& progress) const
+{
+    ConversionResult result;
+    if (selectedPaths.empty())
+        return result;
+
+    const WorkFolders folders = ReadWorkFolders(m_settings);
+    const std::string latestOpenDirectory =
+        m_settings.readString(kHistoryData, "LatestOpenDirectory");
+    const int count = static_cast<int>(selectedPaths.size());
+    progress.setRange(count);
+
+    for (int i = 0; i < count; ++i) {
+        if (progress.isCancelled())
+            break;
+        const std::string& source = selectedPaths[static_cast<std::size_t>(i)];
+        const auto lock = m_engine.Lock();
+        if (!m_engine.IsPictureFile(source))
+            continue;
+        const std::string name = source.substr(PathFileName(source));
+        progress.setPosition(i + 1);
+        progress.setFileName(name);
+        const std::string workName = name + ".bmp";
+        if (!ConvertPicture(m_engine, source, workName, folders))
+            continue;
+        if (++result.converted == 1) {
+            m_settings.writeString(kDocumentsData, "ThumbFileName", workName);
+            result.inportDirName = latestOpenDirectory;
+        }
+    }
+    progress.setPosition(count);
+
+    // A documents folder that is gone leaves the current folder where it was.
+    std::error_code ec;
+    std::filesystem::current_path(m_settings.readString(kDocumentsData, "MyDocDirName"), ec);
+    return result;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// Turns every selected picture into its four work pictures: fitted and
+// stretched at 444 x 240, and a 144 x 80 preview of each, named after the
+// source file with ".bmp" appended (photo.jpg → photo.jpg.bmp), in the work
+// folders the settings name. Files the engine does not take as pictures are
+// skipped; Cancel ends the run after the current picture.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CBQEffect;
+class ProgressSink;
+class SettingsFile;
+
+struct ConversionResult {
+    // How many pictures were converted.
+    int converted = 0;
+    // The folder the pictures came from, for the wizard to keep as
+    // InportDirName; set once a picture was converted.
+    std::optional<std::string> inportDirName;
+};
+
+class ConversionRun {
+public:
+    ConversionRun(CBQEffect& engine, const SettingsFile& settings);
+
+    // Converts the selected pictures, in order. The first converted picture's
+    // work name is written as ThumbFileName; afterwards the process's current
+    // folder is the documents folder.
+    ConversionResult run(const std::vector<std::string>& selectedPaths,
+                         ProgressSink& progress) const;
+
+private:
+    CBQEffect& m_engine;
+    const SettingsFile& m_settings;
+};

@@ -1,0 +1,152 @@
+#include "app/savejob.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "app/cardlayout.h"
+#include "app/progresssink.h"
+#include "app/savenamerules.h"
+#include "app/settingsfile.h"
+#include "imaging/copgjpeg.h"
+#include "pages/wallpaperproduction.h"
+#include "util/fileutil.h"
+#include "util/messagesink.h"
+#include "util/pathutil.h"
+
+namespace {
+
+constexpr const char* kRecheckCaption = " フォルダの再確認 ";
+constexpr const char* kFolderMissing =
+    "選択されたフォルダが認識できないか、または、存在しません。　　";
+constexpr const char* kFolderNotMade =
+    "選択されたフォルダが認識できないか、または、作成できません。　　";
+
+void ShowError(MessageSink& sink, const char* caption, const std::string& text)
+{
+    sink.show({caption, text, MessageIcon::Error, MessageButtons::Ok});
+}
+
+// The work pictures of the source folder, by name.
+std::vector<std::string> ListWorkPictures(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(ec) && name.ends_with(".bmp"))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+SaveJob::SaveJob(CBQEffect& engine, COpgJpeg& container, const SettingsFile& settings,
+                 SaveQuestions& questions, MessageSink& sink)
+    : m_engine(engine),
+      m_container(container),
+      m_settings(settings),
+      m_questions(questions),
+      m_sink(sink)
+{
+}
+
+// The source folder must exist; a card folder is made when missing, a PC
+// folder must exist. The destination folder is returned in destination.
+bool SaveJob::checkFolders(const std::string& source, std::string& destination) const
+{
+    if (!IsDirectory(source)) {
+        ShowError(m_sink, kRecheckCaption, kFolderMissing);
+        return false;
+    }
+    const int saveType = m_settings.readInt(kHistoryData, "SaveType", 0);
+    if (IsCardSaveType(saveType)) {
+        destination = m_settings.readString(kHistoryData, "ExportMsDirName");
+        if (!IsDirectory(destination) && !CreateFolderPath(JoinPath(destination, ""), m_sink)) {
+            ShowError(m_sink, kRecheckCaption, kFolderNotMade);
+            return false;
+        }
+    } else {
+        destination = m_settings.readString(kHistoryData, "ExportPcDirName");
+        if (!IsDirectory(destination)) {
+            ShowError(m_sink, kRecheckCaption, kFolderMissing);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
+{
+    m_written.clear();
+    if (convertCount == 0)
+        return false;
+
+    const std::string inportDirName = m_settings.readString(kHistoryData, "InportDirName");
+    std::string destination;
+    if (!checkFolders(inportDirName, destination))
+        return false;
+
+    const bool stretched = m_settings.readInt(kHistoryData, "SizeType", 0) == 2;
+    const std::string source =
+        m_settings.readString(kDocumentsData, stretched ? "FullSizeDirName" : "ReSizeDirName");
+    const int chooseType = m_settings.readInt(kHistoryData, "ChooseType", 1);
+    const std::vector<std::string> workPictures = ListWorkPictures(source);
+    if (workPictures.empty())
+        return false;
+
+    progress.setDescription(inportDirName + "　から　" + destination + "　へ　　");
+    progress.setRange(convertedCount);
+    SaveNameRules names(m_settings, m_questions, m_sink);
+    const int count = std::min(convertedCount, static_cast<int>(workPictures.size()));
+    for (int i = 0; i < count; ++i) {
+        if (progress.isCancelled())
+            break;
+        progress.setPosition(i);
+        const std::string& workName = workPictures[static_cast<std::size_t>(i)];
+        m_settings.writeString(kHistoryData, "ExportingFileName", workName);
+        progress.setFileName(DisplayName(workName, chooseType));
+        std::optional<std::string> path = names.destinationPath(workName, destination, chooseType);
+        if (!path)
+            break;
+        if (names.checkOverwrite(*path) == OverwriteResult::Skip)
+            continue;
+        if (savePicture(JoinPath(source, workName), *path, chooseType == 2))
+            m_written.push_back(*path);
+    }
+    progress.setPosition(convertCount);
+    return !m_written.empty();
+}
+
+// Produces the wallpaper of one work picture and writes it to destination.
+bool SaveJob::savePicture(const std::string& workPicture, const std::string& destination,
+                          bool opening) const
+{
+    const WallpaperProduction production(m_engine,
+                                         m_settings.readString(kDocumentsData, "EditDirName"),
+                                         m_settings.readString(kProgramData, "CurDirName"));
+    if (opening) {
+        const std::optional<std::string> jpeg = production.produceOpeningWallpaper(workPicture);
+        if (!jpeg)
+            return false;
+        errno = 0;
+        if (m_container.MakeContainer(*jpeg, destination) == 1)
+            return true;
+        reportFailure(destination, errno);
+        return false;
+    }
+    const std::optional<std::string> wallpaper = production.produceUserWallpaper(workPicture);
+    return wallpaper &&
+           CopyFileReport(*wallpaper, destination, destination.substr(PathFileName(destination)),
+                          false, m_sink);
+}
+
+// A container that could not be written is reported like a failed copy, so
+// that a full or write-protected card does not go unnoticed.
+void SaveJob::reportFailure(const std::string& destination, int error) const
+{
+    m_sink.show(FileWriteErrorMessage(error != 0 ? error : EIO,
+                                      destination.substr(PathFileName(destination))));
+}

@@ -1,0 +1,74 @@
+#include "cli/terminalquestions.h"
+
+#include <unistd.h>
+
+#include <string>
+
+TerminalQuestions::TerminalQuestions(OverwritePolicy overwrite, std::FILE* in)
+    : m_overwrite(overwrite), m_in(in), m_interactive(isatty(fileno(in)) != 0)
+{
+}
+
+std::optional<std::string> TerminalQuestions::readLine() const
+{
+    std::string line;
+    for (int c = std::fgetc(m_in); c != '\n'; c = std::fgetc(m_in)) {
+        if (c == EOF)
+            return line.empty() ? std::nullopt : std::optional(line);
+        line += static_cast<char>(c);
+    }
+    return line;
+}
+
+std::optional<RenameAnswer> TerminalQuestions::askNewName(const RenameRequest& request)
+{
+    if (!m_interactive) {
+        std::fprintf(
+            stderr, "quillane-cli: %s: the unit reads names of at most 8 bytes; saved as %s%s\n",
+            request.formerName.c_str(), request.proposedStem.c_str(), request.extension.c_str());
+        return RenameAnswer{request.proposedStem, request.autoRename};
+    }
+    std::fprintf(stderr,
+                 "%s: the unit reads names of at most 4 full-width or 8 half-width characters.\n"
+                 "New name (without %s) [%s]: ",
+                 request.formerName.c_str(), request.extension.c_str(),
+                 request.proposedStem.c_str());
+    const std::optional<std::string> typed = readLine();
+    if (!typed)
+        return std::nullopt;
+    return RenameAnswer{typed->empty() ? request.proposedStem : *typed, request.autoRename};
+}
+
+OverwriteAnswer TerminalQuestions::askOverwrite(const std::string& /*message*/,
+                                                const std::string& fileName,
+                                                const RenameRequest& saveAs)
+{
+    if (m_overwrite == OverwritePolicy::All)
+        return {OverwriteChoice::OverwriteAll, {}};
+    if (m_overwrite == OverwritePolicy::Skip) {
+        std::fprintf(stderr, "quillane-cli: %s exists; skipped\n", fileName.c_str());
+        return {OverwriteChoice::Skip, {}};
+    }
+    for (;;) {
+        std::fprintf(stderr,
+                     "%s exists. Replace it? [y]es, [a]ll, [r]ename, [s]kip: ", fileName.c_str());
+        const std::optional<std::string> typed = readLine();
+        const char answer = typed && !typed->empty() ? (*typed)[0] : 's';
+        switch (answer) {
+            case 'y':
+                return {OverwriteChoice::Overwrite, {}};
+            case 'a':
+                return {OverwriteChoice::OverwriteAll, {}};
+            case 's':
+                return {OverwriteChoice::Skip, {}};
+            case 'r':
+                if (const std::optional<RenameAnswer> name = askNewName(saveAs))
+                    return {OverwriteChoice::SaveAs, *name};
+                break;
+            default:
+                break;
+        }
+        if (!typed)
+            return {OverwriteChoice::Skip, {}};
+    }
+}

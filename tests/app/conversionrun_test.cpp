@@ -1,0 +1,156 @@
+#include "app/conversionrun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/progresssink.h"
+#include "app/settingsfile.h"
+#include "imaging/cbqeffect.h"
+#include "picturefixtures.h"
+#include "tempdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records what the run showed; cancels once asked cancelAfter times.
+class RecordingProgress : public ProgressSink {
+public:
+    explicit RecordingProgress(int cancelAfter = -1) : m_cancelAfter(cancelAfter) {}
+
+    void setRange(int maximum) override { range = maximum; }
+    void setPosition(int position) override { positions.push_back(position); }
+    void setFileName(const std::string& name) override { names.push_back(name); }
+    bool isCancelled() override { return m_cancelAfter >= 0 && ++m_asked > m_cancelAfter; }
+
+    int range = -1;
+    std::vector<int> positions;
+    std::vector<std::string> names;
+
+private:
+    int m_cancelAfter;
+    int m_asked = 0;
+};
+
+const char* const kWorkFolders[] = {"ReSize", "FullSize", "View_ReSize", "View_FullSize"};
+
+class ConversionRunTest : public ::testing::Test {
+protected:
+    ConversionRunTest()
+    {
+        const std::pair<const char*, const char*> keys[] = {
+            {"ReSizeDirName", "ReSize"},
+            {"FullSizeDirName", "FullSize"},
+            {"ViewReSizeDirName", "View_ReSize"},
+            {"ViewFullSizeDirName", "View_FullSize"},
+        };
+        for (const auto& [key, folder] : keys) {
+            fs::create_directories(dir.file(folder));
+            settings.writeString(kDocumentsData, key, dir.file(folder));
+        }
+        fs::create_directories(dir.file("photos"));
+        settings.writeString(kHistoryData, "LatestOpenDirectory", dir.file("photos"));
+        settings.writeString(kDocumentsData, "MyDocDirName", dir.path().string());
+    }
+
+    std::string photo(const std::string& name, int width = 300, int height = 200)
+    {
+        const std::string path = dir.file("photos/" + name);
+        const Dib picture = GradientDib(width, height);
+        engine.SetDib(&picture);
+        EXPECT_EQ(engine.SaveImage(path, QL_FORMAT_BY_EXTENSION, ImageForm::Source, 90), 0);
+        return path;
+    }
+
+    std::vector<std::string> workFiles(const char* folder) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.file(folder)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    BitmapInfoHeader header(const std::string& path)
+    {
+        BitmapInfoHeader info;
+        EXPECT_EQ(engine.LoadFile(path), 0) << path;
+        engine.GetInfoHeader(info, ImageForm::Source);
+        return info;
+    }
+
+    TempDir dir;
+    CBQEffect engine;
+    SettingsFile settings{dir.file("Quillane.ini")};
+    ConversionRun run{engine, settings};
+};
+
+TEST_F(ConversionRunTest, MakesFourWorkPicturesPerSourceKeepingItsExtension)
+{
+    RecordingProgress progress;
+    const ConversionResult result = run.run({photo("a.jpg"), photo("a.png")}, progress);
+    EXPECT_EQ(result.converted, 2);
+    for (const char* folder : kWorkFolders)
+        EXPECT_EQ(workFiles(folder), (std::vector<std::string>{"a.jpg.bmp", "a.png.bmp"}));
+
+    struct Expected {
+        const char* folder;
+        int width, height;
+    };
+    const Expected sizes[] = {
+        {"ReSize", 360, 240},
+        {"FullSize", 444, 240},
+        {"View_ReSize", 144, 80},
+        {"View_FullSize", 144, 80},
+    };
+    for (const Expected& e : sizes) {
+        const BitmapInfoHeader info = header(dir.file(std::string(e.folder) + "/a.jpg.bmp"));
+        EXPECT_EQ(info.biWidth, e.width) << e.folder;
+        EXPECT_EQ(info.biHeight, e.height) << e.folder;
+        EXPECT_EQ(info.biBitCount, 24) << e.folder;
+    }
+
+    EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName"), "a.jpg.bmp");
+    EXPECT_EQ(result.inportDirName, dir.file("photos"));
+    EXPECT_EQ(progress.range, 2);
+    EXPECT_EQ(progress.names, (std::vector<std::string>{"a.jpg", "a.png"}));
+    EXPECT_EQ(progress.positions, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(fs::current_path(), dir.path());
+}
+
+TEST_F(ConversionRunTest, FilesTheEngineRejectsLeaveNoWorkFiles)
+{
+    WriteFile(dir.file("photos/notes.jpg"), "not a picture");
+    RecordingProgress progress;
+    const ConversionResult result = run.run(
+        {dir.file("photos/notes.jpg"), photo("b.jpg"), dir.file("photos/gone.png")}, progress);
+    EXPECT_EQ(result.converted, 1);
+    for (const char* folder : kWorkFolders)
+        EXPECT_EQ(workFiles(folder), std::vector<std::string>{"b.jpg.bmp"});
+    EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName"), "b.jpg.bmp");
+}
+
+TEST_F(ConversionRunTest, CancelEndsTheRunAfterTheCurrentPicture)
+{
+    std::vector<std::string> photos;
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"})
+        photos.push_back(photo(name, 64, 48));
+    RecordingProgress progress(2);
+    const ConversionResult result = run.run(photos, progress);
+    EXPECT_EQ(result.converted, 2);
+    EXPECT_EQ(workFiles("ReSize"), (std::vector<std::string>{"1.jpg.bmp", "2.jpg.bmp"}));
+    EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName"), "1.jpg.bmp");
+}
+
+TEST_F(ConversionRunTest, TheSourceFolderChangesOnlyWhenAPictureConverts)
+{
+    WriteFile(dir.file("photos/notes.jpg"), "not a picture");
+    RecordingProgress progress;
+    const ConversionResult result = run.run({dir.file("photos/notes.jpg")}, progress);
+    EXPECT_EQ(result.converted, 0);
+    EXPECT_FALSE(result.inportDirName.has_value());
+    EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName", "unset"), "unset");
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+#include "app/savejob.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <filesystem>
+
+#include "app/progresssink.h"
+#include "app/settingsfile.h"
+#include "imaging/cbqeffect.h"
+#include "imaging/copgjpeg.h"
+#include "picturefixtures.h"
+#include "recordingsink.h"
+#include "scriptedquestions.h"
+#include "tempdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CountingProgress : public ProgressSink {
+public:
+    explicit CountingProgress(int cancelAfter = -1) : m_cancelAfter(cancelAfter) {}
+    void setRange(int) override {}
+    void setPosition(int) override {}
+    void setFileName(const std::string& name) override { names.push_back(name); }
+    void setDescription(const std::string& text) override { description = text; }
+    bool isCancelled() override { return m_cancelAfter >= 0 && ++m_asked > m_cancelAfter; }
+
+    std::vector<std::string> names;
+    std::string description;
+
+private:
+    int m_cancelAfter;
+    int m_asked = 0;
+};
+
+// Work folders holding converted pictures, a PC folder and a card, as the
+// wizard leaves them before a save.
+class SaveJobTest : public ::testing::Test {
+protected:
+    SaveJobTest()
+    {
+        for (const char* folder :
+             {"ReSize", "FullSize", "Edit", "photos", "pc", "card", "data/Frame"})
+            fs::create_directories(dir.file(folder));
+        write(kDocumentsData, "ReSizeDirName", "ReSize");
+        write(kDocumentsData, "FullSizeDirName", "FullSize");
+        write(kDocumentsData, "EditDirName", "Edit");
+        write(kHistoryData, "InportDirName", "photos");
+        write(kHistoryData, "ExportPcDirName", "pc");
+        settings.writeString(kProgramData, "CurDirName", dir.file("data") + "/");
+        settings.writeInt(kHistoryData, "SaveType", 2);
+        settings.writeInt(kHistoryData, "ReNameType", 0);
+
+        Dib frame = SolidDib(444, 240, kBlue);
+        for (int y = 10; y < 230; ++y)
+            for (int x = 10; x < 434; ++x)
+                frame.setPixel(x, y, RgbQuad{0xCA, 0xC4, 0xC1, 0});
+        savePicture(frame, dir.file("data/Frame/NAVI_Opening_Frame.bmp"));
+    }
+
+    void write(std::string_view section, std::string_view key, const char* folder)
+    {
+        settings.writeString(section, key, dir.file(folder));
+    }
+
+    void savePicture(const Dib& dib, const std::string& path)
+    {
+        ASSERT_EQ(engine.SetDib(&dib), 0);
+        ASSERT_EQ(engine.SaveImage(path, QL_FORMAT_BMP, ImageForm::Source, 0), 0);
+    }
+
+    // A converted picture: fitted work pictures red, stretched ones green.
+    void addWorkPicture(const std::string& workName, int fittedWidth = 360)
+    {
+        savePicture(SolidDib(fittedWidth, 240, kRed), dir.file("ReSize/" + workName));
+        savePicture(SolidDib(444, 240, kGreen), dir.file("FullSize/" + workName));
+    }
+
+    bool save(int converted, ProgressSink& progress)
+    {
+        SaveJob job(engine, container, settings, questions, sink);
+        const bool result = job.run(converted, converted, progress);
+        written = job.writtenFiles();
+        return result;
+    }
+
+    bool save(int converted)
+    {
+        CountingProgress progress;
+        return save(converted, progress);
+    }
+
+    Dib load(const std::string& path)
+    {
+        EXPECT_EQ(engine.LoadFile(path), 0) << path;
+        return engine.CreateBitmapHandle(ImageForm::Source).value_or(Dib());
+    }
+
+    TempDir dir;
+    CBQEffect engine;
+    COpgJpeg container;
+    SettingsFile settings{dir.file("Quillane.ini")};
+    ScriptedQuestions questions;
+    RecordingSink sink;
+    std::vector<std::string> written;
+};
+
+TEST_F(SaveJobTest, StretchedPicturesBecomeUserWallpapersInThePcFolder)
+{
+    settings.writeInt(kHistoryData, "SizeType", 2);
+    for (const char* name : {"beach.jpg.bmp", "dog.png.bmp", "sky.jpg.bmp"})
+        addWorkPicture(name);
+    CountingProgress progress;
+    EXPECT_TRUE(save(3, progress));
+    EXPECT_EQ(FolderEntries(dir.file("pc")),
+              (std::vector<std::string>{"beach.bmp", "dog.bmp", "sky.bmp"}));
+    EXPECT_EQ(written, (std::vector<std::string>{dir.file("pc/beach.bmp"), dir.file("pc/dog.bmp"),
+                                                 dir.file("pc/sky.bmp")}));
+    const Dib wallpaper = load(dir.file("pc/dog.bmp"));
+    EXPECT_EQ(wallpaper.width(), 496);
+    EXPECT_TRUE(NearColor(wallpaper.pixel(248, 120), kGreen, 2));
+    EXPECT_EQ(progress.names, (std::vector<std::string>{"beach.bmp", "dog.bmp", "sky.bmp"}));
+    EXPECT_EQ(progress.description, dir.file("photos") + "　から　" + dir.file("pc") + "　へ　　");
+    EXPECT_EQ(settings.readString(kHistoryData, "ExportingFileName"), "sky.jpg.bmp");
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(SaveJobTest, OpeningWallpapersGoIntoTheCardLayoutAsContainers)
+{
+    settings.writeInt(kHistoryData, "SaveType", 1);
+    settings.writeInt(kHistoryData, "ChooseType", 2);
+    const std::string cardFolder = dir.file("card/MSTOR/USR_OPNG");
+    settings.writeString(kHistoryData, "ExportMsDirName", cardFolder);
+    addWorkPicture("photo.jpg.bmp");
+
+    EXPECT_TRUE(save(1));
+    EXPECT_EQ(FolderEntries(cardFolder), std::vector<std::string>{"photo.opg"});
+    const std::string bytes = ReadFile(cardFolder + "/photo.opg");
+    ASSERT_GT(bytes.size(), 2048u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x80\x00\x00\x01", 4));
+    EXPECT_EQ(bytes.substr(34, 9), "photo.opg");
+    EXPECT_EQ((bytes.size() - 2048 - 4) % 2048, 0u);
+}
+
+TEST_F(SaveJobTest, AMissingCardFolderIsMadeEvenWhenNothingIsWritten)
+{
+    settings.writeInt(kHistoryData, "SaveType", 3);
+    settings.writeString(kHistoryData, "ExportMsDirName", dir.file("card/DCIM/HDD_NAVI"));
+    EXPECT_FALSE(save(2));
+    EXPECT_TRUE(fs::is_directory(dir.file("card/DCIM/HDD_NAVI")));
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(SaveJobTest, MissingFoldersAreReportedAndNothingIsWritten)
+{
+    addWorkPicture("a.jpg.bmp");
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"InportDirName", "選択されたフォルダが認識できないか、または、存在しません。　　"},
+        {"ExportPcDirName", "選択されたフォルダが認識できないか、または、存在しません。　　"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string kept = settings.readString(kHistoryData, c.key);
+        settings.writeString(kHistoryData, c.key, dir.file("gone"));
+        sink.shown.clear();
+        EXPECT_FALSE(save(1));
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0].caption, " フォルダの再確認 ");
+        EXPECT_EQ(sink.shown[0].text, c.text);
+        EXPECT_TRUE(FolderEntries(dir.file("pc")).empty());
+        settings.writeString(kHistoryData, c.key, kept);
+    }
+}
+
+TEST_F(SaveJobTest, NothingToSaveWhenNothingWasConverted)
+{
+    addWorkPicture("a.jpg.bmp");
+    EXPECT_FALSE(save(0));
+    EXPECT_TRUE(FolderEntries(dir.file("pc")).empty());
+}
+
+TEST_F(SaveJobTest, TheSaveEndsWithTheListing)
+{
+    addWorkPicture("a.jpg.bmp");
+    addWorkPicture("b.jpg.bmp");
+    EXPECT_TRUE(save(5));
+    EXPECT_EQ(FolderEntries(dir.file("pc")), (std::vector<std::string>{"a.bmp", "b.bmp"}));
+}
+
+TEST_F(SaveJobTest, CancelKeepsWhatWasWritten)
+{
+    for (const char* name : {"1.jpg.bmp", "2.jpg.bmp", "3.jpg.bmp", "4.jpg.bmp", "5.jpg.bmp"})
+        addWorkPicture(name, 100);
+    CountingProgress progress(2);
+    EXPECT_TRUE(save(5, progress));
+    EXPECT_EQ(FolderEntries(dir.file("pc")), (std::vector<std::string>{"1.bmp", "2.bmp"}));
+}
+
+TEST_F(SaveJobTest, OverwriteAllHoldsForOneSave)
+{
+    addWorkPicture("a.jpg.bmp");
+    addWorkPicture("b.jpg.bmp");
+    WriteFile(dir.file("pc/a.bmp"), "old a");
+    WriteFile(dir.file("pc/b.bmp"), "old b");
+    questions.overwriteAnswers = {{OverwriteChoice::OverwriteAll, {}}};
+    EXPECT_TRUE(save(2));
+    EXPECT_EQ(questions.overwriteFiles, std::vector<std::string>{"a.bmp"});
+    EXPECT_EQ(questions.overwriteMessages,
+              std::vector<std::string>{
+                  "このフォルダにはすでに‘ a.bmp ’ファイルが存在します。\n上書きしますか？"});
+    EXPECT_NE(ReadFile(dir.file("pc/b.bmp")), "old b");
+
+    questions.overwriteAnswers = {{OverwriteChoice::Skip, {}}, {OverwriteChoice::Skip, {}}};
+    EXPECT_FALSE(save(2));
+    EXPECT_EQ(questions.overwriteFiles.size(), 3u) << "a new save asks again";
+}
+
+TEST_F(SaveJobTest, PicturesOfTheSameStemAskBeforeReplacingEachOther)
+{
+    addWorkPicture("photo.jpg.bmp");
+    addWorkPicture("photo.png.bmp");
+    questions.overwriteAnswers = {{OverwriteChoice::Skip, {}}};
+    EXPECT_TRUE(save(2));
+    EXPECT_EQ(questions.overwriteFiles, std::vector<std::string>{"photo.bmp"});
+    EXPECT_EQ(written.size(), 1u);
+}
+
+TEST_F(SaveJobTest, CancelInTheRenameQuestionStopsTheSave)
+{
+    addWorkPicture("averylongname.jpg.bmp");
+    addWorkPicture("b.jpg.bmp");
+    EXPECT_FALSE(save(2));
+    ASSERT_EQ(questions.renameRequests.size(), 1u);
+    EXPECT_EQ(questions.renameRequests[0].formerName, "averylongname.jpg");
+    EXPECT_TRUE(FolderEntries(dir.file("pc")).empty());
+}
+
+// A small volume stands for a card that fills up part-way through a save.
+TEST_F(SaveJobTest, AFullDestinationLosesNothingAndLeavesNoPartialFile)
+{
+    const std::string pc = dir.file("pc");
+    if (mount("tmpfs", pc.c_str(), "tmpfs", 0, "size=800k") != 0)
+        GTEST_SKIP() << "cannot mount a small volume here";
+    WriteFile(pc + "/keep.bmp", "the user's own file");
+    WriteFile(pc + "/b.bmp", "old b");
+    for (const char* name : {"a.jpg.bmp", "b.jpg.bmp", "c.jpg.bmp"})
+        addWorkPicture(name, 444);
+    questions.overwriteAnswers = {{OverwriteChoice::Overwrite, {}}};
+
+    EXPECT_TRUE(save(3));
+    const std::vector<std::string> entries = FolderEntries(pc);
+    const std::string keep = ReadFile(pc + "/keep.bmp");
+    umount(pc.c_str());
+
+    EXPECT_EQ(entries, (std::vector<std::string>{"a.bmp", "b.bmp", "keep.bmp"}));
+    EXPECT_EQ(keep, "the user's own file");
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].caption, "　ファイル書き込みエラー　");
+    EXPECT_EQ(sink.shown[0].text, "　No space left on device　　\n\n　ファイル名：c.bmp　");
+}
+
+}  // namespace
