@@ -55,6 +55,8 @@ int ChooseCardVolume(const std::vector<Volume>& volumes, std::string_view export
 
 int VolumeHolding(const std::vector<Volume>& volumes, std::string_view path)
 {
+    if (path.empty())
+        return -1;
     const std::string folderPath = JoinPath(path, "");
     int best = -1;
     for (std::size_t i = 0; i < volumes.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "app/cqldlg.h"
 
+#include "app/cardlayout.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -33,7 +35,6 @@ constexpr int kFooterHeight = 49;
 constexpr int kFooterPicture = 138;
 constexpr int kAboutCommand = 16;
 // The least free space a save needs on its volume, in bytes.
-constexpr std::uint64_t kMinimumFreeBytes = 1024000;
 
 // The header picture of each page.
 constexpr int kHeaderPictures[CQLDlg::PageCount] = {137, 139, 265, 276, 141, 144};
@@ -375,21 +376,8 @@ bool CQLDlg::NextFromSelection() {
 // wizard moves on to the destination page again.
 bool CQLDlg::NextFromDestination() {
     readSettings();
-    const WizardSettings& s = m_startup.settings();
-    const std::string& destination =
-        (s.saveType == 1 || s.saveType == 3) ? s.exportMsDirName : s.exportPcDirName;
-    std::uint64_t total = 0;
-    std::uint64_t free = 0;
-    if (destination.empty() || !GetDiskSpace(MountPointOf(destination), total, free)) {
-        showError(" ドライブ、空き容量の確認 ",
-                  "選択されたドライブが有効でないか、または、正常に認識することができません。　　");
+    if (!CheckSaveSpace(SettingsFile::program(), MountedVolumes(), *m_sink))
         return false;
-    }
-    if (free < kMinimumFreeBytes) {
-        showError(" ドライブ、空き容量の確認 ",
-                  "画像ファイルを保存する為に必要なディスクの空き容量が十分ではありません。　　");
-        return false;
-    }
     if (m_jobs->save(m_convertedCount) == 0) {
         m_formerNo = 4;
         m_menuNo = 3;

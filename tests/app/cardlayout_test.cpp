@@ -66,6 +66,7 @@ TEST_F(CardVolumesTest, VolumeHoldingTakesTheLongestRoot)
     EXPECT_EQ(VolumeHolding(m_volumes, m_dir.file("cardE")), 1);
     EXPECT_EQ(VolumeHolding(m_volumes, m_dir.file("cardEE")), 3);
     EXPECT_EQ(VolumeHolding(m_volumes, "/usr/share"), 3);
+    EXPECT_EQ(VolumeHolding(m_volumes, ""), -1) << "no folder is on no volume";
 }
 
 TEST(HasRoomToSave, NeedsAtLeast1024000FreeBytes)
