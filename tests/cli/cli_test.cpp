@@ -6,33 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "clirun.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/jpegcodec.h"
 #include "tempdir.h"
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string out;  // standard output and standard error together
-};
-
-Result RunCli(const std::string& arguments) {
-    const std::string command =
-        std::string(QUILLANE_BIN_DIR) + "/quillane-cli " + arguments + " 2>&1";
-    Result result;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        result.out += buffer;
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-void WritePicture(const std::string& path, int width, int height, bool jpeg) {
+void WritePicture(const std::string& path, int width, int height, bool jpeg)
+{
     Dib dib(width, height, 24);
     ByteBuffer bytes = EncodeBmp(dib);
     if (jpeg)
@@ -40,7 +22,8 @@ void WritePicture(const std::string& path, int width, int height, bool jpeg) {
     WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
-std::pair<int, int> BmpSize(const std::string& path) {
+std::pair<int, int> BmpSize(const std::string& path)
+{
     const std::string bytes = ReadFile(path);
     Dib dib;
     if (DecodeBmp(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
@@ -49,18 +32,20 @@ std::pair<int, int> BmpSize(const std::string& path) {
     return {dib.width(), dib.height()};
 }
 
-TEST(Cli, InfoPrintsSizeAndDepth) {
+TEST(Cli, InfoPrintsSizeAndDepth)
+{
     TempDir dir;
     WritePicture(dir.file("a.jpg"), 400, 300, true);
     WriteFile(dir.file("text.jpg"), "not a picture");
     EXPECT_EQ(RunCli("info " + dir.file("a.jpg")).out, "400x300 24\n");
-    const Result bad = RunCli("info " + dir.file("text.jpg"));
+    const CliResult bad = RunCli("info " + dir.file("text.jpg"));
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.out.find("not a BMP, JPEG or PNG"), std::string::npos);
     EXPECT_EQ(RunCli("info " + dir.file("missing.png")).exitCode, 1);
 }
 
-TEST(Cli, KindWritesTheWorkPicture) {
+TEST(Cli, KindWritesTheWorkPicture)
+{
     TempDir dir;
     WritePicture(dir.file("a.jpg"), 300, 200, true);
     const struct {
@@ -73,11 +58,11 @@ TEST(Cli, KindWritesTheWorkPicture) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const std::string out = dir.file("out.bmp");
-        const Result r = RunCli("kind " + dir.file("a.jpg") + " " + out + " " + c.args);
+        const CliResult r = RunCli("kind " + dir.file("a.jpg") + " " + out + " " + c.args);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(BmpSize(out), std::make_pair(c.width, c.height));
     }
-    const Result missing =
+    const CliResult missing =
         RunCli("kind " + dir.file("none.jpg") + " " + dir.file("x.bmp") + " --kind 4 --mode 1");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.out.find("cannot be opened"), std::string::npos);
@@ -86,13 +71,14 @@ TEST(Cli, KindWritesTheWorkPicture) {
     EXPECT_EQ(RunCli("kind a b --kind 4 --size 3").exitCode, 2);
 }
 
-TEST(Cli, ThumbsWritesOneBmpPerPictureAndSkipsBadOnes) {
+TEST(Cli, ThumbsWritesOneBmpPerPictureAndSkipsBadOnes)
+{
     TempDir dir;
     WritePicture(dir.file("wide.jpg"), 400, 100, true);
     WritePicture(dir.file("tall.bmp"), 50, 200, false);
     WriteFile(dir.file("broken.png"), "broken");
     std::filesystem::create_directory(dir.file("thumbs"));
-    const Result r =
+    const CliResult r =
         RunCli("thumbs --size 96x96 --out " + dir.file("thumbs") + " " + dir.file("wide.jpg") +
                " " + dir.file("broken.png") + " " + dir.file("tall.bmp"));
     EXPECT_EQ(r.exitCode, 1);

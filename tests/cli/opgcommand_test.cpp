@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "clirun.h"
 #include "tempdir.h"
 
 namespace fs = std::filesystem;
@@ -13,28 +14,19 @@ namespace {
 
 const std::string kJpeg = QUILLANE_TEST_DATA_DIR "/gradient-16x8.jpg";
 
-// Runs quillane-cli with the arguments (no blanks in them), its output
-// thrown away; the exit status.
-int RunCli(const std::string& arguments)
-{
-    const std::string command = QUILLANE_BIN_DIR "/quillane-cli " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(OpgCommand, PacksChecksAndExtracts)
 {
     TempDir dir;
     const std::string opg = dir.file("PHOTO.OPG");
-    EXPECT_EQ(RunCli("opg pack " + kJpeg + " " + opg), 0);
-    EXPECT_EQ(RunCli("opg check " + opg), 0);
-    EXPECT_EQ(RunCli("opg extract " + opg + " " + dir.file("out.jpg")), 0);
+    EXPECT_EQ(RunCli("opg pack " + kJpeg + " " + opg).exitCode, 0);
+    EXPECT_EQ(RunCli("opg check " + opg).exitCode, 0);
+    EXPECT_EQ(RunCli("opg extract " + opg + " " + dir.file("out.jpg")).exitCode, 0);
     const std::string jpeg = ReadFile(kJpeg);
     EXPECT_EQ(ReadFile(dir.file("out.jpg")), jpeg + std::string(2048 - jpeg.size(), '\0'));
 
     // Renamed, the container's name field no longer matches.
     fs::rename(opg, dir.file("OTHER.OPG"));
-    EXPECT_EQ(RunCli("opg check " + dir.file("OTHER.OPG")), 1);
+    EXPECT_EQ(RunCli("opg check " + dir.file("OTHER.OPG")).exitCode, 1);
 }
 
 TEST(OpgCommand, RefusesWhatItCannotDo)
@@ -57,7 +49,7 @@ TEST(OpgCommand, RefusesWhatItCannotDo)
         {"opg check " + dir.file("not.opg"), 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RunCli(c.arguments), c.status) << c.arguments;
+        EXPECT_EQ(RunCli(c.arguments).exitCode, c.status) << c.arguments;
     }
     EXPECT_FALSE(fs::exists(dir.file("a.opg")));
     EXPECT_FALSE(fs::exists(dir.file("a.jpg")));

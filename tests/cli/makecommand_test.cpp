@@ -1,0 +1,141 @@
+// quillane-cli make, run as a user runs it from a script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "clirun.h"
+#include "imaging/bmpcodec.h"
+#include "imaging/jpegcodec.h"
+#include "tempdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder with a photo, a card and a PC folder, and a private folder for
+// temporary files, so that a run can be seen to clean up after itself.
+class MakeTest : public ::testing::Test {
+protected:
+    MakeTest()
+    {
+        for (const char* folder : {"card", "out", "tmp"})
+            fs::create_directory(dir.file(folder));
+        photo("photo.jpg");
+    }
+
+    void photo(const std::string& name)
+    {
+        Dib dib(640, 480, 24);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                dib.setPixel(x, y,
+                             RgbQuad{static_cast<std::uint8_t>(x / 3),
+                                     static_cast<std::uint8_t>(y / 2), 128, 0});
+        ByteBuffer bytes;
+        ASSERT_EQ(EncodeJpeg(dib, 90, bytes), 0);
+        WriteFile(dir.file(name), std::string(bytes.begin(), bytes.end()));
+    }
+
+    CliResult make(const std::string& arguments, bool withStderr = false)
+    {
+        return RunCli("make " + arguments, withStderr, "TMPDIR=" + dir.file("tmp"));
+    }
+
+    TempDir dir;
+};
+
+TEST_F(MakeTest, AnOpeningWallpaperOnAMemoryStick)
+{
+    WriteFile(dir.file("card/MEMSTICK.IND"), "");
+    const CliResult result =
+        make("--opening --card " + dir.file("card") + " " + dir.file("photo.jpg"));
+    const std::string opg = dir.file("card/MSTOR/USR_OPNG/photo.opg");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, opg + "\n");
+    EXPECT_EQ(RunCli("opg check " + opg).exitCode, 0);
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp"))) << "the private work folders are removed";
+}
+
+TEST_F(MakeTest, CardLayouts)
+{
+    struct Case {
+        std::string options;
+        const char* file;
+    };
+    const std::string card = " --card " + dir.file("card");
+    const Case cases[] = {
+        {card, "card/DCIM/HDD_NAVI/photo.bmp"},
+        {"--opening" + card, "card/MSTOR/USR_OPNG/photo.opg"},
+        {"--opening --sd" + card, "card/PRIVATE/TORVANE/USR_OPNG/photo.opg"},
+        {"--stretch --out " + dir.file("out"), "out/photo.bmp"},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = make(c.options + " " + dir.file("photo.jpg"));
+        EXPECT_EQ(result.exitCode, 0) << c.options;
+        EXPECT_EQ(result.out, dir.file(c.file) + "\n") << c.options;
+    }
+    // The SD card keeps user wallpapers where the Memory Stick does.
+    fs::remove(dir.file("card/DCIM/HDD_NAVI/photo.bmp"));
+    EXPECT_EQ(make("--sd" + card + " " + dir.file("photo.jpg")).out,
+              dir.file("card/DCIM/HDD_NAVI/photo.bmp") + "\n");
+
+    Dib wallpaper;
+    const std::string bytes = ReadFile(dir.file("out/photo.bmp"));
+    ASSERT_EQ(DecodeBmp(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                        wallpaper),
+              0);
+    EXPECT_EQ(wallpaper.width(), 496) << "a stretched picture fills the screen";
+    EXPECT_EQ(wallpaper.height(), 240);
+}
+
+TEST_F(MakeTest, ALongNameIsCutAndSaidSoWithoutATerminal)
+{
+    photo("夏の海辺の写真.jpg");
+    const CliResult result =
+        make("--out " + dir.file("out") + " " + dir.file("夏の海辺の写真.jpg"), true);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(fs::exists(dir.file("out/夏の海辺.bmp")));
+    EXPECT_NE(result.out.find("夏の海辺の写真.jpg: the unit reads names of at most 8 bytes"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(MakeTest, AnExistingFileIsSkippedUnlessAllMayBeReplaced)
+{
+    WriteFile(dir.file("out/photo.bmp"), "the user's own picture");
+    const std::string arguments = "--out " + dir.file("out") + " " + dir.file("photo.jpg");
+    const CliResult skipped = make(arguments, true);
+    EXPECT_EQ(skipped.exitCode, 1);
+    EXPECT_NE(skipped.out.find("photo.bmp exists; skipped"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir.file("out/photo.bmp")), "the user's own picture");
+
+    EXPECT_EQ(make("--overwrite all " + arguments).exitCode, 0);
+    EXPECT_EQ(ReadFile(dir.file("out/photo.bmp")).substr(0, 2), "BM");
+}
+
+TEST_F(MakeTest, ExitStatuses)
+{
+    WriteFile(dir.file("notes.jpg"), "not a picture");
+    const std::string photo = dir.file("photo.jpg");
+    const std::string out = " --out " + dir.file("out");
+    struct Case {
+        std::string arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {photo, 2},
+        {"--out " + dir.file("out") + " --card " + dir.file("card") + " " + photo, 2},
+        {"--sd" + out + " " + photo, 2},
+        {"--overwrite sometimes" + out + " " + photo, 2},
+        {"--bogus" + out + " " + photo, 2},
+        {out, 2},
+        {out + " " + dir.file("notes.jpg"), 1},
+        {"--out " + dir.file("missing") + " " + photo, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(make(c.arguments).exitCode, c.status) << c.arguments;
+    EXPECT_TRUE(fs::is_empty(dir.file("out")));
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+}
+
+}  // namespace
