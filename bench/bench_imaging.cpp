@@ -14,7 +14,8 @@
 namespace {
 
 // A 4000 x 3000 picture with smooth fields and grain, as a camera's JPEG.
-const ByteBuffer& PhotoJpeg() {
+const ByteBuffer& PhotoJpeg()
+{
     static const ByteBuffer jpeg = [] {
         Dib dib(4000, 3000, 24);
         std::mt19937 random(1);
@@ -34,7 +35,8 @@ const ByteBuffer& PhotoJpeg() {
     return jpeg;
 }
 
-std::string PhotoFile() {
+std::string PhotoFile()
+{
     static const std::string path = [] {
         const std::string p = (std::filesystem::temp_directory_path() / "quillane-bench.jpg");
         std::FILE* f = std::fopen(p.c_str(), "wb");
@@ -45,7 +47,8 @@ std::string PhotoFile() {
     return path;
 }
 
-void DecodeJpegAtScale(benchmark::State& state) {
+void DecodeJpegAtScale(benchmark::State& state)
+{
     const int scale = static_cast<int>(state.range(0));
     for (auto _ : state) {
         Dib dib;
@@ -54,7 +57,8 @@ void DecodeJpegAtScale(benchmark::State& state) {
 }
 BENCHMARK(DecodeJpegAtScale)->Arg(8)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void Thumbnail96(benchmark::State& state) {
+void Thumbnail96(benchmark::State& state)
+{
     CBQEffect engine;
     for (auto _ : state) {
         engine.LoadFile(PhotoFile());
@@ -64,7 +68,8 @@ void Thumbnail96(benchmark::State& state) {
 }
 BENCHMARK(Thumbnail96)->Unit(benchmark::kMillisecond);
 
-void WorkPictureKind4(benchmark::State& state) {
+void WorkPictureKind4(benchmark::State& state)
+{
     CBQEffect engine;
     const std::string out = PhotoFile() + ".bmp";
     for (auto _ : state)
@@ -73,7 +78,8 @@ void WorkPictureKind4(benchmark::State& state) {
 }
 BENCHMARK(WorkPictureKind4)->Unit(benchmark::kMillisecond);
 
-void ResampleFullPhotoToWorkSize(benchmark::State& state) {
+void ResampleFullPhotoToWorkSize(benchmark::State& state)
+{
     Dib photo;
     DecodeJpeg(PhotoJpeg(), 1, photo);
     for (auto _ : state)
@@ -81,7 +87,8 @@ void ResampleFullPhotoToWorkSize(benchmark::State& state) {
 }
 BENCHMARK(ResampleFullPhotoToWorkSize)->Unit(benchmark::kMillisecond);
 
-void OpeningJpeg(benchmark::State& state) {
+void OpeningJpeg(benchmark::State& state)
+{
     Dib photo;
     DecodeJpeg(PhotoJpeg(), 8, photo);
     const Dib opening = ResampleDib(photo, 496, 240);

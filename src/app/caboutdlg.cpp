@@ -15,12 +15,14 @@
 namespace {
 
 // A dialog unit of the About box in pixels: 7/4 across, 3/2 down.
-QRect dialogUnits(int x, int y, int width, int height) {
+QRect dialogUnits(int x, int y, int width, int height)
+{
     return QRect(x * 7 / 4, y * 3 / 2, width * 7 / 4, height * 3 / 2);
 }
 
 QLabel* addText(QWidget* parent, int id, const QString& text, QRect geometry,
-                Qt::Alignment alignment) {
+                Qt::Alignment alignment)
+{
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("text%1").arg(id));
     label->setGeometry(geometry);
@@ -31,7 +33,8 @@ QLabel* addText(QWidget* parent, int id, const QString& text, QRect geometry,
 }  // namespace
 
 CAboutDlg::CAboutDlg(MessageSink& sink, QWidget* parent)
-    : QDialog(parent), m_sink(sink), m_systemInfo(new QPushButton(this)) {
+    : QDialog(parent), m_sink(sink), m_systemInfo(new QPushButton(this))
+{
     setWindowTitle(QStringLiteral(" バージョン情報 "));
     setFont(Skins::font());
     setFixedSize(dialogUnits(0, 0, 175, 134).size());
@@ -76,7 +79,8 @@ CAboutDlg::CAboutDlg(MessageSink& sink, QWidget* parent)
     fillVersionTexts();
 }
 
-QString CAboutDlg::versionValue(const QString& name) {
+QString CAboutDlg::versionValue(const QString& name)
+{
     if (name == QLatin1String("FileDescription"))
         return QStringLiteral("Quillane HDDナビ壁紙ウィザード");
     if (name == QLatin1String("FileVersion"))
@@ -88,7 +92,8 @@ QString CAboutDlg::versionValue(const QString& name) {
     return {};
 }
 
-QString CAboutDlg::userName() {
+QString CAboutDlg::userName()
+{
     passwd entry{};
     passwd* found = nullptr;
     char buffer[1024];
@@ -97,12 +102,14 @@ QString CAboutDlg::userName() {
     return qEnvironmentVariable("USER").left(255);
 }
 
-QLabel* CAboutDlg::text(int id) const {
+QLabel* CAboutDlg::text(int id) const
+{
     return findChild<QLabel*>(QStringLiteral("text%1").arg(id));
 }
 
 // Each version text names the value that replaces it.
-void CAboutDlg::fillVersionTexts() {
+void CAboutDlg::fillVersionTexts()
+{
     for (int id : {1000, 1001, 1002, 1003}) {
         QLabel* label = text(id);
         const QString value = versionValue(label->text());
@@ -111,7 +118,8 @@ void CAboutDlg::fillVersionTexts() {
     }
 }
 
-void CAboutDlg::startSystemInformation() {
+void CAboutDlg::startSystemInformation()
+{
     if (DesktopOpener::instance().startSystemInformation())
         return;
     m_sink.show(

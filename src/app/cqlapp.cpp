@@ -7,14 +7,16 @@
 #include "platform/instancelock.h"
 #include "util/pathutil.h"
 
-CQLApp::CQLApp(int& argc, char** argv) : QApplication(argc, argv) {
+CQLApp::CQLApp(int& argc, char** argv) : QApplication(argc, argv)
+{
     setApplicationName(QStringLiteral("Quillane"));
     setApplicationVersion(QStringLiteral(QUILLANE_VERSION_STRING));
     setDesktopFileName(QStringLiteral("quillane"));
     setFont(Skins::font());
 }
 
-int CQLApp::run() {
+int CQLApp::run()
+{
     const AppLocations locations = AppLocations::forExecutable(AppLocations::currentExecutable());
     const InstanceLock lock("Vid-AvidUV", locations.configFolder);
     if (!lock.isOwner())

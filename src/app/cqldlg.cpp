@@ -45,7 +45,8 @@ const QString kSelectAllText = QStringLiteral("すべて選択(&A)");
 const QString kSelectNoneText = QStringLiteral("すべて解除(&A)");
 
 // The plain letter keys each page forwards to the wizard.
-QHash<int, int> pageKeys(int page) {
+QHash<int, int> pageKeys(int page)
+{
     switch (page) {
         case 0:
             return {
@@ -57,7 +58,8 @@ QHash<int, int> pageKeys(int page) {
     }
 }
 
-void paintBehind(QPushButton* button, const QColor& colour) {
+void paintBehind(QPushButton* button, const QColor& colour)
+{
     QPalette palette = button->palette();
     palette.setColor(QPalette::Window, colour);
     button->setPalette(palette);
@@ -71,7 +73,8 @@ CQLDlg::CQLDlg(const AppLocations& locations, QWidget* parent)
       m_ownSink(std::make_unique<QtMessageSink>(this)),
       m_sink(m_ownSink.get()),
       m_ownJobs(std::make_unique<WizardJobs>()),
-      m_jobs(m_ownJobs.get()) {
+      m_jobs(m_ownJobs.get())
+{
     SetInputMode(0);
     m_startup.initialise(SettingsFile::program());
     m_pdfCheck = m_startup.pdfCheck();
@@ -85,32 +88,38 @@ CQLDlg::CQLDlg(const AppLocations& locations, QWidget* parent)
 
 CQLDlg::~CQLDlg() = default;
 
-void CQLDlg::setMessageSink(MessageSink* sink) {
+void CQLDlg::setMessageSink(MessageSink* sink)
+{
     m_sink = sink ? sink : m_ownSink.get();
 }
 
-void CQLDlg::setJobs(WizardJobs* jobs) {
+void CQLDlg::setJobs(WizardJobs* jobs)
+{
     m_jobs = jobs ? jobs : m_ownJobs.get();
 }
 
-void CQLDlg::setPage(int index, CQLPage* page) {
+void CQLDlg::setPage(int index, CQLPage* page)
+{
     if (index <= 0 || index >= PageCount)
         return;
     replacePage(index, page);
 }
 
-void CQLDlg::setSelectionPage(CQLSelectionPage* page) {
+void CQLDlg::setSelectionPage(CQLSelectionPage* page)
+{
     m_selection = page;
     replacePage(0, page);
 }
 
-void CQLDlg::replacePage(int index, CQLPage* page) {
+void CQLDlg::replacePage(int index, CQLPage* page)
+{
     installPage(index, page);
     if (index == m_menuNo)
         RefreshPage();
 }
 
-QPushButton* CQLDlg::button(Button id) const {
+QPushButton* CQLDlg::button(Button id) const
+{
     switch (id) {
         case Help:
             return m_help;
@@ -126,7 +135,8 @@ QPushButton* CQLDlg::button(Button id) const {
     return nullptr;
 }
 
-void CQLDlg::buildWindow() {
+void CQLDlg::buildWindow()
+{
     setWindowTitle(QStringLiteral(" Quillane "));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -155,7 +165,8 @@ void CQLDlg::buildWindow() {
     });
 }
 
-void CQLDlg::buildButtons() {
+void CQLDlg::buildButtons()
+{
     const auto makeButton = [this](Button id, const QString& text, int x, int width) {
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("button%1").arg(id));
@@ -182,12 +193,14 @@ void CQLDlg::buildButtons() {
 
 // The button texts keep their "&" marks, underlined; the keys themselves are
 // the wizard's accelerators, which have conditions of their own.
-void CQLDlg::setButtonText(QPushButton* button, const QString& text) {
+void CQLDlg::setButtonText(QPushButton* button, const QString& text)
+{
     button->setText(text);
     button->setShortcut(QKeySequence());
 }
 
-QShortcut* CQLDlg::accelerator(const QKeySequence& keys) {
+QShortcut* CQLDlg::accelerator(const QKeySequence& keys)
+{
     auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(Qt::ApplicationShortcut);
     return shortcut;
@@ -196,7 +209,8 @@ QShortcut* CQLDlg::accelerator(const QKeySequence& keys) {
 // The page accelerators work in every window of the program, editors
 // included, and decide by the wizard's state; Ctrl+A, Ctrl+Shift+A and
 // Ctrl+H are taken by the wizard and do nothing.
-void CQLDlg::bindAccelerators() {
+void CQLDlg::bindAccelerators()
+{
     connect(accelerator(QKeySequence(Qt::ALT | Qt::Key_N)), &QShortcut::activated, this, [this] {
         if (isForeground() && !editorInFront() && m_menuNo < 4)
             OnNext();
@@ -221,15 +235,18 @@ void CQLDlg::bindAccelerators() {
         new QShortcut(keys, this);
 }
 
-bool CQLDlg::isForeground() const {
+bool CQLDlg::isForeground() const
+{
     return isActiveWindow();
 }
 
-bool CQLDlg::editorInFront() const {
+bool CQLDlg::editorInFront() const
+{
     return GetInputMode() == kInputModeEditor;
 }
 
-void CQLDlg::createPages() {
+void CQLDlg::createPages()
+{
     auto* selection = new CQLPlaceholderPage(pageKeys(0));
     m_selection = selection;
     installPage(0, selection);
@@ -238,7 +255,8 @@ void CQLDlg::createPages() {
     installPage(5, new CQL_CompleteDlg);
 }
 
-void CQLDlg::installPage(int index, CQLPage* page) {
+void CQLDlg::installPage(int index, CQLPage* page)
+{
     CQLPage*& slot = m_pages.at(static_cast<std::size_t>(index));
     delete slot;
     slot = page;
@@ -247,7 +265,8 @@ void CQLDlg::installPage(int index, CQLPage* page) {
     page->hide();
 }
 
-void CQLDlg::RefreshPage() {
+void CQLDlg::RefreshPage()
+{
     if (m_menuNo < 0 || m_menuNo >= PageCount)
         RequestClose();
     setUpdatesEnabled(false);
@@ -259,14 +278,16 @@ void CQLDlg::RefreshPage() {
     writePageSet();
 }
 
-void CQLDlg::RefreshPictures() {
+void CQLDlg::RefreshPictures()
+{
     if (m_menuNo >= 0 && m_menuNo < PageCount)
         m_header->setPicture(
             Skins::picture(kHeaderPictures[m_menuNo], QSize(kWizardWidth, kHeaderHeight)));
     m_footer->setPicture(Skins::picture(kFooterPicture, QSize(kWizardWidth, kFooterHeight)));
 }
 
-void CQLDlg::RefreshButtons() {
+void CQLDlg::RefreshButtons()
+{
     m_pdfFileName = m_startup.manualPath();
     if (m_pdfCheck == 0)
         m_help->setEnabled(false);
@@ -293,14 +314,16 @@ void CQLDlg::RefreshButtons() {
 
 // The method page rebuilds its list only while a conversion is in hand; the
 // screen preview and destination pages refresh every time.
-void CQLDlg::EnterPage() {
+void CQLDlg::EnterPage()
+{
     if (m_menuNo == 1 && m_convertCount > 0)
         m_pages[1]->enterPage();
     else if (m_menuNo == 3 || m_menuNo == 4)
         m_pages.at(static_cast<std::size_t>(m_menuNo))->enterPage();
 }
 
-void CQLDlg::ShowCurrentPage() {
+void CQLDlg::ShowCurrentPage()
+{
     for (CQLPage* page : m_pages)
         page->hide();
     SetInputMode(m_menuNo == 0 ? 1 : m_menuNo == 4 ? 4 : 0);
@@ -314,7 +337,8 @@ void CQLDlg::ShowCurrentPage() {
     page->update();
 }
 
-void CQLDlg::writePageSet() const {
+void CQLDlg::writePageSet() const
+{
     const SettingsFile& settings = SettingsFile::program();
     settings.writeString(kProgramData, "PDFFileName", m_pdfFileName);
     settings.writeInt(kProgramData, "MenuNo", m_menuNo);
@@ -325,15 +349,18 @@ void CQLDlg::writePageSet() const {
         settings.writeInt(kHistoryData, "PreviewCount", 0);
 }
 
-void CQLDlg::readSettings() {
+void CQLDlg::readSettings()
+{
     m_startup.readSettings(SettingsFile::program());
 }
 
-void CQLDlg::showError(const char* caption, const char* text) {
+void CQLDlg::showError(const char* caption, const char* text)
+{
     m_sink->show({caption, text, MessageIcon::Error, MessageButtons::Ok});
 }
 
-void CQLDlg::OnNext() {
+void CQLDlg::OnNext()
+{
     if (m_menuNo == 0 && !NextFromSelection())
         return;
     if (m_menuNo == 4 && !NextFromDestination())
@@ -346,7 +373,8 @@ void CQLDlg::OnNext() {
 }
 
 // Counts the selection and converts it; false when nothing is selected.
-bool CQLDlg::NextFromSelection() {
+bool CQLDlg::NextFromSelection()
+{
     const int pictures = m_selection->pictureCount();
     const int selected = pictures == 0 ? 0 : m_selection->selectedCount();
     if (selected > 0 && selected <= pictures) {
@@ -374,7 +402,8 @@ bool CQLDlg::NextFromSelection() {
 // Tests the destination's free space and saves; false when the space test
 // fails. A failed save returns the user to the preview page, from where the
 // wizard moves on to the destination page again.
-bool CQLDlg::NextFromDestination() {
+bool CQLDlg::NextFromDestination()
+{
     readSettings();
     if (!CheckSaveSpace(SettingsFile::program(), MountedVolumes(), *m_sink))
         return false;
@@ -388,7 +417,8 @@ bool CQLDlg::NextFromDestination() {
     return true;
 }
 
-void CQLDlg::OnBack() {
+void CQLDlg::OnBack()
+{
     if (m_menuNo == 1) {
         CleanUp(false);
         QThread::msleep(100);
@@ -401,7 +431,8 @@ void CQLDlg::OnBack() {
     m_next->setFocus();
 }
 
-void CQLDlg::OnSelectAll() {
+void CQLDlg::OnSelectAll()
+{
     if (m_menuNo != 0)
         return;
     if (m_selection->pictureCount() == 0) {
@@ -418,7 +449,8 @@ void CQLDlg::OnSelectAll() {
     m_selectAllGuard = false;
 }
 
-void CQLDlg::OpenManual() {
+void CQLDlg::OpenManual()
+{
     if (m_pdfCheck == 0)
         return;
     if (DesktopOpener::instance().openFile(QString::fromStdString(m_pdfFileName)))
@@ -427,12 +459,14 @@ void CQLDlg::OpenManual() {
               "ＰＤＦ書類をご覧いただくには、アクロバットリーダーが必要となります。　　");
 }
 
-void CQLDlg::OnAbout() {
+void CQLDlg::OnAbout()
+{
     CAboutDlg about(*m_sink, this);
     about.exec();
 }
 
-void CQLDlg::customEvent(QEvent* event) {
+void CQLDlg::customEvent(QEvent* event)
+{
     auto* message = dynamic_cast<WizardMessage*>(event);
     if (!message) {
         QDialog::customEvent(event);
@@ -457,7 +491,8 @@ void CQLDlg::customEvent(QEvent* event) {
     }
 }
 
-void CQLDlg::OnExpandState(int state) {
+void CQLDlg::OnExpandState(int state)
+{
     const bool enable = state == 0;
     m_selectAll->setEnabled(enable);
     m_next->setEnabled(enable);
@@ -466,12 +501,14 @@ void CQLDlg::OnExpandState(int state) {
     m_busy = state != 0;
 }
 
-void CQLDlg::OnFolderChanging() {
+void CQLDlg::OnFolderChanging()
+{
     m_allSelected = false;
     RefreshButtons();
 }
 
-void CQLDlg::OnKeyCommand(int code) {
+void CQLDlg::OnKeyCommand(int code)
+{
     switch (code) {
         case QL_KEY_HELP:
             OpenManual();
@@ -493,13 +530,15 @@ void CQLDlg::OnKeyCommand(int code) {
     }
 }
 
-void CQLDlg::RequestClose() {
+void CQLDlg::RequestClose()
+{
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 // Exit, Ctrl+Q and the close box end here: the work folders are emptied
 // before the wizard ends.
-void CQLDlg::closeEvent(QCloseEvent* event) {
+void CQLDlg::closeEvent(QCloseEvent* event)
+{
     CleanUp(true);
     QThread::msleep(100);
     event->accept();
@@ -507,7 +546,8 @@ void CQLDlg::closeEvent(QCloseEvent* event) {
 }
 
 // Enter and Escape never close the wizard.
-void CQLDlg::keyPressEvent(QKeyEvent* event) {
+void CQLDlg::keyPressEvent(QKeyEvent* event)
+{
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -521,7 +561,8 @@ void CQLDlg::keyPressEvent(QKeyEvent* event) {
 
 // Empties the work folders of the conversion in hand (the folders stay)
 // and, with the temporary files, the files directly in the temporary folder.
-void CQLDlg::CleanUp(bool withTemporaryFiles) {
+void CQLDlg::CleanUp(bool withTemporaryFiles)
+{
     const std::string temporary = m_startup.settings().tmpDirName;
     if (withTemporaryFiles && !temporary.empty() && IsDirectory(temporary))
         DeleteFilesIn(JoinPath(temporary, "*"));

@@ -2,7 +2,8 @@
 
 #include "app/pagekeyfilter.h"
 
-CQLPage::CQLPage(QHash<int, int> letterCodes, QWidget* parent) : QWidget(parent) {
+CQLPage::CQLPage(QHash<int, int> letterCodes, QWidget* parent) : QWidget(parent)
+{
     setFixedSize(Width, Height);
     new PageKeyFilter(this, std::move(letterCodes));
 }

@@ -4,7 +4,8 @@
 #include <QVBoxLayout>
 
 CQLPlaceholderPage::CQLPlaceholderPage(QHash<int, int> letterCodes, QWidget* parent)
-    : CQLSelectionPage(std::move(letterCodes), parent) {
+    : CQLSelectionPage(std::move(letterCodes), parent)
+{
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(0xEE, 0xF1, 0xF4));

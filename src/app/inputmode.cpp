@@ -8,10 +8,12 @@ std::atomic<int> g_inputMode{0};
 
 }  // namespace
 
-int GetInputMode() {
+int GetInputMode()
+{
     return g_inputMode.load();
 }
 
-void SetInputMode(int mode) {
+void SetInputMode(int mode)
+{
     g_inputMode.store(mode);
 }

@@ -1,7 +1,8 @@
 // quillane: the wallpaper wizard.
 #include "app/cqlapp.h"
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     CQLApp app(argc, argv);
     return app.run();
 }

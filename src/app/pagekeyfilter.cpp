@@ -10,7 +10,8 @@
 
 namespace {
 
-bool isTextEntry(QObject* widget) {
+bool isTextEntry(QObject* widget)
+{
     if (auto* line = qobject_cast<QLineEdit*>(widget))
         return !line->isReadOnly();
     if (auto* text = qobject_cast<QTextEdit*>(widget))
@@ -23,16 +24,19 @@ bool isTextEntry(QObject* widget) {
 }  // namespace
 
 PageKeyFilter::PageKeyFilter(QWidget* page, QHash<int, int> letterCodes)
-    : QObject(page), m_page(page), m_letterCodes(std::move(letterCodes)) {
+    : QObject(page), m_page(page), m_letterCodes(std::move(letterCodes))
+{
     qApp->installEventFilter(this);
 }
 
-bool PageKeyFilter::inPage(QObject* watched) const {
+bool PageKeyFilter::inPage(QObject* watched) const
+{
     auto* widget = qobject_cast<QWidget*>(watched);
     return m_page && widget && (widget == m_page || m_page->isAncestorOf(widget));
 }
 
-bool PageKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+bool PageKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() != QEvent::KeyPress || !inPage(watched))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);

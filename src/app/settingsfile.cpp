@@ -19,12 +19,14 @@ namespace {
 
 // Writers in this process take turns, so that two rewrites never lose each
 // other's change.
-std::mutex& WriteMutex() {
+std::mutex& WriteMutex()
+{
     static std::mutex mutex;
     return mutex;
 }
 
-std::string_view Trim(std::string_view text) {
+std::string_view Trim(std::string_view text)
+{
     constexpr std::string_view blanks = " \t\r";
     const std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos)
@@ -32,7 +34,8 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
+std::vector<std::string> ReadLines(const std::string& path)
+{
     std::vector<std::string> lines;
     std::ifstream in(path, std::ios::binary);
     for (std::string line; std::getline(in, line);) {
@@ -44,7 +47,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 // The section named by a "[name]" line, if the line is one.
-std::optional<std::string_view> SectionOf(std::string_view line) {
+std::optional<std::string_view> SectionOf(std::string_view line)
+{
     line = Trim(line);
     if (line.size() < 2 || line.front() != '[' || line.back() != ']')
         return std::nullopt;
@@ -52,7 +56,8 @@ std::optional<std::string_view> SectionOf(std::string_view line) {
 }
 
 // The key of a "key=value" line, if the line is one.
-std::optional<std::string_view> KeyOf(std::string_view line) {
+std::optional<std::string_view> KeyOf(std::string_view line)
+{
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos || Trim(line).starts_with(';'))
         return std::nullopt;
@@ -68,7 +73,8 @@ struct KeyPosition {
 };
 
 KeyPosition FindKey(const std::vector<std::string>& lines, std::string_view section,
-                    std::string_view key) {
+                    std::string_view key)
+{
     KeyPosition position;
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -94,7 +100,8 @@ KeyPosition FindKey(const std::vector<std::string>& lines, std::string_view sect
 }
 
 // Writes the lines to a new file beside path and renames it over path.
-void ReplaceFile(const std::string& path, const std::vector<std::string>& lines) {
+void ReplaceFile(const std::string& path, const std::vector<std::string>& lines)
+{
     std::string folder = path;
     PathRemoveFileName(folder);
     if (!folder.empty()) {
@@ -121,7 +128,8 @@ void ReplaceFile(const std::string& path, const std::vector<std::string>& lines)
         unlink(temp.c_str());
 }
 
-int LeadingNumber(std::string_view text) {
+int LeadingNumber(std::string_view text)
+{
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -138,7 +146,8 @@ int LeadingNumber(std::string_view text) {
 }
 
 std::optional<std::string> ReadValue(const std::string& path, std::string_view section,
-                                     std::string_view key) {
+                                     std::string_view key)
+{
     const std::vector<std::string> lines = ReadLines(path);
     const KeyPosition position = FindKey(lines, section, key);
     if (!position.line)
@@ -148,7 +157,8 @@ std::optional<std::string> ReadValue(const std::string& path, std::string_view s
 }
 
 // Fixed at start-up, before any other thread runs.
-SettingsFile& ProgramSettings() {
+SettingsFile& ProgramSettings()
+{
     static SettingsFile settings{""};
     return settings;
 }
@@ -157,24 +167,28 @@ SettingsFile& ProgramSettings() {
 
 SettingsFile::SettingsFile(std::string path) : m_path(std::move(path)) {}
 
-int SettingsFile::readInt(std::string_view section, std::string_view key, int defaultValue) const {
+int SettingsFile::readInt(std::string_view section, std::string_view key, int defaultValue) const
+{
     const std::optional<std::string> value = ReadValue(m_path, section, key);
     if (!value || value->empty())
         return defaultValue;
     return LeadingNumber(*value);
 }
 
-void SettingsFile::writeInt(std::string_view section, std::string_view key, int value) const {
+void SettingsFile::writeInt(std::string_view section, std::string_view key, int value) const
+{
     writeString(section, key, std::to_string(value));
 }
 
 std::string SettingsFile::readString(std::string_view section, std::string_view key,
-                                     std::string_view defaultValue) const {
+                                     std::string_view defaultValue) const
+{
     return ReadValue(m_path, section, key).value_or(std::string(defaultValue));
 }
 
 void SettingsFile::writeString(std::string_view section, std::string_view key,
-                               std::string_view value) const {
+                               std::string_view value) const
+{
     const std::lock_guard<std::mutex> lock(WriteMutex());
     std::vector<std::string> lines = ReadLines(m_path);
     const KeyPosition position = FindKey(lines, section, key);
@@ -193,10 +207,12 @@ void SettingsFile::writeString(std::string_view section, std::string_view key,
     ReplaceFile(m_path, lines);
 }
 
-const SettingsFile& SettingsFile::program() {
+const SettingsFile& SettingsFile::program()
+{
     return ProgramSettings();
 }
 
-void SettingsFile::setProgramPath(std::string path) {
+void SettingsFile::setProgramPath(std::string path)
+{
     ProgramSettings() = SettingsFile(std::move(path));
 }

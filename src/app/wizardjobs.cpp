@@ -1,9 +1,11 @@
 #include "app/wizardjobs.h"
 
-int WizardJobs::convert(const std::vector<std::string>&) {
+int WizardJobs::convert(const std::vector<std::string>&)
+{
     return 0;
 }
 
-int WizardJobs::save(int) {
+int WizardJobs::save(int)
+{
     return 0;
 }

@@ -18,28 +18,33 @@ constexpr std::array kFrameFiles = {
 };
 
 // A file counts as present when it opens for reading and is found.
-bool IsPresent(const std::string& path) {
+bool IsPresent(const std::string& path)
+{
     return FileReadable(path) && PathExists(path);
 }
 
 // One level, no parents; a failure is not reported.
-void MakeFolderIfMissing(const std::string& path) {
+void MakeFolderIfMissing(const std::string& path)
+{
     if (!IsDirectory(path))
         mkdir(path.c_str(), 0777);
 }
 
 }  // namespace
 
-WizardStartup::WizardStartup(AppLocations locations) : m_locations(std::move(locations)) {
+WizardStartup::WizardStartup(AppLocations locations) : m_locations(std::move(locations))
+{
     m_manualVariant = IsDirectory(JoinPath(m_locations.dataFolder, "iPodSample")) ? 0 : 1;
 }
 
-std::string WizardStartup::manualPath() const {
+std::string WizardStartup::manualPath() const
+{
     return JoinPath(m_locations.dataFolder,
                     m_manualVariant == 0 ? "Quillane.pdf" : "Quillane_h.pdf");
 }
 
-void WizardStartup::initialise(const SettingsFile& settings) {
+void WizardStartup::initialise(const SettingsFile& settings)
+{
     m_firstRun = !PathExists(settings.path());
     if (m_firstRun) {
         firstRun(settings);
@@ -50,7 +55,8 @@ void WizardStartup::initialise(const SettingsFile& settings) {
     checkPresence(settings);
 }
 
-void WizardStartup::firstRun(const SettingsFile& settings) {
+void WizardStartup::firstRun(const SettingsFile& settings)
+{
     m_settings.curDrive = MountPointOf(m_locations.dataFolder);
     m_settings.curDirName = m_locations.dataFolder;
     makeWorkFolders();
@@ -59,7 +65,8 @@ void WizardStartup::firstRun(const SettingsFile& settings) {
     writeFolderSet(settings);
 }
 
-void WizardStartup::makeWorkFolders() {
+void WizardStartup::makeWorkFolders()
+{
     m_settings.tmpDirName = JoinPath(m_locations.cacheFolder, "Temp");
     if (!IsDirectory(m_settings.tmpDirName)) {
         std::error_code ec;
@@ -79,7 +86,8 @@ void WizardStartup::makeWorkFolders() {
 
 // The desktop's documents and pictures folders, falling back on the data
 // folder and a "Pictures" folder in it.
-void WizardStartup::findUserFolders() {
+void WizardStartup::findUserFolders()
+{
     m_settings.myDocDirName =
         m_locations.documentsFolder.empty() ? m_locations.dataFolder : m_locations.documentsFolder;
     if (!m_settings.inportDirName.empty())
@@ -92,7 +100,8 @@ void WizardStartup::findUserFolders() {
     }
 }
 
-void WizardStartup::writeFolderSet(const SettingsFile& settings) const {
+void WizardStartup::writeFolderSet(const SettingsFile& settings) const
+{
     const WizardSettings& s = m_settings;
     settings.writeString(kProgramData, "CurDrive", s.curDrive);
     settings.writeString(kProgramData, "CurDirName", s.curDirName);
@@ -109,7 +118,8 @@ void WizardStartup::writeFolderSet(const SettingsFile& settings) const {
     settings.writeInt(kHistoryData, "ReNameType", s.reNameType);
 }
 
-void WizardStartup::readSettings(const SettingsFile& settings) {
+void WizardStartup::readSettings(const SettingsFile& settings)
+{
     WizardSettings& s = m_settings;
     s.curDrive = settings.readString(kProgramData, "CurDrive", "C:\\");
     s.curDirName = settings.readString(kProgramData, "CurDirName");
@@ -134,7 +144,8 @@ void WizardStartup::readSettings(const SettingsFile& settings) {
 // The settings live apart from the program, so the same user may run a
 // build tree one day and an installed copy the next: the data folder is
 // always the running program's own.
-void WizardStartup::followDataFolder(const SettingsFile& settings) {
+void WizardStartup::followDataFolder(const SettingsFile& settings)
+{
     if (m_settings.curDirName == m_locations.dataFolder)
         return;
     m_settings.curDirName = m_locations.dataFolder;
@@ -143,7 +154,8 @@ void WizardStartup::followDataFolder(const SettingsFile& settings) {
     settings.writeString(kProgramData, "CurDirName", m_settings.curDirName);
 }
 
-void WizardStartup::checkPresence(const SettingsFile& settings) {
+void WizardStartup::checkPresence(const SettingsFile& settings)
+{
     m_pdfCheck = IsPresent(manualPath()) ? 1 : 0;
     int framesFound = 0;
     for (const char* frame : kFrameFiles)

@@ -7,16 +7,19 @@
 #include "controls/ccolourpopupxp.h"
 
 CColourPickerXP::CColourPickerXP(int controlId, QWidget* parent)
-    : QPushButton(parent), m_controlId(controlId) {
+    : QPushButton(parent), m_controlId(controlId)
+{
     connect(this, &QPushButton::clicked, this, [this] { showPopup(); });
 }
 
-void CColourPickerXP::setColour(const QColor& colour) {
+void CColourPickerXP::setColour(const QColor& colour)
+{
     m_colour = colour;
     update();
 }
 
-CColourPopupXP* CColourPickerXP::showPopup() {
+CColourPopupXP* CColourPickerXP::showPopup()
+{
     if (m_popup)
         return m_popup;
     m_popup = new CColourPopupXP(m_colour, this);
@@ -27,7 +30,8 @@ CColourPopupXP* CColourPickerXP::showPopup() {
     return m_popup;
 }
 
-void CColourPickerXP::popupChose(const QColor& colour) {
+void CColourPickerXP::popupChose(const QColor& colour)
+{
     const QColor old = m_colour;
     setColour(colour);
     const quint32 value = toColorRef(colour);
@@ -37,24 +41,28 @@ void CColourPickerXP::popupChose(const QColor& colour) {
         emit colourMessage(WM_QL_COLOUR_CHANGED, value, m_controlId);
 }
 
-void CColourPickerXP::popupCancelled() {
+void CColourPickerXP::popupCancelled()
+{
     const quint32 value = toColorRef(m_colour);
     emit colourMessage(WM_QL_COLOUR_CLOSEUP, value, m_controlId);
     emit colourMessage(WM_QL_COLOUR_CANCELLED, value, m_controlId);
 }
 
-quint32 CColourPickerXP::toColorRef(const QColor& colour) {
+quint32 CColourPickerXP::toColorRef(const QColor& colour)
+{
     return static_cast<quint32>(colour.red()) | static_cast<quint32>(colour.green()) << 8 |
            static_cast<quint32>(colour.blue()) << 16;
 }
 
-QColor CColourPickerXP::fromColorRef(quint32 value) {
+QColor CColourPickerXP::fromColorRef(quint32 value)
+{
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>(value >> 8 & 0xFF),
                   static_cast<int>(value >> 16 & 0xFF));
 }
 
 // A normal button face with the colour as a swatch and a drop-down arrow.
-void CColourPickerXP::paintEvent(QPaintEvent*) {
+void CColourPickerXP::paintEvent(QPaintEvent*)
+{
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);

@@ -12,7 +12,8 @@ namespace {
 constexpr int Columns = 8;
 constexpr int CellSize = 18;
 
-QIcon swatch(const QColor& colour) {
+QIcon swatch(const QColor& colour)
+{
     QPixmap pixmap(CellSize - 6, CellSize - 6);
     pixmap.fill(colour);
     QPainter painter(&pixmap);
@@ -23,7 +24,8 @@ QIcon swatch(const QColor& colour) {
 
 }  // namespace
 
-const QList<QColor>& CColourPopupXP::paletteColours() {
+const QList<QColor>& CColourPopupXP::paletteColours()
+{
     static const QList<QColor> colours = [] {
         const QRgb values[] = {0x000000, 0x993300, 0x333300, 0x003300, 0x003366, 0x000080, 0x333399,
                                0x333333, 0x800000, 0xFF6600, 0x808000, 0x008000, 0x008080, 0x0000FF,
@@ -40,7 +42,8 @@ const QList<QColor>& CColourPopupXP::paletteColours() {
 }
 
 CColourPopupXP::CColourPopupXP(const QColor& current, QWidget* parent)
-    : QFrame(parent, Qt::Popup), m_current(current) {
+    : QFrame(parent, Qt::Popup), m_current(current)
+{
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout;
@@ -56,7 +59,8 @@ CColourPopupXP::CColourPopupXP(const QColor& current, QWidget* parent)
     layout->addWidget(other);
 }
 
-QToolButton* CColourPopupXP::makeCell(const QColor& colour, const QColor& current) {
+QToolButton* CColourPopupXP::makeCell(const QColor& colour, const QColor& current)
+{
     auto* cell = new QToolButton(this);
     cell->setAutoRaise(true);
     cell->setCheckable(true);
@@ -68,7 +72,8 @@ QToolButton* CColourPopupXP::makeCell(const QColor& colour, const QColor& curren
     return cell;
 }
 
-void CColourPopupXP::choose(const QColor& colour) {
+void CColourPopupXP::choose(const QColor& colour)
+{
     if (m_finished)
         return;
     m_finished = true;
@@ -76,7 +81,8 @@ void CColourPopupXP::choose(const QColor& colour) {
     close();
 }
 
-void CColourPopupXP::cancel() {
+void CColourPopupXP::cancel()
+{
     if (m_finished)
         return;
     m_finished = true;
@@ -86,7 +92,8 @@ void CColourPopupXP::cancel() {
 
 // The colour dialog takes the focus, which would close the popup as
 // cancelled; the popup steps aside first and ends with the dialog's answer.
-void CColourPopupXP::chooseOther() {
+void CColourPopupXP::chooseOther()
+{
     m_choosingOther = true;
     hide();
     const QColor colour = QColorDialog::getColor(m_current, parentWidget());
@@ -97,7 +104,8 @@ void CColourPopupXP::chooseOther() {
 }
 
 // A popup closed by Escape or by a click outside ends without a choice.
-void CColourPopupXP::hideEvent(QHideEvent* event) {
+void CColourPopupXP::hideEvent(QHideEvent* event)
+{
     QFrame::hideEvent(event);
     if (!m_choosingOther)
         cancel();

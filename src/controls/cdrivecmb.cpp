@@ -13,7 +13,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+               const QModelIndex& index) const override
+    {
         const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
         const QString text = index.data(Qt::DisplayRole).toString();
         CDriveCmb::drawItem(*painter, option.rect, icon, text,
@@ -21,7 +22,8 @@ public:
                             option.state.testFlag(QStyle::State_HasFocus), option.palette);
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
         const int width =
             CDriveCmb::TextLeft + option.fontMetrics.horizontalAdvance(index.data().toString()) + 4;
         return {width, CDriveCmb::ItemHeight};
@@ -30,23 +32,26 @@ public:
 
 }  // namespace
 
-CDriveCmb::CDriveCmb(QWidget* parent) : QComboBox(parent) {
+CDriveCmb::CDriveCmb(QWidget* parent) : QComboBox(parent)
+{
     setItemDelegate(new DriveItemDelegate(this));
     setIconSize(QSize(16, 16));
 }
 
-int CDriveCmb::addDrive(const QString& text, const QIcon& icon, int driveType) {
+int CDriveCmb::addDrive(const QString& text, const QIcon& icon, int driveType)
+{
     addItem(icon, text, driveType);
     return count() - 1;
 }
 
-int CDriveCmb::driveType(int index) const {
+int CDriveCmb::driveType(int index) const
+{
     return itemData(index).toInt();
 }
 
 void CDriveCmb::drawItem(QPainter& painter, const QRect& rect, const QIcon& icon,
-                         const QString& text, bool selected, bool focused,
-                         const QPalette& palette) {
+                         const QString& text, bool selected, bool focused, const QPalette& palette)
+{
     painter.save();
     if (selected) {
         painter.fillRect(rect, palette.color(QPalette::Highlight));
@@ -69,7 +74,8 @@ void CDriveCmb::drawItem(QPainter& painter, const QRect& rect, const QIcon& icon
 }
 
 // The closed box shows the current drive drawn like a list item.
-void CDriveCmb::paintEvent(QPaintEvent*) {
+void CDriveCmb::paintEvent(QPaintEvent*)
+{
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);

@@ -14,7 +14,8 @@
 namespace {
 
 // Older systems named the new-folder button differently.
-QString newFolderCaption() {
+QString newFolderCaption()
+{
     return GetOsKind() < 9 ? QStringLiteral("新規フォルダ")
                            : QStringLiteral("新しいフォルダーの作成(&M)");
 }
@@ -28,7 +29,8 @@ CFolderDialog::CFolderDialog(const QString& prompt, QWidget* parent)
       m_model(new QFileSystemModel(this)),
       m_newFolder(new QPushButton(newFolderCaption(), this)),
       m_ok(new QPushButton(QStringLiteral("選択"), this)),
-      m_cancel(new QPushButton(QStringLiteral("キャンセル"), this)) {
+      m_cancel(new QPushButton(QStringLiteral("キャンセル"), this))
+{
     setWindowTitle(QStringLiteral("　フォルダの参照　"));
     m_prompt->setWordWrap(true);
 
@@ -60,11 +62,13 @@ CFolderDialog::CFolderDialog(const QString& prompt, QWidget* parent)
             &CFolderDialog::selectionChanged);
 }
 
-QString CFolderDialog::prompt() const {
+QString CFolderDialog::prompt() const
+{
     return m_prompt->text();
 }
 
-void CFolderDialog::setStartFolder(const QString& folder) {
+void CFolderDialog::setStartFolder(const QString& folder)
+{
     QString start = folder;
     if (start.size() > 1 && start.endsWith(QLatin1Char('/')))
         start.chop(1);
@@ -76,23 +80,27 @@ void CFolderDialog::setStartFolder(const QString& folder) {
     m_tree->expand(index);
 }
 
-int CFolderDialog::DoModal(const QString& startFolder) {
+int CFolderDialog::DoModal(const QString& startFolder)
+{
     setStartFolder(startFolder);
     return exec() == QDialog::Accepted ? 1 : 0;
 }
 
-QString CFolderDialog::GetFolderPath() const {
+QString CFolderDialog::GetFolderPath() const
+{
     const QModelIndex index = m_tree->currentIndex();
     return index.isValid() ? m_model->filePath(index) : QString();
 }
 
-void CFolderDialog::selectionChanged() {
+void CFolderDialog::selectionChanged()
+{
     m_ok->setEnabled(m_tree->currentIndex().isValid());
 }
 
 // Makes "新しいフォルダー" (numbered when taken) in the selected folder and
 // lets the user name it at once.
-void CFolderDialog::makeNewFolder() {
+void CFolderDialog::makeNewFolder()
+{
     const QModelIndex parentIndex = m_tree->currentIndex();
     if (!parentIndex.isValid())
         return;

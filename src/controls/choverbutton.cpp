@@ -2,13 +2,15 @@
 
 CHoverButton::CHoverButton(QWidget* parent) : CImageButton(parent) {}
 
-void CHoverButton::setImageList(const QList<QPixmap>& images) {
+void CHoverButton::setImageList(const QList<QPixmap>& images)
+{
     m_images = images;
     updateGeometry();
     update();
 }
 
-void CHoverButton::setStateImages(int normal, int lit, int hover, int disabled) {
+void CHoverButton::setStateImages(int normal, int lit, int hover, int disabled)
+{
     m_entries[Normal] = normal;
     m_entries[Lit] = lit;
     m_entries[Hover] = hover;
@@ -16,13 +18,15 @@ void CHoverButton::setStateImages(int normal, int lit, int hover, int disabled) 
     update();
 }
 
-QSize CHoverButton::sizeHint() const {
+QSize CHoverButton::sizeHint() const
+{
     if (!m_images.isEmpty())
         return m_images.first().deviceIndependentSize().toSize();
     return CImageButton::sizeHint();
 }
 
-QPixmap CHoverButton::pictureForState(int state) const {
+QPixmap CHoverButton::pictureForState(int state) const
+{
     const int entry = m_entries[state];
     if (entry < 0 || entry >= m_images.size())
         return {};

@@ -4,7 +4,8 @@
 
 #include "platform/desktopopener.h"
 
-CHyperLink::CHyperLink(const QString& text, QWidget* parent) : QLabel(text, parent) {
+CHyperLink::CHyperLink(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
@@ -14,12 +15,14 @@ CHyperLink::CHyperLink(const QString& text, QWidget* parent) : QLabel(text, pare
     setPalette(linkPalette);
 }
 
-void CHyperLink::setUrl(const QUrl& url) {
+void CHyperLink::setUrl(const QUrl& url)
+{
     m_url = url;
     setToolTip(url.toString());
 }
 
-void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
+void CHyperLink::mouseReleaseEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton && m_url.isValid() &&
         rect().contains(event->position().toPoint()))
         DesktopOpener::instance().openUrl(m_url);

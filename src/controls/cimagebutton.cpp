@@ -5,13 +5,15 @@
 
 #include "controls/skins.h"
 
-CImageButton::CImageButton(QWidget* parent) : QAbstractButton(parent) {
+CImageButton::CImageButton(QWidget* parent) : QAbstractButton(parent)
+{
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 }
 
 void CImageButton::setPictures(const QPixmap& normal, const QPixmap& lit, const QPixmap& hover,
-                               const QPixmap& disabled) {
+                               const QPixmap& disabled)
+{
     m_pictures[Normal] = normal;
     m_pictures[Lit] = lit;
     m_pictures[Hover] = hover;
@@ -20,7 +22,8 @@ void CImageButton::setPictures(const QPixmap& normal, const QPixmap& lit, const 
     update();
 }
 
-void CImageButton::LoadBitmaps(int normal, int lit, int hover, int disabled) {
+void CImageButton::LoadBitmaps(int normal, int lit, int hover, int disabled)
+{
     const auto skin = [](int id) {
         return id == 0 ? QPixmap() : QPixmap::fromImage(Skins::picture(id));
     };
@@ -28,7 +31,8 @@ void CImageButton::LoadBitmaps(int normal, int lit, int hover, int disabled) {
     resize(sizeHint());
 }
 
-int CImageButton::SetState(int state) {
+int CImageButton::SetState(int state)
+{
     const int previous = m_state;
     if (state < Normal || state > Disabled)
         return previous;
@@ -39,19 +43,22 @@ int CImageButton::SetState(int state) {
     return previous;
 }
 
-QSize CImageButton::sizeHint() const {
+QSize CImageButton::sizeHint() const
+{
     if (!m_pictures[Normal].isNull())
         return m_pictures[Normal].deviceIndependentSize().toSize();
     return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(12, 8);
 }
 
-QPixmap CImageButton::pictureForState(int state) const {
+QPixmap CImageButton::pictureForState(int state) const
+{
     if (!m_pictures[state].isNull())
         return m_pictures[state];
     return m_pictures[Normal];
 }
 
-void CImageButton::paintEvent(QPaintEvent*) {
+void CImageButton::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     const QPixmap picture = pictureForState(m_state);
     if (!picture.isNull())
@@ -67,7 +74,8 @@ void CImageButton::paintEvent(QPaintEvent*) {
 // The caption sits centred in the window-frame colour; a disabled caption is
 // embossed: once in the highlight colour one pixel down and right, then in
 // the shadow colour.
-void CImageButton::drawCaption(QPainter& painter) {
+void CImageButton::drawCaption(QPainter& painter)
+{
     if (text().isEmpty())
         return;
     const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
@@ -82,31 +90,36 @@ void CImageButton::drawCaption(QPainter& painter) {
     painter.drawText(rect(), flags, text());
 }
 
-void CImageButton::pointerInside() {
+void CImageButton::pointerInside()
+{
     if (m_held)
         SetState(Lit);
     else if (m_state != Lit)
         SetState(Hover);
 }
 
-void CImageButton::mouseMoveEvent(QMouseEvent* event) {
+void CImageButton::mouseMoveEvent(QMouseEvent* event)
+{
     if (rect().contains(event->position().toPoint()))
         pointerInside();
     QAbstractButton::mouseMoveEvent(event);
 }
 
-void CImageButton::enterEvent(QEnterEvent* event) {
+void CImageButton::enterEvent(QEnterEvent* event)
+{
     pointerInside();
     QAbstractButton::enterEvent(event);
 }
 
-void CImageButton::leaveEvent(QEvent* event) {
+void CImageButton::leaveEvent(QEvent* event)
+{
     if (m_held || m_state == Hover)
         SetState(Normal);
     QAbstractButton::leaveEvent(event);
 }
 
-void CImageButton::mousePressEvent(QMouseEvent* event) {
+void CImageButton::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton && m_state != Lit) {
         m_held = true;
         SetState(Lit);
@@ -114,14 +127,16 @@ void CImageButton::mousePressEvent(QMouseEvent* event) {
     QAbstractButton::mousePressEvent(event);
 }
 
-void CImageButton::mouseReleaseEvent(QMouseEvent* event) {
+void CImageButton::mouseReleaseEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton)
         m_held = false;
     QAbstractButton::mouseReleaseEvent(event);
 }
 
 // Keeps the state in step when a page enables or disables the button itself.
-void CImageButton::changeEvent(QEvent* event) {
+void CImageButton::changeEvent(QEvent* event)
+{
     if (event->type() == QEvent::EnabledChange) {
         if (!isEnabled())
             m_state = Disabled;

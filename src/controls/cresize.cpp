@@ -1,7 +1,8 @@
 #include "controls/cresize.h"
 
 void CResize::Add(QWidget* control, QSize dialogSize, double left, double top, double right,
-                  double bottom) {
+                  double bottom)
+{
     for (Entry& entry : m_entries) {
         if (entry.control == control) {
             entry.left += left;
@@ -14,7 +15,8 @@ void CResize::Add(QWidget* control, QSize dialogSize, double left, double top, d
     m_entries.append({control, QRectF(control->geometry()), dialogSize, left, top, right, bottom});
 }
 
-void CResize::Resize(QSize dialogSize) {
+void CResize::Resize(QSize dialogSize)
+{
     for (const Entry& entry : m_entries) {
         if (!entry.control)
             continue;

@@ -1,4 +1,6 @@
 #include "controls/ctransviewerimage.h"
 
 CTransViewerImage::CTransViewerImage(QWidget* parent)
-    : CTransparentImage(QColor(0xC1, 0xC4, 0xCA), parent) {}
+    : CTransparentImage(QColor(0xC1, 0xC4, 0xCA), parent)
+{
+}

@@ -5,7 +5,8 @@
 // The resources live in a static library: they are registered by hand,
 // once, before the first picture is read. (Outside any namespace, so that
 // the registration function it declares is the one rcc made.)
-static void registerSkins() {
+static void registerSkins()
+{
     static const bool registered = [] {
         Q_INIT_RESOURCE(skins);
         return true;
@@ -13,19 +14,22 @@ static void registerSkins() {
     (void)registered;
 }
 
-QImage Skins::picture(int id) {
+QImage Skins::picture(int id)
+{
     registerSkins();
     return QImage(QStringLiteral(":/skin/%1.png").arg(id));
 }
 
-QImage Skins::picture(int id, QSize size) {
+QImage Skins::picture(int id, QSize size)
+{
     const QImage image = picture(id);
     if (image.isNull() || image.size() == size)
         return image;
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QFont Skins::font(int pointSize) {
+QFont Skins::font(int pointSize)
+{
     QFont font;
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
     font.setPointSize(pointSize);

@@ -14,22 +14,26 @@ constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
 
-std::uint32_t Le32(ByteSpan data, std::size_t at) {
+std::uint32_t Le32(ByteSpan data, std::size_t at)
+{
     return data[at] | static_cast<std::uint32_t>(data[at + 1]) << 8 |
            static_cast<std::uint32_t>(data[at + 2]) << 16 |
            static_cast<std::uint32_t>(data[at + 3]) << 24;
 }
 
-std::uint16_t Le16(ByteSpan data, std::size_t at) {
+std::uint16_t Le16(ByteSpan data, std::size_t at)
+{
     return static_cast<std::uint16_t>(data[at] | data[at + 1] << 8);
 }
 
-void PutLe32(ByteBuffer& out, std::uint32_t value) {
+void PutLe32(ByteBuffer& out, std::uint32_t value)
+{
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-void PutLe16(ByteBuffer& out, std::uint16_t value) {
+void PutLe16(ByteBuffer& out, std::uint16_t value)
+{
     out.push_back(static_cast<std::uint8_t>(value));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
@@ -50,11 +54,13 @@ struct BmpLayout {
     std::size_t stride = 0;
 };
 
-bool IsSupportedDepth(int bits) {
+bool IsSupportedDepth(int bits)
+{
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-void DefaultMasks(BmpLayout& layout) {
+void DefaultMasks(BmpLayout& layout)
+{
     if (layout.bitCount == 16) {
         layout.masks[0] = 0x7C00;
         layout.masks[1] = 0x03E0;
@@ -66,7 +72,8 @@ void DefaultMasks(BmpLayout& layout) {
     }
 }
 
-int ReadLayout(ByteSpan data, BmpLayout& layout) {
+int ReadLayout(ByteSpan data, BmpLayout& layout)
+{
     if (data.size() < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M')
         return BQ_UNKNOWN_FORMAT;
     layout.pixelOffset = Le32(data, 10);
@@ -144,7 +151,8 @@ int ReadLayout(ByteSpan data, BmpLayout& layout) {
 
 // The depth of the bitmap a file decodes to: the paletted depths and 16-bit
 // 5-5-5 as they are, everything else 24 bits.
-int DecodedDepth(const BmpLayout& layout) {
+int DecodedDepth(const BmpLayout& layout)
+{
     if (layout.bitCount <= 8)
         return layout.bitCount;
     if (layout.bitCount == 16 && layout.masks[0] == 0x7C00 && layout.masks[1] == 0x03E0 &&
@@ -159,8 +167,11 @@ public:
     explicit MaskChannel(std::uint32_t mask)
         : m_mask(mask),
           m_shift(mask ? std::countr_zero(mask) : 0),
-          m_max(mask ? (mask >> m_shift) : 0) {}
-    std::uint8_t operator()(std::uint32_t value) const {
+          m_max(mask ? (mask >> m_shift) : 0)
+    {
+    }
+    std::uint8_t operator()(std::uint32_t value) const
+    {
         if (m_max == 0)
             return 0;
         const std::uint64_t part = (value & m_mask) >> m_shift;
@@ -173,7 +184,8 @@ private:
     std::uint32_t m_max;
 };
 
-void ConvertMaskedRows(ByteSpan data, const BmpLayout& layout, Dib& out) {
+void ConvertMaskedRows(ByteSpan data, const BmpLayout& layout, Dib& out)
+{
     const MaskChannel red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);
     const std::size_t bytesPerPixel = static_cast<std::size_t>(layout.bitCount) / 8;
     for (int y = 0; y < out.height(); ++y) {
@@ -193,7 +205,8 @@ void ConvertMaskedRows(ByteSpan data, const BmpLayout& layout, Dib& out) {
     }
 }
 
-void CopyRows(ByteSpan data, const BmpLayout& layout, Dib& out) {
+void CopyRows(ByteSpan data, const BmpLayout& layout, Dib& out)
+{
     const std::size_t rowBytes =
         (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitCount) + 7) /
         8;
@@ -205,7 +218,8 @@ void CopyRows(ByteSpan data, const BmpLayout& layout, Dib& out) {
     }
 }
 
-std::vector<RgbQuad> ReadPalette(ByteSpan data, const BmpLayout& layout) {
+std::vector<RgbQuad> ReadPalette(ByteSpan data, const BmpLayout& layout)
+{
     std::vector<RgbQuad> palette(layout.paletteEntries);
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const std::size_t at = layout.paletteOffset + i * layout.paletteEntrySize;
@@ -216,7 +230,8 @@ std::vector<RgbQuad> ReadPalette(ByteSpan data, const BmpLayout& layout) {
 
 }  // namespace
 
-int ReadBmpInfo(ByteSpan data, PictureInfo& info) {
+int ReadBmpInfo(ByteSpan data, PictureInfo& info)
+{
     BmpLayout layout;
     if (const int status = ReadLayout(data, layout); status != BQ_OK)
         return status;
@@ -228,7 +243,8 @@ int ReadBmpInfo(ByteSpan data, PictureInfo& info) {
     return BQ_OK;
 }
 
-int DecodeBmp(ByteSpan data, Dib& out) {
+int DecodeBmp(ByteSpan data, Dib& out)
+{
     BmpLayout layout;
     if (const int status = ReadLayout(data, layout); status != BQ_OK)
         return status;
@@ -244,7 +260,8 @@ int DecodeBmp(ByteSpan data, Dib& out) {
     return BQ_OK;
 }
 
-ByteBuffer EncodeBmp(const Dib& dib) {
+ByteBuffer EncodeBmp(const Dib& dib)
+{
     const auto paletteBytes = static_cast<std::uint32_t>(dib.palette().size() * 4);
     const std::uint32_t offset = static_cast<std::uint32_t>(kFileHeaderSize) + 40 + paletteBytes;
     const auto imageSize =

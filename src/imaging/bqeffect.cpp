@@ -33,12 +33,14 @@ struct Library {
     std::optional<SourcePicture> source;
 };
 
-Library& State() {
+Library& State()
+{
     static Library library;
     return library;
 }
 
-BitmapInfoHeader HeaderFor(const PictureInfo& info) {
+BitmapInfoHeader HeaderFor(const PictureInfo& info)
+{
     BitmapInfoHeader header;
     header.biWidth = info.width;
     header.biHeight = info.height;
@@ -48,7 +50,8 @@ BitmapInfoHeader HeaderFor(const PictureInfo& info) {
     return header;
 }
 
-int ReadWholeFile(const std::string& path, ByteBuffer& bytes) {
+int ReadWholeFile(const std::string& path, ByteBuffer& bytes)
+{
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return BQ_CANNOT_OPEN;
@@ -70,7 +73,8 @@ int ReadWholeFile(const std::string& path, ByteBuffer& bytes) {
 // The source picture's pixels, decoded at a size that covers minWidth x
 // minHeight (0 x 0: full size). Decodes again only when a larger picture is
 // needed than the one held.
-int SourcePixels(int minWidth, int minHeight, Dib*& pixels) {
+int SourcePixels(int minWidth, int minHeight, Dib*& pixels)
+{
     auto& source = State().source;
     if (!source)
         return BQ_NO_IMAGE;
@@ -90,7 +94,8 @@ int SourcePixels(int minWidth, int minHeight, Dib*& pixels) {
 }
 
 // The input of an operation: the caller's bitmap or the source picture.
-int Input(const Dib* in, const Dib*& pixels, int minWidth = 0, int minHeight = 0) {
+int Input(const Dib* in, const Dib*& pixels, int minWidth = 0, int minHeight = 0)
+{
     if (in) {
         pixels = in;
         return in->isNull() ? BQ_NO_IMAGE : BQ_OK;
@@ -103,7 +108,8 @@ int Input(const Dib* in, const Dib*& pixels, int minWidth = 0, int minHeight = 0
 
 // Runs a pixel operation on the input; an empty result means bad arguments.
 template <typename Op>
-int Transform(Dib& out, const Dib* in, Op op) {
+int Transform(Dib& out, const Dib* in, Op op)
+{
     const Dib* pixels = nullptr;
     if (const int status = Input(in, pixels); status != BQ_OK)
         return status;
@@ -114,11 +120,13 @@ int Transform(Dib& out, const Dib* in, Op op) {
     return BQ_OK;
 }
 
-RgbQuad Fill() {
+RgbQuad Fill()
+{
     return ColorRefToQuad(State().transparentColor);
 }
 
-int Encode(const Dib& dib, int format, const BQSaveOptions* options, ByteBuffer& out) {
+int Encode(const Dib& dib, int format, const BQSaveOptions* options, ByteBuffer& out)
+{
     switch (format) {
         case BQ_FORMAT_BMP:
             out = EncodeBmp(dib);
@@ -136,34 +144,40 @@ int Encode(const Dib& dib, int format, const BQSaveOptions* options, ByteBuffer&
 
 }  // namespace
 
-int BQEffect_Initialize() {
+int BQEffect_Initialize()
+{
     State() = Library{};
     return BQ_OK;
 }
 
-void BQEffect_Finalize() {
+void BQEffect_Finalize()
+{
     State() = Library{};
 }
 
-void BQEffect_SetPluginDirectory(const std::string& folder) {
+void BQEffect_SetPluginDirectory(const std::string& folder)
+{
     State().pluginFolder = folder;
 }
 
 void BQEffect_SetCPUMode(int) {}
 
-ColorRef BQEffect_SetTransparentColor(ColorRef colour) {
+ColorRef BQEffect_SetTransparentColor(ColorRef colour)
+{
     const ColorRef previous = State().transparentColor;
     State().transparentColor = colour;
     return previous;
 }
 
-int BQEffect_ProtectTransparency(int setting) {
+int BQEffect_ProtectTransparency(int setting)
+{
     const int previous = State().protectTransparency;
     State().protectTransparency = setting;
     return previous;
 }
 
-int BQEffect_SetBitmap_FileName(const std::string& path) {
+int BQEffect_SetBitmap_FileName(const std::string& path)
+{
     BQEffect_FreeBitmap();
     SourcePicture source;
     if (const int status = ReadWholeFile(path, source.bytes); status != BQ_OK)
@@ -175,7 +189,8 @@ int BQEffect_SetBitmap_FileName(const std::string& path) {
     return BQ_OK;
 }
 
-int BQEffect_SetBitmap_DIB2(const Dib& dib) {
+int BQEffect_SetBitmap_DIB2(const Dib& dib)
+{
     if (dib.isNull())
         return BQ_NO_IMAGE;
     SourcePicture source;
@@ -185,28 +200,34 @@ int BQEffect_SetBitmap_DIB2(const Dib& dib) {
     return BQ_OK;
 }
 
-int BQEffect_IsSetBitmap() {
+int BQEffect_IsSetBitmap()
+{
     return State().source ? 1 : 0;
 }
 
-void BQEffect_FreeBitmap() {
+void BQEffect_FreeBitmap()
+{
     State().source.reset();
 }
 
-const BitmapInfoHeader* BQEffect_GetSrcBMPInfo() {
+const BitmapInfoHeader* BQEffect_GetSrcBMPInfo()
+{
     return State().source ? &State().source->header : nullptr;
 }
 
-Dib* BQEffect_GetSrcBm() {
+Dib* BQEffect_GetSrcBm()
+{
     Dib* pixels = nullptr;
     return SourcePixels(0, 0, pixels) == BQ_OK ? pixels : nullptr;
 }
 
-int BQEffect_Copy(Dib& out, const Dib* in) {
+int BQEffect_Copy(Dib& out, const Dib* in)
+{
     return Transform(out, in, [](const Dib& dib) { return dib; });
 }
 
-int BQEffect_Clip(Dib& out, const Dib* in, int left, int top, int right, int bottom) {
+int BQEffect_Clip(Dib& out, const Dib* in, int left, int top, int right, int bottom)
+{
     if (right < left || bottom < top ||
         !WithinPixelLimit(std::int64_t{right} - left + 1, std::int64_t{bottom} - top + 1))
         return BQ_BAD_ARGUMENT;
@@ -214,7 +235,8 @@ int BQEffect_Clip(Dib& out, const Dib* in, int left, int top, int right, int bot
         out, in, [&](const Dib& dib) { return ClipDib(dib, left, top, right, bottom, Fill()); });
 }
 
-int BQEffect_Resize(Dib& out, const Dib* in, int width, int height, int) {
+int BQEffect_Resize(Dib& out, const Dib* in, int width, int height, int)
+{
     if (!WithinPixelLimit(width, height))
         return BQ_BAD_ARGUMENT;
     const Dib* pixels = nullptr;
@@ -224,55 +246,66 @@ int BQEffect_Resize(Dib& out, const Dib* in, int width, int height, int) {
     return BQ_OK;
 }
 
-int BQEffect_Rotate(Dib& out, const Dib* in, double degrees, double, int) {
+int BQEffect_Rotate(Dib& out, const Dib* in, double degrees, double, int)
+{
     return Transform(out, in, [&](const Dib& dib) { return RotateDib(dib, degrees, Fill()); });
 }
 
-int BQEffect_InvertH(Dib& out, const Dib* in) {
+int BQEffect_InvertH(Dib& out, const Dib* in)
+{
     return Transform(out, in,
                      [](const Dib& dib) { return OrientDib(dib, Orientation::MirrorHorizontal); });
 }
 
-int BQEffect_InvertV(Dib& out, const Dib* in) {
+int BQEffect_InvertV(Dib& out, const Dib* in)
+{
     return Transform(out, in,
                      [](const Dib& dib) { return OrientDib(dib, Orientation::MirrorVertical); });
 }
 
-int BQEffect_Sepia(Dib& out, const Dib* in) {
+int BQEffect_Sepia(Dib& out, const Dib* in)
+{
     return Transform(out, in, SepiaDib);
 }
 
-int BQEffect_GrayScale(Dib& out, const Dib* in, int variant) {
+int BQEffect_GrayScale(Dib& out, const Dib* in, int variant)
+{
     const GreyVariant grey = variant == BQ_GRAY_AVERAGE     ? GreyVariant::Average
                              : variant == BQ_GRAY_LIGHTNESS ? GreyVariant::Lightness
                                                             : GreyVariant::Luminance;
     return Transform(out, in, [grey](const Dib& dib) { return GreyDib(dib, grey); });
 }
 
-int BQEffect_ChangeXBPP(Dib& out, const Dib* in, int bits) {
+int BQEffect_ChangeXBPP(Dib& out, const Dib* in, int bits)
+{
     if (bits != 1)
         return BQ_BAD_ARGUMENT;
     return Transform(out, in, [](const Dib& dib) { return ChangeDepth(dib, 1); });
 }
 
-int BQEffect_Change4BPP(Dib& out, const Dib* in) {
+int BQEffect_Change4BPP(Dib& out, const Dib* in)
+{
     return Transform(out, in, [](const Dib& dib) { return ChangeDepth(dib, 4); });
 }
 
-int BQEffect_Change8BPP(Dib& out, const Dib* in) {
+int BQEffect_Change8BPP(Dib& out, const Dib* in)
+{
     return Transform(out, in, [](const Dib& dib) { return ChangeDepth(dib, 8); });
 }
 
-int BQEffect_Change16BPP(Dib& out, const Dib* in) {
+int BQEffect_Change16BPP(Dib& out, const Dib* in)
+{
     return Transform(out, in, [](const Dib& dib) { return ChangeDepth(dib, 16); });
 }
 
-int BQEffect_Change24BPP(Dib& out, const Dib* in) {
+int BQEffect_Change24BPP(Dib& out, const Dib* in)
+{
     return Transform(out, in, [](const Dib& dib) { return ChangeDepth(dib, 24); });
 }
 
 int BQEffect_SaveImage(const std::string& path, const Dib* in, int format,
-                       const BQSaveOptions* options) {
+                       const BQSaveOptions* options)
+{
     const Dib* pixels = nullptr;
     if (const int status = Input(in, pixels); status != BQ_OK)
         return status;
@@ -282,7 +315,8 @@ int BQEffect_SaveImage(const std::string& path, const Dib* in, int format,
     return WriteFileReplacing(path, bytes.data(), bytes.size()) ? BQ_OK : BQ_CANNOT_WRITE;
 }
 
-const char* BQStatusText(int status) {
+const char* BQStatusText(int status)
+{
     switch (status) {
         case BQ_OK:
             return "done";

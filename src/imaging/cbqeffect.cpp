@@ -15,19 +15,22 @@ namespace {
 constexpr int kDefaultQuality = 95;
 constexpr int kQualityStep = 5;
 
-std::string ProgramFolder() {
+std::string ProgramFolder()
+{
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : exe.parent_path().string() + "/";
 }
 
-bool HasExtension(const std::string& path, std::initializer_list<std::string_view> extensions) {
+bool HasExtension(const std::string& path, std::initializer_list<std::string_view> extensions)
+{
     const std::string_view ext = std::string_view(path).substr(PathExtension(path));
     return std::any_of(extensions.begin(), extensions.end(),
                        [ext](std::string_view e) { return CompareNoCase(ext, e) == 0; });
 }
 
-int FormatByExtension(const std::string& path) {
+int FormatByExtension(const std::string& path)
+{
     if (HasExtension(path, {".jpg", ".jpeg", ".jpe", ".jfif"}))
         return QL_FORMAT_JPEG;
     if (HasExtension(path, {".png"}))
@@ -36,7 +39,8 @@ int FormatByExtension(const std::string& path) {
 }
 
 // An uncompressed bitmap with a 40-byte info header, judged by its first bytes.
-bool IsPlainBmpFile(const std::string& path) {
+bool IsPlainBmpFile(const std::string& path)
+{
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
@@ -53,41 +57,48 @@ bool IsPlainBmpFile(const std::string& path) {
 
 // Calls fn(row, width) for every row of a 24-bit bitmap.
 template <typename RowFn>
-void ForEachRow(Dib& dib, RowFn fn) {
+void ForEachRow(Dib& dib, RowFn fn)
+{
     for (int y = 0; y < dib.height(); ++y)
         fn(dib.scanLine(y), dib.width());
 }
 
-std::uint8_t Tone(std::uint8_t v, double factor, int contrast, int brightness) {
+std::uint8_t Tone(std::uint8_t v, double factor, int contrast, int brightness)
+{
     const double value = std::trunc(v * factor - contrast + brightness);
     return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
 }
 
 // Both sizes at least one pixel: a sliver of a picture still shows.
-void KeepVisible(int& width, int& height) {
+void KeepVisible(int& width, int& height)
+{
     width = std::max(width, 1);
     height = std::max(height, 1);
 }
 
 }  // namespace
 
-CBQEffect::CBQEffect() {
+CBQEffect::CBQEffect()
+{
     BQEffect_Initialize();
     BQEffect_SetPluginDirectory(ProgramFolder());
     BQEffect_SetTransparentColor(m_transparentColor);
     BQEffect_SetCPUMode(0);
 }
 
-CBQEffect::~CBQEffect() {
+CBQEffect::~CBQEffect()
+{
     Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT);
     BQEffect_Finalize();
 }
 
-std::unique_lock<std::recursive_mutex> CBQEffect::Lock() {
+std::unique_lock<std::recursive_mutex> CBQEffect::Lock()
+{
     return std::unique_lock(m_mutex);
 }
 
-const Dib* CBQEffect::resolve(ImageRef image) const {
+const Dib* CBQEffect::resolve(ImageRef image) const
+{
     if (image.explicitDib())
         return image.explicitDib();
     if (image.form() == ImageForm::Current && m_current)
@@ -95,14 +106,16 @@ const Dib* CBQEffect::resolve(ImageRef image) const {
     return nullptr;  // the library's source picture
 }
 
-Dib* CBQEffect::resolveMutable(ImageForm form) {
+Dib* CBQEffect::resolveMutable(ImageForm form)
+{
     if (form == ImageForm::Current && m_current)
         return &*m_current;
     return BQEffect_GetSrcBm();
 }
 
 template <typename Call>
-int CBQEffect::apply(Call call) {
+int CBQEffect::apply(Call call)
+{
     Dib result;
     const int status = call(result);
     if (status == 0)
@@ -110,7 +123,8 @@ int CBQEffect::apply(Call call) {
     return status;
 }
 
-int CBQEffect::LoadFile(const std::string& path) {
+int CBQEffect::LoadFile(const std::string& path)
+{
     const auto lock = Lock();
     Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT);
     if (path.empty())
@@ -118,17 +132,20 @@ int CBQEffect::LoadFile(const std::string& path) {
     return BQEffect_SetBitmap_FileName(path);
 }
 
-int CBQEffect::SetDib(const Dib* dib) {
+int CBQEffect::SetDib(const Dib* dib)
+{
     const auto lock = Lock();
     return dib ? BQEffect_SetBitmap_DIB2(*dib) : 0;
 }
 
-bool CBQEffect::IsLoaded() {
+bool CBQEffect::IsLoaded()
+{
     const auto lock = Lock();
     return BQEffect_IsSetBitmap() != 0;
 }
 
-int CBQEffect::Release(int flags) {
+int CBQEffect::Release(int flags)
+{
     const auto lock = Lock();
     int status = -1;
     if (flags & QL_RELEASE_SOURCE && BQEffect_IsSetBitmap()) {
@@ -140,7 +157,8 @@ int CBQEffect::Release(int flags) {
     return status;
 }
 
-bool CBQEffect::GetInfoHeader(BitmapInfoHeader& header, ImageRef image) {
+bool CBQEffect::GetInfoHeader(BitmapInfoHeader& header, ImageRef image)
+{
     const auto lock = Lock();
     if (const Dib* dib = resolve(image)) {
         header = dib->header();
@@ -153,7 +171,8 @@ bool CBQEffect::GetInfoHeader(BitmapInfoHeader& header, ImageRef image) {
     return false;
 }
 
-ColorRef CBQEffect::SetTransparentColor(ColorRef colour) {
+ColorRef CBQEffect::SetTransparentColor(ColorRef colour)
+{
     const auto lock = Lock();
     const ColorRef previous = m_transparentColor;
     m_transparentColor = colour;
@@ -161,17 +180,20 @@ ColorRef CBQEffect::SetTransparentColor(ColorRef colour) {
     return previous;
 }
 
-int CBQEffect::ProtectTransparency(int setting) {
+int CBQEffect::ProtectTransparency(int setting)
+{
     const auto lock = Lock();
     return BQEffect_ProtectTransparency(setting);
 }
 
-ColorRef CBQEffect::GetTransparentColor() {
+ColorRef CBQEffect::GetTransparentColor()
+{
     const auto lock = Lock();
     return m_transparentColor;
 }
 
-void CBQEffect::GetKindSize(int kind, int& width, int& height) {
+void CBQEffect::GetKindSize(int kind, int& width, int& height)
+{
     static constexpr std::array<std::array<int, 2>, 6> kSizes = {
         {{96, 96}, {144, 80}, {92, 48}, {444, 240}, {496, 240}, {496, 240}}};
     if (kind < 1 || kind > static_cast<int>(kSizes.size())) {
@@ -182,17 +204,20 @@ void CBQEffect::GetKindSize(int kind, int& width, int& height) {
     height = kSizes[static_cast<std::size_t>(kind - 1)][1];
 }
 
-int CBQEffect::GetOutputWidth() {
+int CBQEffect::GetOutputWidth()
+{
     const auto lock = Lock();
     return m_outputWidth;
 }
 
-int CBQEffect::GetOutputHeight() {
+int CBQEffect::GetOutputHeight()
+{
     const auto lock = Lock();
     return m_outputHeight;
 }
 
-int CBQEffect::ChangeColorDepth(int depth, ImageRef image) {
+int CBQEffect::ChangeColorDepth(int depth, ImageRef image)
+{
     const auto lock = Lock();
     const Dib* in = resolve(image);
     switch (depth) {
@@ -211,14 +236,16 @@ int CBQEffect::ChangeColorDepth(int depth, ImageRef image) {
     }
 }
 
-int CBQEffect::Resize(int width, int height, ImageRef image) {
+int CBQEffect::Resize(int width, int height, ImageRef image)
+{
     const auto lock = Lock();
     const int mode = width == 96 || height == 96 ? BQ_RESIZE_THUMBNAIL : BQ_RESIZE_QUALITY;
     const Dib* in = resolve(image);
     return apply([&](Dib& out) { return BQEffect_Resize(out, in, width, height, mode); });
 }
 
-int CBQEffect::FitResize(int width, int height, ImageRef image, int& outWidth, int& outHeight) {
+int CBQEffect::FitResize(int width, int height, ImageRef image, int& outWidth, int& outHeight)
+{
     const auto lock = Lock();
     BitmapInfoHeader header;
     if (width <= 0 || height <= 0 || !GetInfoHeader(header, image))
@@ -248,8 +275,8 @@ int CBQEffect::FitResize(int width, int height, ImageRef image, int& outWidth, i
     return Resize(outWidth, outHeight, ImageForm::Source);
 }
 
-int CBQEffect::FitResizeInside(int width, int height, ImageRef image, int& outWidth,
-                               int& outHeight) {
+int CBQEffect::FitResizeInside(int width, int height, ImageRef image, int& outWidth, int& outHeight)
+{
     const auto lock = Lock();
     BitmapInfoHeader header;
     if (width <= 0 || height <= 0 || !GetInfoHeader(header, image))
@@ -271,37 +298,43 @@ int CBQEffect::FitResizeInside(int width, int height, ImageRef image, int& outWi
     return Resize(outWidth, outHeight, ImageForm::Source);
 }
 
-int CBQEffect::Clip(int left, int top, int right, int bottom, ImageRef image) {
+int CBQEffect::Clip(int left, int top, int right, int bottom, ImageRef image)
+{
     const auto lock = Lock();
     const Dib* in = resolve(image);
     return apply([&](Dib& out) { return BQEffect_Clip(out, in, left, top, right, bottom); });
 }
 
-int CBQEffect::Rotate(double degrees, ImageRef image) {
+int CBQEffect::Rotate(double degrees, ImageRef image)
+{
     const auto lock = Lock();
     const Dib* in = resolve(image);
     return apply([&](Dib& out) { return BQEffect_Rotate(out, in, degrees, 1.0, 0); });
 }
 
-int CBQEffect::FlipHorizontal(ImageRef image) {
+int CBQEffect::FlipHorizontal(ImageRef image)
+{
     const auto lock = Lock();
     const Dib* in = resolve(image);
     return apply([&](Dib& out) { return BQEffect_InvertH(out, in); });
 }
 
-int CBQEffect::FlipVertical(ImageRef image) {
+int CBQEffect::FlipVertical(ImageRef image)
+{
     const auto lock = Lock();
     const Dib* in = resolve(image);
     return apply([&](Dib& out) { return BQEffect_InvertV(out, in); });
 }
 
-int CBQEffect::Sepia(ImageRef image) {
+int CBQEffect::Sepia(ImageRef image)
+{
     const auto lock = Lock();
     const Dib* in = resolve(image);
     return apply([&](Dib& out) { return BQEffect_Sepia(out, in); });
 }
 
-int CBQEffect::GrayScale(int variant, ImageRef image) {
+int CBQEffect::GrayScale(int variant, ImageRef image)
+{
     const auto lock = Lock();
     const int kind = variant == 1    ? BQ_GRAY_AVERAGE
                      : variant == -1 ? BQ_GRAY_LIGHTNESS
@@ -310,7 +343,8 @@ int CBQEffect::GrayScale(int variant, ImageRef image) {
     return apply([&](Dib& out) { return BQEffect_GrayScale(out, in, kind); });
 }
 
-int CBQEffect::AdjustTone(int brightness, int contrast, int, ImageRef image) {
+int CBQEffect::AdjustTone(int brightness, int contrast, int, ImageRef image)
+{
     const auto lock = Lock();
     const Dib* in = resolve(image);
     BitmapInfoHeader header;
@@ -341,12 +375,14 @@ int CBQEffect::AdjustTone(int brightness, int contrast, int, ImageRef image) {
     return 0;
 }
 
-int CBQEffect::Copy(Dib& destination, ImageRef image) {
+int CBQEffect::Copy(Dib& destination, ImageRef image)
+{
     const auto lock = Lock();
     return BQEffect_Copy(destination, resolve(image));
 }
 
-std::optional<Dib> CBQEffect::CreateBitmapHandle(ImageRef image) {
+std::optional<Dib> CBQEffect::CreateBitmapHandle(ImageRef image)
+{
     const auto lock = Lock();
     Dib copy;
     if (BQEffect_Copy(copy, resolve(image)) != 0)
@@ -354,7 +390,8 @@ std::optional<Dib> CBQEffect::CreateBitmapHandle(ImageRef image) {
     return copy;
 }
 
-int CBQEffect::SaveImage(const std::string& path, int format, ImageRef image, int quality) {
+int CBQEffect::SaveImage(const std::string& path, int format, ImageRef image, int quality)
+{
     const auto lock = Lock();
     if (format <= QL_FORMAT_BY_EXTENSION)
         format = FormatByExtension(path);
@@ -370,19 +407,22 @@ int CBQEffect::SaveImage(const std::string& path, int format, ImageRef image, in
     return BQEffect_SaveImage(path, resolve(image), format, block);
 }
 
-bool CBQEffect::IsPictureFile(const std::string& path) {
+bool CBQEffect::IsPictureFile(const std::string& path)
+{
     if (HasExtension(path, {".jpg", ".jpeg", ".jpe", ".jfif", ".png", ".opg"}))
         return true;
     return HasExtension(path, {".bmp"}) && IsPlainBmpFile(path);
 }
 
-int CBQEffect::ReplaceColor(ImageForm form, ColorRef from, ColorRef to) {
+int CBQEffect::ReplaceColor(ImageForm form, ColorRef from, ColorRef to)
+{
     const auto lock = Lock();
     Dib* dib = resolveMutable(form);
     return dib ? ReplaceColor(*dib, from, to) : 1;
 }
 
-int CBQEffect::ReplaceColor(Dib& dib, ColorRef from, ColorRef to) {
+int CBQEffect::ReplaceColor(Dib& dib, ColorRef from, ColorRef to)
+{
     if (dib.bitCount() != 24)
         return 1;
     const RgbQuad f = ColorRefToQuad(from), t = ColorRefToQuad(to);
@@ -398,13 +438,15 @@ int CBQEffect::ReplaceColor(Dib& dib, ColorRef from, ColorRef to) {
     return 0;
 }
 
-int CBQEffect::LiftNearBlack(ImageForm form) {
+int CBQEffect::LiftNearBlack(ImageForm form)
+{
     const auto lock = Lock();
     Dib* dib = resolveMutable(form);
     return dib ? LiftNearBlack(*dib) : -1;
 }
 
-int CBQEffect::LiftNearBlack(Dib& dib) {
+int CBQEffect::LiftNearBlack(Dib& dib)
+{
     if (dib.bitCount() != 24)
         return -1;
     ForEachRow(dib, [](std::uint8_t* p, int width) {
@@ -421,7 +463,8 @@ int CBQEffect::LiftNearBlack(Dib& dib) {
     return 0;
 }
 
-int CBQEffect::ConvertToSize(int width, int height, ImageRef image, int mode) {
+int CBQEffect::ConvertToSize(int width, int height, ImageRef image, int mode)
+{
     const auto lock = Lock();
     if (width <= 0 || height <= 0)
         return -1;
@@ -452,7 +495,8 @@ int CBQEffect::ConvertToSize(int width, int height, ImageRef image, int mode) {
     return status;
 }
 
-int CBQEffect::ConvertToSizeDepth(int width, int height, ImageRef image, int depth) {
+int CBQEffect::ConvertToSizeDepth(int width, int height, ImageRef image, int depth)
+{
     const auto lock = Lock();
     if (const int status = FitResize(width, height, image, m_outputWidth, m_outputHeight);
         status != 0)
@@ -468,7 +512,8 @@ int CBQEffect::ConvertToSizeDepth(int width, int height, ImageRef image, int dep
     return status;
 }
 
-int CBQEffect::ConvertFile(const std::string& source, const std::string& destination, int format) {
+int CBQEffect::ConvertFile(const std::string& source, const std::string& destination, int format)
+{
     const auto lock = Lock();
     if (format < QL_FORMAT_BMP || format > QL_FORMAT_PNG)
         format = QL_FORMAT_BMP;
@@ -483,7 +528,8 @@ int CBQEffect::ConvertFile(const std::string& source, const std::string& destina
     return status;
 }
 
-int CBQEffect::saveJpegWithinLimit(const std::string& destination) {
+int CBQEffect::saveJpegWithinLimit(const std::string& destination)
+{
     // The quality is found on a file beside the destination, which is
     // replaced only by a picture that fits.
     std::string trial = destination;
@@ -504,7 +550,8 @@ int CBQEffect::saveJpegWithinLimit(const std::string& destination) {
 }
 
 int CBQEffect::ConvertFileToKind(const std::string& source, const std::string& destination,
-                                 int kind, int mode) {
+                                 int kind, int mode)
+{
     const auto lock = Lock();
     if (LoadFile(source) != 0) {
         Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT);
@@ -519,7 +566,8 @@ int CBQEffect::ConvertFileToKind(const std::string& source, const std::string& d
 }
 
 int CBQEffect::ReplaceColorFile(const std::string& source, const std::string& destination,
-                                ColorRef from, ColorRef to) {
+                                ColorRef from, ColorRef to)
+{
     const auto lock = Lock();
     if (LoadFile(source) != 0) {
         Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT);
@@ -534,7 +582,8 @@ int CBQEffect::ReplaceColorFile(const std::string& source, const std::string& de
     return status;
 }
 
-int CBQEffect::loadSlot(const std::string& path, Dib& slot) {
+int CBQEffect::loadSlot(const std::string& path, Dib& slot)
+{
     int status = LoadFile(path);
     if (status == 0)
         status = BQEffect_Change24BPP(slot, nullptr);
@@ -542,14 +591,16 @@ int CBQEffect::loadSlot(const std::string& path, Dib& slot) {
     return status;
 }
 
-void CBQEffect::releaseSlots() {
+void CBQEffect::releaseSlots()
+{
     m_slotA = Dib();
     m_slotB = Dib();
     m_slotMask = Dib();
 }
 
 int CBQEffect::BlendFiles(const std::string& pictureA, const std::string& pictureB,
-                          const std::string& mask, const std::string& destination, int kind) {
+                          const std::string& mask, const std::string& destination, int kind)
+{
     const auto lock = Lock();
     if (loadSlot(pictureA, m_slotA) != 0 || loadSlot(pictureB, m_slotB) != 0 ||
         loadSlot(mask, m_slotMask) != 0) {
@@ -577,8 +628,8 @@ int CBQEffect::BlendFiles(const std::string& pictureA, const std::string& pictur
 }
 
 int CBQEffect::OverlayFiles(const std::string& pictureA, const std::string& pictureB,
-                            const std::string& destination, int kind, ColorRef key,
-                            bool keepOthers) {
+                            const std::string& destination, int kind, ColorRef key, bool keepOthers)
+{
     const auto lock = Lock();
     if (loadSlot(pictureA, m_slotA) != 0 || loadSlot(pictureB, m_slotB) != 0) {
         releaseSlots();

@@ -3,7 +3,8 @@
 
 #include "imaging/pixelops.h"
 
-Dib ClipDib(const Dib& dib, int left, int top, int right, int bottom, RgbQuad fill) {
+Dib ClipDib(const Dib& dib, int left, int top, int right, int bottom, RgbQuad fill)
+{
     if (dib.isNull() || right < left || bottom < top)
         return {};
     const Dib source = dib.toRgb24();

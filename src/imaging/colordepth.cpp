@@ -6,13 +6,15 @@
 
 namespace {
 
-std::uint32_t Key(RgbQuad c) {
+std::uint32_t Key(RgbQuad c)
+{
     return static_cast<std::uint32_t>(c.rgbRed) << 16 |
            static_cast<std::uint32_t>(c.rgbGreen) << 8 | c.rgbBlue;
 }
 
 // The picture's own colours when there are at most `limit` of them.
-bool ExactPalette(const Dib& rgb, std::size_t limit, std::vector<RgbQuad>& palette) {
+bool ExactPalette(const Dib& rgb, std::size_t limit, std::vector<RgbQuad>& palette)
+{
     std::unordered_map<std::uint32_t, bool> seen;
     for (int y = 0; y < rgb.height(); ++y) {
         for (int x = 0; x < rgb.width(); ++x) {
@@ -27,7 +29,8 @@ bool ExactPalette(const Dib& rgb, std::size_t limit, std::vector<RgbQuad>& palet
     return true;
 }
 
-std::vector<RgbQuad> FixedPalette(int bitCount) {
+std::vector<RgbQuad> FixedPalette(int bitCount)
+{
     if (bitCount == 1)
         return {{0, 0, 0, 0}, {255, 255, 255, 0}};
     if (bitCount == 4) {
@@ -50,7 +53,8 @@ std::vector<RgbQuad> FixedPalette(int bitCount) {
     return cube;
 }
 
-unsigned Distance(RgbQuad a, RgbQuad b) {
+unsigned Distance(RgbQuad a, RgbQuad b)
+{
     const int db = a.rgbBlue - b.rgbBlue, dg = a.rgbGreen - b.rgbGreen, dr = a.rgbRed - b.rgbRed;
     return static_cast<unsigned>(db * db + dg * dg + dr * dr);
 }
@@ -59,12 +63,13 @@ unsigned Distance(RgbQuad a, RgbQuad b) {
 // the nearest entry otherwise.
 class PaletteIndex {
 public:
-    PaletteIndex(const std::vector<RgbQuad>& palette, bool cube)
-        : m_palette(palette), m_cube(cube) {
+    PaletteIndex(const std::vector<RgbQuad>& palette, bool cube) : m_palette(palette), m_cube(cube)
+    {
         for (std::size_t i = 0; i < palette.size(); ++i)
             m_exact.emplace(Key(palette[i]), static_cast<unsigned>(i));
     }
-    unsigned operator()(RgbQuad c) const {
+    unsigned operator()(RgbQuad c) const
+    {
         if (auto it = m_exact.find(Key(c)); it != m_exact.end())
             return it->second;
         if (m_cube) {
@@ -84,7 +89,8 @@ private:
     std::unordered_map<std::uint32_t, unsigned> m_exact;
 };
 
-Dib ToPaletted(const Dib& rgb, int bitCount) {
+Dib ToPaletted(const Dib& rgb, int bitCount)
+{
     std::vector<RgbQuad> palette;
     const bool exact = ExactPalette(rgb, std::size_t{1} << bitCount, palette);
     if (!exact)
@@ -105,7 +111,8 @@ Dib ToPaletted(const Dib& rgb, int bitCount) {
     return out;
 }
 
-Dib To16(const Dib& rgb) {
+Dib To16(const Dib& rgb)
+{
     Dib out(rgb.width(), rgb.height(), 16);
     for (int y = 0; y < rgb.height(); ++y) {
         const std::uint8_t* src = rgb.scanLine(y);
@@ -122,7 +129,8 @@ Dib To16(const Dib& rgb) {
 
 }  // namespace
 
-Dib ChangeDepth(const Dib& dib, int bitCount) {
+Dib ChangeDepth(const Dib& dib, int bitCount)
+{
     if (dib.isNull())
         return {};
     const Dib rgb = dib.toRgb24();

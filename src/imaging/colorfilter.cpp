@@ -4,7 +4,8 @@
 
 namespace {
 
-std::uint8_t GreyOf(const std::uint8_t* bgr, GreyVariant variant) {
+std::uint8_t GreyOf(const std::uint8_t* bgr, GreyVariant variant)
+{
     const unsigned b = bgr[0], g = bgr[1], r = bgr[2];
     switch (variant) {
         case GreyVariant::Average:
@@ -17,12 +18,14 @@ std::uint8_t GreyOf(const std::uint8_t* bgr, GreyVariant variant) {
     return static_cast<std::uint8_t>((299 * r + 587 * g + 114 * b + 500) / 1000);
 }
 
-std::uint8_t Clamp255(double v) {
+std::uint8_t Clamp255(double v)
+{
     return static_cast<std::uint8_t>(std::min(255.0, v + 0.5));
 }
 
 template <typename PixelFn>
-Dib MapPixels(const Dib& dib, PixelFn fn) {
+Dib MapPixels(const Dib& dib, PixelFn fn)
+{
     Dib out = dib.toRgb24();
     for (int y = 0; y < out.height(); ++y) {
         std::uint8_t* p = out.scanLine(y);
@@ -34,11 +37,13 @@ Dib MapPixels(const Dib& dib, PixelFn fn) {
 
 }  // namespace
 
-Dib GreyDib(const Dib& dib, GreyVariant variant) {
+Dib GreyDib(const Dib& dib, GreyVariant variant)
+{
     return MapPixels(dib, [variant](std::uint8_t* p) { p[0] = p[1] = p[2] = GreyOf(p, variant); });
 }
 
-Dib SepiaDib(const Dib& dib) {
+Dib SepiaDib(const Dib& dib)
+{
     return MapPixels(dib, [](std::uint8_t* p) {
         const double b = p[0], g = p[1], r = p[2];
         p[2] = Clamp255(0.393 * r + 0.769 * g + 0.189 * b);

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-Dib::Dib(int width, int height, int bitCount) {
+Dib::Dib(int width, int height, int bitCount)
+{
     if (width <= 0 || height <= 0)
         return;
     m_header.biWidth = width;
@@ -16,30 +17,36 @@ Dib::Dib(int width, int height, int bitCount) {
     m_bits.assign(m_header.biSizeImage, 0);
 }
 
-void Dib::setPalette(std::vector<RgbQuad> palette) {
+void Dib::setPalette(std::vector<RgbQuad> palette)
+{
     m_palette = std::move(palette);
     m_header.biClrUsed = static_cast<std::uint32_t>(m_palette.size());
 }
 
-std::size_t Dib::strideFor(int width, int bitCount) {
+std::size_t Dib::strideFor(int width, int bitCount)
+{
     const std::size_t rowBits =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(bitCount);
     return (rowBits + 31) / 32 * 4;
 }
 
-std::size_t Dib::stride() const {
+std::size_t Dib::stride() const
+{
     return strideFor(m_header.biWidth, m_header.biBitCount);
 }
 
-std::uint8_t* Dib::scanLine(int y) {
+std::uint8_t* Dib::scanLine(int y)
+{
     return m_bits.data() + static_cast<std::size_t>(height() - 1 - y) * stride();
 }
 
-const std::uint8_t* Dib::scanLine(int y) const {
+const std::uint8_t* Dib::scanLine(int y) const
+{
     return m_bits.data() + static_cast<std::size_t>(height() - 1 - y) * stride();
 }
 
-RgbQuad Dib::pixel(int x, int y) const {
+RgbQuad Dib::pixel(int x, int y) const
+{
     const std::uint8_t* row = scanLine(y);
     const auto ux = static_cast<std::size_t>(x);
     switch (bitCount()) {
@@ -66,14 +73,16 @@ RgbQuad Dib::pixel(int x, int y) const {
     }
 }
 
-void Dib::setPixel(int x, int y, RgbQuad colour) {
+void Dib::setPixel(int x, int y, RgbQuad colour)
+{
     std::uint8_t* p = scanLine(y) + static_cast<std::size_t>(x) * 3;
     p[0] = colour.rgbBlue;
     p[1] = colour.rgbGreen;
     p[2] = colour.rgbRed;
 }
 
-Dib Dib::toRgb24() const {
+Dib Dib::toRgb24() const
+{
     if (bitCount() == 24 || isNull())
         return *this;
     Dib out(width(), height(), 24);
@@ -96,7 +105,8 @@ Dib Dib::toRgb24() const {
     return out;
 }
 
-std::vector<RgbQuad> GreyPalette() {
+std::vector<RgbQuad> GreyPalette()
+{
     std::vector<RgbQuad> palette(256);
     for (unsigned i = 0; i < 256; ++i) {
         const auto v = static_cast<std::uint8_t>(i);

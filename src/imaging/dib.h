@@ -35,7 +35,8 @@ struct RgbQuad {
 // Colours handed around the program are 0x00BBGGRR values, red in the low byte.
 using ColorRef = std::uint32_t;
 
-constexpr ColorRef MakeColorRef(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+constexpr ColorRef MakeColorRef(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
     return static_cast<ColorRef>(red) | static_cast<ColorRef>(green) << 8 |
            static_cast<ColorRef>(blue) << 16;
 }
@@ -84,7 +85,8 @@ private:
 // The 256 greys from black to white.
 std::vector<RgbQuad> GreyPalette();
 
-inline RgbQuad ColorRefToQuad(ColorRef colour) {
+inline RgbQuad ColorRefToQuad(ColorRef colour)
+{
     return {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
             static_cast<std::uint8_t>(colour), 0};
 }

@@ -27,25 +27,29 @@ struct ErrorTrap {
     std::jmp_buf jump{};
 };
 
-[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+[[noreturn]] void ErrorExit(j_common_ptr cinfo)
+{
     std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1);
 }
 
 // A file cut short decodes to grey padding in libjpeg; here it fails.
-void EmitMessage(j_common_ptr cinfo, int level) {
+void EmitMessage(j_common_ptr cinfo, int level)
+{
     if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
         ErrorExit(cinfo);
 }
 
 void OutputMessage(j_common_ptr) {}
 
-void CheckScans(j_common_ptr cinfo) {
+void CheckScans(j_common_ptr cinfo)
+{
     if (cinfo->is_decompressor &&
         reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
         ErrorExit(cinfo);
 }
 
-void InstallTrap(ErrorTrap& trap, jpeg_common_struct& cinfo) {
+void InstallTrap(ErrorTrap& trap, jpeg_common_struct& cinfo)
+{
     cinfo.err = jpeg_std_error(&trap.manager);
     trap.manager.error_exit = ErrorExit;
     trap.manager.emit_message = EmitMessage;
@@ -55,14 +59,16 @@ void InstallTrap(ErrorTrap& trap, jpeg_common_struct& cinfo) {
 
 // Runs fn; false when libjpeg reported an error on the way.
 template <typename Fn>
-bool Guarded(ErrorTrap& trap, Fn&& fn) {
+bool Guarded(ErrorTrap& trap, Fn&& fn)
+{
     if (setjmp(trap.jump))
         return false;
     fn();
     return true;
 }
 
-int ExifOrientationOf(const jpeg_decompress_struct& cinfo) {
+int ExifOrientationOf(const jpeg_decompress_struct& cinfo)
+{
     for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
         if (m->marker == JPEG_APP0 + 1)
             if (const int o = ExifOrientation(ByteSpan(m->data, m->data_length)); o != 1)
@@ -74,7 +80,8 @@ int ExifOrientationOf(const jpeg_decompress_struct& cinfo) {
 // A decompressor reading from memory, destroyed with the object.
 class Decompressor {
 public:
-    explicit Decompressor(ByteSpan data) {
+    explicit Decompressor(ByteSpan data)
+    {
         InstallTrap(m_trap, *reinterpret_cast<jpeg_common_struct*>(&m_cinfo));
         m_ok = Guarded(m_trap, [&] {
             jpeg_create_decompress(&m_cinfo);
@@ -87,7 +94,8 @@ public:
         if (m_ok)
             m_orientation = ExifOrientationOf(m_cinfo);
     }
-    ~Decompressor() {
+    ~Decompressor()
+    {
         if (m_created)
             jpeg_destroy_decompress(&m_cinfo);
     }
@@ -109,7 +117,8 @@ private:
     int m_orientation = 1;
 };
 
-int CheckClaimedSize(ByteSpan data, std::int64_t width, std::int64_t height) {
+int CheckClaimedSize(ByteSpan data, std::int64_t width, std::int64_t height)
+{
     if (!WithinPixelLimit(width, height))
         return BQ_TOO_LARGE;
     // Every 8 x 8 block costs at least one bit, whatever the coding.
@@ -120,7 +129,8 @@ int CheckClaimedSize(ByteSpan data, std::int64_t width, std::int64_t height) {
 }
 
 // Adobe's CMYK files store the inks inverted; others store them as they are.
-void CmykToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, int width, bool inverted) {
+void CmykToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, int width, bool inverted)
+{
     for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
         unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
         if (!inverted) {
@@ -135,11 +145,13 @@ void CmykToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, int width, bool inve
     }
 }
 
-bool IsCmyk(const jpeg_decompress_struct& cinfo) {
+bool IsCmyk(const jpeg_decompress_struct& cinfo)
+{
     return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
 }
 
-bool ReadScanlines(Decompressor& decoder, Dib& dib, std::uint8_t* cmykRow) {
+bool ReadScanlines(Decompressor& decoder, Dib& dib, std::uint8_t* cmykRow)
+{
     jpeg_decompress_struct& cinfo = decoder.cinfo();
     const bool inverted = cinfo.saw_Adobe_marker;
     return Guarded(decoder.trap(), [&] {
@@ -157,7 +169,8 @@ bool ReadScanlines(Decompressor& decoder, Dib& dib, std::uint8_t* cmykRow) {
 
 }  // namespace
 
-int ReadJpegInfo(ByteSpan data, PictureInfo& info) {
+int ReadJpegInfo(ByteSpan data, PictureInfo& info)
+{
     Decompressor decoder(data);
     if (!decoder.headerRead())
         return BQ_CORRUPT;
@@ -174,7 +187,8 @@ int ReadJpegInfo(ByteSpan data, PictureInfo& info) {
     return BQ_OK;
 }
 
-int JpegScaleFor(const PictureInfo& info, int minWidth, int minHeight) {
+int JpegScaleFor(const PictureInfo& info, int minWidth, int minHeight)
+{
     if (minWidth <= 0 || minHeight <= 0)
         return 1;
     for (int scale = 8; scale > 1; scale /= 2) {
@@ -186,7 +200,8 @@ int JpegScaleFor(const PictureInfo& info, int minWidth, int minHeight) {
     return 1;
 }
 
-int DecodeJpeg(ByteSpan data, int scale, Dib& out) {
+int DecodeJpeg(ByteSpan data, int scale, Dib& out)
+{
     Decompressor decoder(data);
     if (!decoder.headerRead())
         return BQ_CORRUPT;
@@ -219,7 +234,8 @@ int DecodeJpeg(ByteSpan data, int scale, Dib& out) {
     return BQ_OK;
 }
 
-int EncodeJpeg(const Dib& dib, int quality, ByteBuffer& out) {
+int EncodeJpeg(const Dib& dib, int quality, ByteBuffer& out)
+{
     if (dib.isNull())
         return BQ_NO_IMAGE;
     const Dib rgb = dib.toRgb24();

@@ -11,7 +11,8 @@ struct Mapping {
     int stepYx, stepYy;  // change of the source x, y per output row
 };
 
-Mapping MappingFor(Orientation orientation, int w, int h) {
+Mapping MappingFor(Orientation orientation, int w, int h)
+{
     switch (orientation) {
         case Orientation::MirrorHorizontal:
             return {w - 1, 0, -1, 0, 0, 1};
@@ -33,23 +34,27 @@ Mapping MappingFor(Orientation orientation, int w, int h) {
     return {0, 0, 1, 0, 0, 1};
 }
 
-std::uint16_t Read16(const std::uint8_t* p, bool bigEndian) {
+std::uint16_t Read16(const std::uint8_t* p, bool bigEndian)
+{
     return bigEndian ? static_cast<std::uint16_t>(p[0] << 8 | p[1])
                      : static_cast<std::uint16_t>(p[1] << 8 | p[0]);
 }
 
-std::uint32_t Read32(const std::uint8_t* p, bool bigEndian) {
+std::uint32_t Read32(const std::uint8_t* p, bool bigEndian)
+{
     return bigEndian ? static_cast<std::uint32_t>(Read16(p, true)) << 16 | Read16(p + 2, true)
                      : static_cast<std::uint32_t>(Read16(p + 2, false)) << 16 | Read16(p, false);
 }
 
 }  // namespace
 
-bool SwapsSides(Orientation orientation) {
+bool SwapsSides(Orientation orientation)
+{
     return static_cast<int>(orientation) >= 5;
 }
 
-Dib OrientDib(const Dib& dib, Orientation orientation) {
+Dib OrientDib(const Dib& dib, Orientation orientation)
+{
     if (orientation == Orientation::Upright || dib.isNull())
         return dib;
     const Dib source = dib.bitCount() == 8 || dib.bitCount() == 24 ? dib : dib.toRgb24();
@@ -78,7 +83,8 @@ Dib OrientDib(const Dib& dib, Orientation orientation) {
     return out;
 }
 
-int ExifOrientation(ByteSpan app1) {
+int ExifOrientation(ByteSpan app1)
+{
     constexpr std::size_t kTiffStart = 6;
     if (app1.size() < kTiffStart + 8 || std::memcmp(app1.data(), "Exif\0\0", 6) != 0)
         return 1;

@@ -7,7 +7,8 @@
 #include "imaging/jpegcodec.h"
 #include "imaging/pngcodec.h"
 
-PictureFormat SniffPictureFormat(ByteSpan data) {
+PictureFormat SniffPictureFormat(ByteSpan data)
+{
     static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M')
         return PictureFormat::Bmp;
@@ -18,12 +19,14 @@ PictureFormat SniffPictureFormat(ByteSpan data) {
     return PictureFormat::Unknown;
 }
 
-bool WithinPixelLimit(std::int64_t width, std::int64_t height) {
+bool WithinPixelLimit(std::int64_t width, std::int64_t height)
+{
     return width > 0 && height > 0 && width <= BQ_MAX_PIXELS && height <= BQ_MAX_PIXELS &&
            width * height <= BQ_MAX_PIXELS;
 }
 
-int ReadPictureInfo(ByteSpan data, PictureInfo& info) {
+int ReadPictureInfo(ByteSpan data, PictureInfo& info)
+{
     switch (SniffPictureFormat(data)) {
         case PictureFormat::Bmp:
             return ReadBmpInfo(data, info);
@@ -37,7 +40,8 @@ int ReadPictureInfo(ByteSpan data, PictureInfo& info) {
     return BQ_UNKNOWN_FORMAT;
 }
 
-int DecodePicture(ByteSpan data, const PictureInfo& info, int minWidth, int minHeight, Dib& out) {
+int DecodePicture(ByteSpan data, const PictureInfo& info, int minWidth, int minHeight, Dib& out)
+{
     switch (info.format) {
         case PictureFormat::Bmp:
             return DecodeBmp(data, out);

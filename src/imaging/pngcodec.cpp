@@ -14,7 +14,8 @@ constexpr std::int64_t kSizeCheckBytes = 4'000'000;
 // A png_image that is always freed.
 class PngReader {
 public:
-    explicit PngReader(ByteSpan data) {
+    explicit PngReader(ByteSpan data)
+    {
         m_image.version = PNG_IMAGE_VERSION;
         m_ok = png_image_begin_read_from_memory(&m_image, data.data(), data.size()) != 0;
     }
@@ -24,7 +25,8 @@ public:
 
     bool headerRead() const { return m_ok; }
     png_image& image() { return m_image; }
-    bool isGrey() const {
+    bool isGrey() const
+    {
         return (m_image.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA)) == 0;
     }
 
@@ -33,7 +35,8 @@ private:
     bool m_ok = false;
 };
 
-int CheckClaimedSize(ByteSpan data, const png_image& image) {
+int CheckClaimedSize(ByteSpan data, const png_image& image)
+{
     const std::int64_t width = image.width, height = image.height;
     if (width <= 0 || height <= 0)
         return BQ_CORRUPT;
@@ -47,7 +50,8 @@ int CheckClaimedSize(ByteSpan data, const png_image& image) {
 
 }  // namespace
 
-int ReadPngInfo(ByteSpan data, PictureInfo& info) {
+int ReadPngInfo(ByteSpan data, PictureInfo& info)
+{
     PngReader reader(data);
     if (!reader.headerRead())
         return BQ_CORRUPT;
@@ -61,7 +65,8 @@ int ReadPngInfo(ByteSpan data, PictureInfo& info) {
     return BQ_OK;
 }
 
-int DecodePng(ByteSpan data, Dib& out) {
+int DecodePng(ByteSpan data, Dib& out)
+{
     PngReader reader(data);
     if (!reader.headerRead())
         return BQ_CORRUPT;
@@ -82,7 +87,8 @@ int DecodePng(ByteSpan data, Dib& out) {
     return BQ_OK;
 }
 
-int EncodePng(const Dib& dib, ByteBuffer& out) {
+int EncodePng(const Dib& dib, ByteBuffer& out)
+{
     if (dib.isNull())
         return BQ_NO_IMAGE;
     const Dib rgb = dib.toRgb24();

@@ -16,7 +16,8 @@ struct Contribution {
     std::vector<std::int32_t> weights;
 };
 
-double CatmullRom(double x) {
+double CatmullRom(double x)
+{
     x = std::fabs(x);
     if (x < 1.0)
         return 1.5 * x * x * x - 2.5 * x * x + 1.0;
@@ -27,7 +28,8 @@ double CatmullRom(double x) {
 
 // Output pixel i covers [i * scale, (i + 1) * scale) of the source; each
 // source pixel counts with the length it shares with that span.
-std::vector<double> AreaWeights(int i, double scale, int sourceSize, int& first) {
+std::vector<double> AreaWeights(int i, double scale, int sourceSize, int& first)
+{
     const double start = i * scale;
     const double end = std::min((i + 1) * scale, static_cast<double>(sourceSize));
     first = static_cast<int>(std::floor(start));
@@ -39,7 +41,8 @@ std::vector<double> AreaWeights(int i, double scale, int sourceSize, int& first)
 
 // A cubic through the four source pixels around the output pixel's centre;
 // indices beyond the edge repeat the edge pixel.
-std::vector<double> CubicWeights(int i, double scale, int sourceSize, int& first) {
+std::vector<double> CubicWeights(int i, double scale, int sourceSize, int& first)
+{
     const double centre = (i + 0.5) * scale - 0.5;
     const int base = static_cast<int>(std::floor(centre)) - 1;
     first = std::max(0, base);
@@ -52,7 +55,8 @@ std::vector<double> CubicWeights(int i, double scale, int sourceSize, int& first
     return weights;
 }
 
-std::vector<Contribution> Contributions(int sourceSize, int targetSize) {
+std::vector<Contribution> Contributions(int sourceSize, int targetSize)
+{
     const double scale = static_cast<double>(sourceSize) / targetSize;
     std::vector<Contribution> result(static_cast<std::size_t>(targetSize));
     for (int i = 0; i < targetSize; ++i) {
@@ -77,13 +81,15 @@ std::vector<Contribution> Contributions(int sourceSize, int targetSize) {
     return result;
 }
 
-std::uint8_t ToByte(std::int32_t accumulated) {
+std::uint8_t ToByte(std::int32_t accumulated)
+{
     return static_cast<std::uint8_t>(
         std::clamp((accumulated + (kOne >> 1)) >> kPrecisionBits, 0, 255));
 }
 
 // Rows of `source` (top-down, 3 bytes a pixel) resampled across.
-void ResampleRows(const Dib& source, int width, std::vector<std::uint8_t>& out) {
+void ResampleRows(const Dib& source, int width, std::vector<std::uint8_t>& out)
+{
     const std::vector<Contribution> columns = Contributions(source.width(), width);
     const auto rowBytes = static_cast<std::size_t>(width) * 3;
     out.resize(rowBytes * static_cast<std::size_t>(source.height()));
@@ -107,7 +113,8 @@ void ResampleRows(const Dib& source, int width, std::vector<std::uint8_t>& out) 
 }
 
 // Rows of `rows` (top-down, width pixels) resampled down into `out`.
-void ResampleColumns(const std::vector<std::uint8_t>& rows, int sourceHeight, Dib& out) {
+void ResampleColumns(const std::vector<std::uint8_t>& rows, int sourceHeight, Dib& out)
+{
     const std::vector<Contribution> lines = Contributions(sourceHeight, out.height());
     const auto rowBytes = static_cast<std::size_t>(out.width()) * 3;
     std::vector<std::int32_t> sums(rowBytes);
@@ -129,7 +136,8 @@ void ResampleColumns(const std::vector<std::uint8_t>& rows, int sourceHeight, Di
 
 }  // namespace
 
-Dib ResampleDib(const Dib& dib, int width, int height) {
+Dib ResampleDib(const Dib& dib, int width, int height)
+{
     if (dib.isNull() || width <= 0 || height <= 0)
         return {};
     const Dib source = dib.toRgb24();

@@ -7,7 +7,8 @@
 namespace {
 
 // The quarter turns as the lossless transforms they are; -1 for other angles.
-Orientation QuarterTurn(int quarters) {
+Orientation QuarterTurn(int quarters)
+{
     switch (quarters) {
         case 1:
             return Orientation::RotateLeft;
@@ -21,14 +22,16 @@ Orientation QuarterTurn(int quarters) {
 }
 
 std::uint8_t Mix(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, double fx,
-                 double fy) {
+                 double fy)
+{
     const double top = a + (b - a) * fx;
     const double bottom = c + (d - c) * fx;
     return static_cast<std::uint8_t>(std::lround(top + (bottom - top) * fy));
 }
 
 // Bilinear sample at (x, y) in pixel-centre coordinates, clamped to the picture.
-RgbQuad Sample(const Dib& source, double x, double y) {
+RgbQuad Sample(const Dib& source, double x, double y)
+{
     const int w = source.width(), h = source.height();
     x = std::clamp(x, 0.0, w - 1.0);
     y = std::clamp(y, 0.0, h - 1.0);
@@ -47,7 +50,8 @@ RgbQuad Sample(const Dib& source, double x, double y) {
     return out;
 }
 
-Dib RotateFree(const Dib& dib, double degrees, RgbQuad fill) {
+Dib RotateFree(const Dib& dib, double degrees, RgbQuad fill)
+{
     const Dib source = dib.toRgb24();
     const double radians = degrees * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
@@ -74,7 +78,8 @@ Dib RotateFree(const Dib& dib, double degrees, RgbQuad fill) {
 
 }  // namespace
 
-Dib RotateDib(const Dib& dib, double degrees, RgbQuad fill) {
+Dib RotateDib(const Dib& dib, double degrees, RgbQuad fill)
+{
     if (dib.isNull() || !std::isfinite(degrees))
         return {};
     const double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);

@@ -12,7 +12,8 @@ constexpr int kCompletionPicture = 308;
 
 CQL_CompleteDlg::CQL_CompleteDlg(QWidget* parent)
     : CQLPage({{Qt::Key_H, QL_KEY_HELP}, {Qt::Key_B, QL_KEY_BACK}}, parent),
-      m_picture(new CTransparentImage(this)) {
+      m_picture(new CTransparentImage(this))
+{
     m_picture->setObjectName(QStringLiteral("picture1238"));
     m_picture->setGeometry(0, 0, Width, Height);
     m_picture->setPicture(Skins::picture(kCompletionPicture, QSize(Width, Height)));

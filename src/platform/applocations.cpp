@@ -10,18 +10,21 @@
 
 namespace {
 
-std::string Env(const char* name) {
+std::string Env(const char* name)
+{
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
-std::string HomeFolder() {
+std::string HomeFolder()
+{
     const std::string home = Env("HOME");
     return home.empty() ? "/" : home;
 }
 
 // $VARIABLE when set to an absolute path, else ~/fallback; with "/quillane/".
-std::string XdgBaseFolder(const char* variable, const char* fallback) {
+std::string XdgBaseFolder(const char* variable, const char* fallback)
+{
     std::string base = Env(variable);
     if (base.empty() || base.front() != '/')
         base = JoinPath(HomeFolder(), fallback);
@@ -32,7 +35,8 @@ std::string XdgBaseFolder(const char* variable, const char* fallback) {
 // user-dirs.dirs names it, else its usual place; empty when it does not
 // exist or is the home folder itself (the desktop's way of saying "none").
 std::string XdgUserFolder(const std::string& configHome, std::string_view key,
-                          const char* usualName) {
+                          const char* usualName)
+{
     const std::string home = HomeFolder();
     std::string folder = JoinPath(home, usualName);
     std::ifstream dirs(JoinPath(configHome, "user-dirs.dirs"));
@@ -52,7 +56,8 @@ std::string XdgUserFolder(const std::string& configHome, std::string_view key,
     return folder;
 }
 
-std::string DataFolderFor(const std::string& executablePath) {
+std::string DataFolderFor(const std::string& executablePath)
+{
     std::string exeFolder = executablePath;
     PathRemoveFileName(exeFolder);
     const std::string installed = JoinPath(JoinPath(exeFolder, "../" QUILLANE_INSTALL_DATADIR), "");
@@ -67,7 +72,8 @@ std::string DataFolderFor(const std::string& executablePath) {
 
 }  // namespace
 
-AppLocations AppLocations::forExecutable(const std::string& executablePath) {
+AppLocations AppLocations::forExecutable(const std::string& executablePath)
+{
     std::string configHome = Env("XDG_CONFIG_HOME");
     if (configHome.empty() || configHome.front() != '/')
         configHome = JoinPath(HomeFolder(), ".config");
@@ -81,7 +87,8 @@ AppLocations AppLocations::forExecutable(const std::string& executablePath) {
     return locations;
 }
 
-std::string AppLocations::currentExecutable() {
+std::string AppLocations::currentExecutable()
+{
     std::error_code ec;
     return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }

@@ -10,17 +10,20 @@ DesktopOpener* g_replacement = nullptr;
 
 }  // namespace
 
-bool DesktopOpener::openFile(const QString& path) {
+bool DesktopOpener::openFile(const QString& path)
+{
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-bool DesktopOpener::openUrl(const QUrl& url) {
+bool DesktopOpener::openUrl(const QUrl& url)
+{
     return QDesktopServices::openUrl(url);
 }
 
 // The programs the common desktops install to show the system's hardware
 // and software, best first. They are started without arguments.
-bool DesktopOpener::startSystemInformation() {
+bool DesktopOpener::startSystemInformation()
+{
     const char* const programs[] = {"gnome-system-monitor", "hardinfo2",         "hardinfo",
                                     "kinfocenter",          "xfce4-taskmanager", "lxtask"};
     for (const char* program : programs) {
@@ -31,11 +34,13 @@ bool DesktopOpener::startSystemInformation() {
     return false;
 }
 
-DesktopOpener& DesktopOpener::instance() {
+DesktopOpener& DesktopOpener::instance()
+{
     static DesktopOpener desktop;
     return g_replacement ? *g_replacement : desktop;
 }
 
-void DesktopOpener::setInstance(DesktopOpener* opener) {
+void DesktopOpener::setInstance(DesktopOpener* opener)
+{
     g_replacement = opener;
 }

@@ -9,7 +9,8 @@
 
 #include "util/pathutil.h"
 
-InstanceLock::InstanceLock(const std::string& name, const std::string& fallbackFolder) {
+InstanceLock::InstanceLock(const std::string& name, const std::string& fallbackFolder)
+{
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string folder = (runtime != nullptr && runtime[0] == '/') ? runtime : fallbackFolder;
     std::error_code ec;
@@ -22,7 +23,8 @@ InstanceLock::InstanceLock(const std::string& name, const std::string& fallbackF
     }
 }
 
-InstanceLock::~InstanceLock() {
+InstanceLock::~InstanceLock()
+{
     if (m_fd >= 0)
         close(m_fd);
 }

@@ -4,7 +4,8 @@
 
 namespace {
 
-QMessageBox::Icon ToQtIcon(MessageIcon icon) {
+QMessageBox::Icon ToQtIcon(MessageIcon icon)
+{
     switch (icon) {
         case MessageIcon::Information:
             return QMessageBox::Information;
@@ -20,7 +21,8 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButtons ToQtButtons(MessageButtons buttons) {
+QMessageBox::StandardButtons ToQtButtons(MessageButtons buttons)
+{
     switch (buttons) {
         case MessageButtons::Ok:
             return QMessageBox::Ok;
@@ -38,7 +40,8 @@ QMessageBox::StandardButtons ToQtButtons(MessageButtons buttons) {
     return QMessageBox::Ok;
 }
 
-MessageAnswer FromQtButton(int button) {
+MessageAnswer FromQtButton(int button)
+{
     switch (button) {
         case QMessageBox::Cancel:
             return MessageAnswer::Cancel;
@@ -59,7 +62,8 @@ MessageAnswer FromQtButton(int button) {
 
 }  // namespace
 
-MessageAnswer QtMessageSink::show(const Message& message) {
+MessageAnswer QtMessageSink::show(const Message& message)
+{
     QMessageBox box(ToQtIcon(message.icon), QString::fromStdString(message.caption),
                     QString::fromStdString(message.text), ToQtButtons(message.buttons), m_parent);
     return FromQtButton(box.exec());

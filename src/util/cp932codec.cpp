@@ -12,7 +12,8 @@ namespace {
 class IconvHandle {
 public:
     IconvHandle(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~IconvHandle() {
+    ~IconvHandle()
+    {
         if (valid())
             iconv_close(m_cd);
     }
@@ -21,7 +22,8 @@ public:
 
     bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
 
-    std::optional<std::string> convert(std::string_view in) {
+    std::optional<std::string> convert(std::string_view in)
+    {
         if (!valid())
             return std::nullopt;
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
@@ -50,12 +52,14 @@ private:
 
 }  // namespace
 
-std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+std::optional<std::string> Utf8ToCp932(std::string_view utf8)
+{
     thread_local IconvHandle handle("CP932", "UTF-8");
     return handle.convert(utf8);
 }
 
-std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932)
+{
     thread_local IconvHandle handle("UTF-8", "CP932");
     return handle.convert(cp932);
 }

@@ -22,7 +22,8 @@
 namespace {
 
 // Everything the pattern matches, dot files included, "." and ".." excluded.
-std::vector<std::string> Glob(const std::string& pattern) {
+std::vector<std::string> Glob(const std::string& pattern)
+{
     std::vector<std::string> matches;
     glob_t found{};
     if (glob(pattern.c_str(), GLOB_PERIOD | GLOB_NOSORT, nullptr, &found) == 0) {
@@ -37,30 +38,35 @@ std::vector<std::string> Glob(const std::string& pattern) {
     return matches;
 }
 
-bool IsRealDirectory(const std::string& path) {
+bool IsRealDirectory(const std::string& path)
+{
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Creating the same folder twice is not a failure.
-bool MakeFolder(const std::string& path) {
+bool MakeFolder(const std::string& path)
+{
     return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
 }
 
-bool IsRefusedFolderPath(std::string_view path) {
+bool IsRefusedFolderPath(std::string_view path)
+{
     constexpr std::string_view forbidden = ",;:*\"<>|\\";
     return path.empty() || path.front() != '/' ||
            path.find_first_of(forbidden) != std::string_view::npos ||
            path.find("//") != std::string_view::npos || path.find(" /") != std::string_view::npos;
 }
 
-MessageAnswer ReportFolderFailure(const std::string& folder, int error, MessageSink& sink) {
+MessageAnswer ReportFolderFailure(const std::string& folder, int error, MessageSink& sink)
+{
     return sink.show({"　フォルダの作成に失敗しました。　",
                       "　" + SystemErrorText(error) + "　　\n\n　フォルダ名：" + folder + "　",
                       MessageIcon::Error, MessageButtons::AbortRetryIgnore});
 }
 
-bool CopyContents(int from, int to) {
+bool CopyContents(int from, int to)
+{
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const ssize_t got = read(from, buffer.data(), buffer.size());
@@ -76,7 +82,8 @@ bool CopyContents(int from, int to) {
 // Moves the finished copy into place, refusing to replace an existing file
 // when asked to. Falls back to a plain test where the file system cannot
 // rename without replacing.
-bool MoveIntoPlace(const std::string& temp, const std::string& destination, bool failIfExists) {
+bool MoveIntoPlace(const std::string& temp, const std::string& destination, bool failIfExists)
+{
     if (!failIfExists)
         return rename(temp.c_str(), destination.c_str()) == 0;
     if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
@@ -91,7 +98,8 @@ bool MoveIntoPlace(const std::string& temp, const std::string& destination, bool
 }
 
 // The copy itself; errno tells why it failed.
-bool CopyBeside(const std::string& source, const std::string& destination, bool failIfExists) {
+bool CopyBeside(const std::string& source, const std::string& destination, bool failIfExists)
+{
     if (failIfExists && PathFileExists(destination)) {
         errno = EEXIST;
         return false;
@@ -132,7 +140,8 @@ bool CopyBeside(const std::string& source, const std::string& destination, bool 
 
 }  // namespace
 
-std::string SystemErrorText(int error) {
+std::string SystemErrorText(int error)
+{
     return std::strerror(error);
 }
 
@@ -232,11 +241,13 @@ bool WriteFileReplacing(const std::string& path, const void* data, std::size_t s
     return false;
 }
 
-bool PathExists(const std::string& pathOrPattern) {
+bool PathExists(const std::string& pathOrPattern)
+{
     return PathFileExists(pathOrPattern) || !Glob(pathOrPattern).empty();
 }
 
-bool FileReadable(const std::string& path) {
+bool FileReadable(const std::string& path)
+{
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return false;
@@ -244,7 +255,8 @@ bool FileReadable(const std::string& path) {
     return true;
 }
 
-std::uint64_t FileSize(const std::string& path) {
+std::uint64_t FileSize(const std::string& path)
+{
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return 0;
@@ -257,28 +269,33 @@ std::uint64_t FileSize(const std::string& path) {
     return size;
 }
 
-bool IsDirectory(const std::string& path) {
+bool IsDirectory(const std::string& path)
+{
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PathFileExists(const std::string& path) {
+bool PathFileExists(const std::string& path)
+{
     struct stat st {};
     return lstat(path.c_str(), &st) == 0;
 }
 
-void ClearReadOnly(const std::string& path) {
+void ClearReadOnly(const std::string& path)
+{
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))
         chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
 }
 
-bool DeleteFileForced(const std::string& path) {
+bool DeleteFileForced(const std::string& path)
+{
     ClearReadOnly(path);
     return unlink(path.c_str()) == 0;
 }
 
-int DeleteFilesIn(const std::string& pattern) {
+int DeleteFilesIn(const std::string& pattern)
+{
     for (const std::string& path : Glob(pattern)) {
         if (!IsRealDirectory(path))
             DeleteFileForced(path);
@@ -286,7 +303,8 @@ int DeleteFilesIn(const std::string& pattern) {
     return 1;
 }
 
-int DeleteTree(const std::string& pattern) {
+int DeleteTree(const std::string& pattern)
+{
     for (const std::string& path : Glob(pattern)) {
         ClearReadOnly(path);
         if (IsRealDirectory(path)) {
@@ -299,7 +317,8 @@ int DeleteTree(const std::string& pattern) {
     return 1;
 }
 
-bool CreateFolderPath(const std::string& path, MessageSink& sink) {
+bool CreateFolderPath(const std::string& path, MessageSink& sink)
+{
     if (IsRefusedFolderPath(path))
         return false;
     const std::size_t sep = path.rfind('/');
@@ -320,7 +339,8 @@ bool CreateFolderPath(const std::string& path, MessageSink& sink) {
 }
 
 bool CopyFileReport(const std::string& source, const std::string& destination,
-                    std::string_view displayName, bool failIfExists, MessageSink& sink) {
+                    std::string_view displayName, bool failIfExists, MessageSink& sink)
+{
     if (CopyBeside(source, destination, failIfExists))
         return true;
     sink.show(FileWriteErrorMessage(errno, displayName));
@@ -329,12 +349,14 @@ bool CopyFileReport(const std::string& source, const std::string& destination,
 
 Message FileWriteErrorMessage(int error, std::string_view displayName)
 {
-    return {"　ファイル書き込みエラー　",
-            "　" + SystemErrorText(error) + "　　\n\n　ファイル名：" + std::string(displayName) + "　",
-            MessageIcon::Error, MessageButtons::Ok};
+    return {
+        "　ファイル書き込みエラー　",
+        "　" + SystemErrorText(error) + "　　\n\n　ファイル名：" + std::string(displayName) + "　",
+        MessageIcon::Error, MessageButtons::Ok};
 }
 
-bool GetDiskSpace(const std::string& path, std::uint64_t& total, std::uint64_t& free) {
+bool GetDiskSpace(const std::string& path, std::uint64_t& total, std::uint64_t& free)
+{
     struct statvfs vfs {};
     if (statvfs(JoinPath(path, "").c_str(), &vfs) != 0) {
         total = free = 0;
@@ -345,11 +367,13 @@ bool GetDiskSpace(const std::string& path, std::uint64_t& total, std::uint64_t& 
     return true;
 }
 
-int GetOsKind() {
+int GetOsKind()
+{
     return 10;
 }
 
-bool GetFileVersion(const std::string& modulePath, std::uint16_t parts[4]) {
+bool GetFileVersion(const std::string& modulePath, std::uint16_t parts[4])
+{
     std::error_code ec;
     const auto self = std::filesystem::canonical("/proc/self/exe", ec);
     if (ec || std::filesystem::canonical(modulePath, ec) != self || ec)
@@ -361,6 +385,7 @@ bool GetFileVersion(const std::string& modulePath, std::uint16_t parts[4]) {
     return true;
 }
 
-bool ShellIsModern() {
+bool ShellIsModern()
+{
     return true;
 }

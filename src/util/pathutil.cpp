@@ -4,7 +4,8 @@
 
 namespace {
 
-std::size_t Utf8SequenceLength(unsigned char lead) {
+std::size_t Utf8SequenceLength(unsigned char lead)
+{
     if (lead >= 0xC2 && lead <= 0xDF)
         return 2;
     if (lead >= 0xE0 && lead <= 0xEF)
@@ -14,24 +15,28 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
-bool IsUtf8Continuation(unsigned char byte) {
+bool IsUtf8Continuation(unsigned char byte)
+{
     return (byte & 0xC0) == 0x80;
 }
 
 // Separators that end a folder part in the given code page.
-bool IsSeparator(char c, CodePage cp) {
+bool IsSeparator(char c, CodePage cp)
+{
     if (cp == CodePage::Utf8)
         return c == '/';
     return c == '\\' || c == '/' || c == ':';
 }
 
-char PrimarySeparator(CodePage cp) {
+char PrimarySeparator(CodePage cp)
+{
     return cp == CodePage::Utf8 ? '/' : '\\';
 }
 
 // Calls visit(pos, length) for every character of text, in order.
 template <typename Visit>
-void ForEachChar(std::string_view text, CodePage cp, Visit visit) {
+void ForEachChar(std::string_view text, CodePage cp, Visit visit)
+{
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t len = CharLength(text, pos, cp);
         visit(pos, len);
@@ -41,7 +46,8 @@ void ForEachChar(std::string_view text, CodePage cp, Visit visit) {
 
 // Position of the last single-byte character satisfying pred, or npos.
 template <typename Pred>
-std::size_t LastSingleByte(std::string_view text, CodePage cp, std::size_t from, Pred pred) {
+std::size_t LastSingleByte(std::string_view text, CodePage cp, std::size_t from, Pred pred)
+{
     std::size_t found = std::string_view::npos;
     ForEachChar(text, cp, [&](std::size_t pos, std::size_t len) {
         if (pos >= from && len == 1 && pred(text[pos]))
@@ -50,24 +56,29 @@ std::size_t LastSingleByte(std::string_view text, CodePage cp, std::size_t from,
     return found;
 }
 
-std::size_t LastSeparator(std::string_view path, CodePage cp) {
+std::size_t LastSeparator(std::string_view path, CodePage cp)
+{
     return LastSingleByte(path, cp, 0, [cp](char c) { return IsSeparator(c, cp); });
 }
 
-char AsciiLower(char c) {
+char AsciiLower(char c)
+{
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
-char AsciiUpper(char c) {
+char AsciiUpper(char c)
+{
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 }  // namespace
 
-bool IsCp932LeadByte(unsigned char byte) {
+bool IsCp932LeadByte(unsigned char byte)
+{
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-std::size_t CharLength(std::string_view text, std::size_t pos, CodePage cp) {
+std::size_t CharLength(std::string_view text, std::size_t pos, CodePage cp)
+{
     const auto lead = static_cast<unsigned char>(text[pos]);
     if (cp == CodePage::Cp932)
         return (IsCp932LeadByte(lead) && pos + 1 < text.size()) ? 2 : 1;
@@ -82,30 +93,35 @@ std::size_t CharLength(std::string_view text, std::size_t pos, CodePage cp) {
     return len;
 }
 
-std::size_t PathFileName(std::string_view path, CodePage cp) {
+std::size_t PathFileName(std::string_view path, CodePage cp)
+{
     const std::size_t sep = LastSeparator(path, cp);
     return sep == std::string_view::npos ? 0 : sep + 1;
 }
 
-std::size_t PathExtension(std::string_view path, CodePage cp) {
+std::size_t PathExtension(std::string_view path, CodePage cp)
+{
     const std::size_t dot =
         LastSingleByte(path, cp, PathFileName(path, cp), [](char c) { return c == '.'; });
     return dot == std::string_view::npos ? path.size() : dot;
 }
 
-void PathRemoveFileName(std::string& path, CodePage cp) {
+void PathRemoveFileName(std::string& path, CodePage cp)
+{
     const std::size_t sep = LastSeparator(path, cp);
     path.resize(sep == std::string::npos ? 0 : sep + 1);
 }
 
-void PathRemoveExtension(std::string& path, CodePage cp) {
+void PathRemoveExtension(std::string& path, CodePage cp)
+{
     const std::size_t dot = PathExtension(path, cp);
     if (dot == path.size() || dot == 0)
         return;
     path.resize(dot);
 }
 
-std::string JoinPath(std::string_view folder, std::string_view name, CodePage cp) {
+std::string JoinPath(std::string_view folder, std::string_view name, CodePage cp)
+{
     std::string joined(folder);
     const bool endsInSeparator = cp == CodePage::Utf8 ? (!folder.empty() && folder.back() == '/')
                                                       : HasTrailingSeparator(folder, cp);
@@ -115,27 +131,31 @@ std::string JoinPath(std::string_view folder, std::string_view name, CodePage cp
     return joined;
 }
 
-std::string ReplaceExtension(std::string_view name, std::string_view ext, CodePage cp) {
+std::string ReplaceExtension(std::string_view name, std::string_view ext, CodePage cp)
+{
     std::string replaced(name.substr(0, PathExtension(name, cp)));
     replaced += '.';
     replaced += ext;
     return replaced;
 }
 
-bool HasTrailingSeparator(std::string_view path, CodePage cp) {
+bool HasTrailingSeparator(std::string_view path, CodePage cp)
+{
     const char sep = PrimarySeparator(cp);
     const std::size_t last = LastSingleByte(path, cp, 0, [sep](char c) { return c == sep; });
     return last != std::string_view::npos && last + 1 == path.size();
 }
 
-std::size_t StripTrailingSeparators(std::string& path, CodePage cp) {
+std::size_t StripTrailingSeparators(std::string& path, CodePage cp)
+{
     if (path.size() > 1 && HasTrailingSeparator(path, cp))
         path.pop_back();
     const char sep = PrimarySeparator(cp);
     return LastSingleByte(path, cp, 0, [sep](char c) { return c == sep; });
 }
 
-std::size_t DbcsPrefixLength(std::string_view text, std::size_t limit, CodePage cp) {
+std::size_t DbcsPrefixLength(std::string_view text, std::size_t limit, CodePage cp)
+{
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t len = CharLength(text, pos, cp);
@@ -146,13 +166,15 @@ std::size_t DbcsPrefixLength(std::string_view text, std::size_t limit, CodePage 
     return pos;
 }
 
-bool HasDoubleByte(std::string_view text, CodePage cp) {
+bool HasDoubleByte(std::string_view text, CodePage cp)
+{
     bool multiByte = false;
     ForEachChar(text, cp, [&](std::size_t, std::size_t len) { multiByte = multiByte || len > 1; });
     return multiByte;
 }
 
-int CompareNoCase(std::string_view a, std::string_view b) {
+int CompareNoCase(std::string_view a, std::string_view b)
+{
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
         const auto ca = static_cast<unsigned char>(AsciiLower(a[i]));
@@ -166,7 +188,8 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 }
 
 bool MatchPrefix(std::string_view text, std::string_view prefix, std::size_t minLength,
-                 bool exactCase, CodePage cp) {
+                 bool exactCase, CodePage cp)
+{
     if (text.size() < minLength)
         return false;
     for (std::size_t pos = 0; pos < prefix.size();) {
@@ -187,7 +210,8 @@ bool MatchPrefix(std::string_view text, std::string_view prefix, std::size_t min
     return true;
 }
 
-bool IsValidFileName(std::string_view name, CodePage cp) {
+bool IsValidFileName(std::string_view name, CodePage cp)
+{
     if (name.empty())
         return false;
     const char first = name.front();

@@ -13,7 +13,8 @@
 
 namespace {
 
-TEST(InstanceLock, OnlyOneHolderAtATime) {
+TEST(InstanceLock, OnlyOneHolderAtATime)
+{
     TempDir dir;
     setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
     {
@@ -29,7 +30,8 @@ TEST(InstanceLock, OnlyOneHolderAtATime) {
 }
 
 // Starts the wizard in a private home; returns its process id.
-pid_t StartWizard(const TempDir& home) {
+pid_t StartWizard(const TempDir& home)
+{
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("HOME", home.path().c_str(), 1);
@@ -44,7 +46,8 @@ pid_t StartWizard(const TempDir& home) {
 }
 
 // Waits up to timeout for the process to end; its wait status, or -1.
-int WaitFor(pid_t pid, std::chrono::seconds timeout) {
+int WaitFor(pid_t pid, std::chrono::seconds timeout)
+{
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
@@ -57,7 +60,8 @@ int WaitFor(pid_t pid, std::chrono::seconds timeout) {
 
 // Waits up to 20 s until the wizard has shown its first page (MenuNo is
 // written) and the settings file has not changed for half a second.
-bool WaitUntilSettled(const SettingsFile& settings) {
+bool WaitUntilSettled(const SettingsFile& settings)
+{
     std::string last;
     int unchanged = 0;
     for (int i = 0; i < 400 && unchanged < 10; ++i) {
@@ -70,7 +74,8 @@ bool WaitUntilSettled(const SettingsFile& settings) {
     return unchanged >= 10;
 }
 
-TEST(Wizard, ASecondInstanceEndsAtOnceAndSilently) {
+TEST(Wizard, ASecondInstanceEndsAtOnceAndSilently)
+{
     TempDir home;
     const pid_t first = StartWizard(home);
     // The first instance has passed its lock once it wrote its settings, and

@@ -9,7 +9,8 @@
 
 namespace {
 
-TEST(SettingsFile, MissingFileAndKeysReadAsTheReadersDefault) {
+TEST(SettingsFile, MissingFileAndKeysReadAsTheReadersDefault)
+{
     TempDir dir;
     const SettingsFile settings(dir.file("Quillane.ini"));
     EXPECT_EQ(settings.readInt(kHistoryData, "ChooseType", 1), 1);
@@ -23,7 +24,8 @@ TEST(SettingsFile, MissingFileAndKeysReadAsTheReadersDefault) {
     EXPECT_EQ(settings.readInt(kHistoryData, "ChooseType", 0), 0);
 }
 
-TEST(SettingsFile, WritesSectionsAReaderOfIniFilesUnderstands) {
+TEST(SettingsFile, WritesSectionsAReaderOfIniFilesUnderstands)
+{
     TempDir dir;
     const SettingsFile settings(dir.file("sub/Quillane.ini"));
     settings.writeString(kProgramData, "CurDirName", "/home/ユーザー/quillane/");
@@ -45,7 +47,8 @@ TEST(SettingsFile, WritesSectionsAReaderOfIniFilesUnderstands) {
     EXPECT_EQ(settings.readInt(kHistoryData, "SizeType", 0), -1);
 }
 
-TEST(SettingsFile, KeysAndSectionsMatchWithoutCase) {
+TEST(SettingsFile, KeysAndSectionsMatchWithoutCase)
+{
     TempDir dir;
     WriteFile(dir.file("Quillane.ini"), "[historydata]\r\n chooseTYPE = 2 \r\nsavetype=1\r\n");
     const SettingsFile settings(dir.file("Quillane.ini"));
@@ -55,7 +58,8 @@ TEST(SettingsFile, KeysAndSectionsMatchWithoutCase) {
     EXPECT_EQ(ReadFile(settings.path()), "[historydata]\n chooseTYPE = 2 \nSAVETYPE=3\n");
 }
 
-TEST(SettingsFile, IntegersAreTheLeadingDecimalNumber) {
+TEST(SettingsFile, IntegersAreTheLeadingDecimalNumber)
+{
     TempDir dir;
     WriteFile(dir.file("Quillane.ini"),
               "[HistoryData]\n"
@@ -68,7 +72,8 @@ TEST(SettingsFile, IntegersAreTheLeadingDecimalNumber) {
         EXPECT_EQ(settings.readInt(kHistoryData, key, 42), expected) << key;
 }
 
-TEST(SettingsFile, KeysInOtherSectionsDoNotCount) {
+TEST(SettingsFile, KeysInOtherSectionsDoNotCount)
+{
     TempDir dir;
     WriteFile(dir.file("Quillane.ini"), "[ProgramData]\nSizeType=2\n[HistoryData]\nX=1\n");
     const SettingsFile settings(dir.file("Quillane.ini"));
@@ -80,7 +85,8 @@ TEST(SettingsFile, KeysInOtherSectionsDoNotCount) {
 
 // The thumbnail worker reads while the interface writes: a reader must never
 // see a missing key because the file is being rewritten.
-TEST(SettingsFile, AConcurrentReaderNeverSeesAMissingKey) {
+TEST(SettingsFile, AConcurrentReaderNeverSeesAMissingKey)
+{
     TempDir dir;
     const SettingsFile settings(dir.file("Quillane.ini"));
     settings.writeInt(kProgramData, "MenuNo", 1);
@@ -101,7 +107,8 @@ TEST(SettingsFile, AConcurrentReaderNeverSeesAMissingKey) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(SettingsFile, WritersInTwoThreadsLoseNoValue) {
+TEST(SettingsFile, WritersInTwoThreadsLoseNoValue)
+{
     TempDir dir;
     const SettingsFile settings(dir.file("Quillane.ini"));
     auto writeKeys = [&](const char* prefix) {

@@ -28,7 +28,8 @@ class FakeJobs : public WizardJobs {
 public:
     explicit FakeJobs(const SettingsFile& settings) : m_settings(settings) {}
 
-    int convert(const std::vector<std::string>& paths) override {
+    int convert(const std::vector<std::string>& paths) override
+    {
         converted = paths;
         for (const char* key : {"ReSizeDirName", "FullSizeDirName", "ViewReSizeDirName",
                                 "ViewFullSizeDirName", "EditDirName"}) {
@@ -39,7 +40,8 @@ public:
         }
         return convertResult < 0 ? static_cast<int>(paths.size()) : convertResult;
     }
-    int save(int convertedCount) override {
+    int save(int convertedCount) override
+    {
         savedCount = convertedCount;
         ++saves;
         return saveResult;
@@ -95,10 +97,12 @@ private:
     void makeWizard(std::vector<std::string> pictures = {"/p/a.jpg", "/p/b.png", "/p/c.bmp"});
     void goToPage(int page);
     void settle() { QCoreApplication::processEvents(); }
-    int setting(std::string_view section, const char* key) const {
+    int setting(std::string_view section, const char* key) const
+    {
         return m_settings->readInt(section, key, -1);
     }
-    std::string workFolder(const char* key) const {
+    std::string workFolder(const char* key) const
+    {
         return m_settings->readString(kDocumentsData, key);
     }
     bool workFoldersEmpty() const;
@@ -114,7 +118,8 @@ private:
     FakeSelectionPage* m_selection = nullptr;
 };
 
-void WizardTest::init() {
+void WizardTest::init()
+{
     m_dir = std::make_unique<TempDir>();
     m_locations.dataFolder = m_dir->file("data") + "/";
     m_locations.configFolder = m_dir->file("config") + "/";
@@ -134,14 +139,16 @@ void WizardTest::init() {
     m_jobs = std::make_unique<FakeJobs>(*m_settings);
 }
 
-void WizardTest::cleanup() {
+void WizardTest::cleanup()
+{
     m_wizard.reset();
     m_jobs.reset();
     m_opener.reset();
     m_dir.reset();
 }
 
-void WizardTest::makeWizard(std::vector<std::string> pictures) {
+void WizardTest::makeWizard(std::vector<std::string> pictures)
+{
     m_wizard = std::make_unique<CQLDlg>(m_locations);
     m_wizard->setMessageSink(m_sink.get());
     m_wizard->setJobs(m_jobs.get());
@@ -152,14 +159,16 @@ void WizardTest::makeWizard(std::vector<std::string> pictures) {
     QVERIFY(QTest::qWaitForWindowActive(m_wizard.get()));
 }
 
-void WizardTest::goToPage(int page) {
+void WizardTest::goToPage(int page)
+{
     m_selection->selected = {0};
     while (m_wizard->currentPage() < page)
         m_wizard->button(CQLDlg::Next)->click();
     QCOMPARE(m_wizard->currentPage(), page);
 }
 
-bool WizardTest::workFoldersEmpty() const {
+bool WizardTest::workFoldersEmpty() const
+{
     for (const char* key : kWorkFolderKeys) {
         const std::string folder = workFolder(key);
         if (!fs::is_directory(folder) || !fs::is_empty(folder))
@@ -168,14 +177,16 @@ bool WizardTest::workFoldersEmpty() const {
     return true;
 }
 
-void WizardTest::pressAlt(Qt::Key key) {
+void WizardTest::pressAlt(Qt::Key key)
+{
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
                                                 : static_cast<QWidget*>(m_wizard.get()),
                     key, Qt::AltModifier);
     settle();
 }
 
-void WizardTest::nextWithNothingSelectedShowsTheSelectionMessage() {
+void WizardTest::nextWithNothingSelectedShowsTheSelectionMessage()
+{
     makeWizard();
     m_wizard->button(CQLDlg::Next)->click();
     QCOMPARE(m_wizard->currentPage(), 0);
@@ -187,7 +198,8 @@ void WizardTest::nextWithNothingSelectedShowsTheSelectionMessage() {
     QVERIFY(m_jobs->converted.empty());
 }
 
-void WizardTest::backOnTheFirstPageDoesNothing() {
+void WizardTest::backOnTheFirstPageDoesNothing()
+{
     makeWizard();
     QVERIFY(!m_wizard->button(CQLDlg::Back)->isEnabled());
     m_wizard->OnBack();
@@ -198,7 +210,8 @@ void WizardTest::backOnTheFirstPageDoesNothing() {
     QVERIFY(m_sink->shown.empty());
 }
 
-void WizardTest::nextConvertsTheSelectionInListOrder() {
+void WizardTest::nextConvertsTheSelectionInListOrder()
+{
     makeWizard();
     m_selection->selected = {2, 0};
     m_wizard->button(CQLDlg::Next)->click();
@@ -212,7 +225,8 @@ void WizardTest::nextConvertsTheSelectionInListOrder() {
     QCOMPARE(GetInputMode(), 0);
 }
 
-void WizardTest::nextMovesOnAlsoWhenNothingWasConverted() {
+void WizardTest::nextMovesOnAlsoWhenNothingWasConverted()
+{
     makeWizard();
     m_jobs->convertResult = 0;
     m_selection->selected = {1};
@@ -221,7 +235,8 @@ void WizardTest::nextMovesOnAlsoWhenNothingWasConverted() {
     QCOMPARE(m_wizard->convertedCount(), 0);
 }
 
-void WizardTest::backFromTheMethodPageEmptiesTheWorkFolders() {
+void WizardTest::backFromTheMethodPageEmptiesTheWorkFolders()
+{
     makeWizard();
     const std::string temporaryFile = m_settings->readString(kProgramData, "TmpDirName") + "/keep";
     WriteFile(temporaryFile, "x");
@@ -241,7 +256,8 @@ void WizardTest::backFromTheMethodPageEmptiesTheWorkFolders() {
     QVERIFY(!workFoldersEmpty());
 }
 
-void WizardTest::nextReadsSaveOnPage4AndIsHiddenOnPage5() {
+void WizardTest::nextReadsSaveOnPage4AndIsHiddenOnPage5()
+{
     makeWizard();
     QPushButton* next = m_wizard->button(CQLDlg::Next);
     QCOMPARE(next->text(), QStringLiteral("次へ(&N) >"));
@@ -265,7 +281,8 @@ void WizardTest::nextReadsSaveOnPage4AndIsHiddenOnPage5() {
     QVERIFY(next->isVisible());
 }
 
-void WizardTest::pictureOfEveryPageIsShown() {
+void WizardTest::pictureOfEveryPageIsShown()
+{
     makeWizard();
     goToPage(5);
     for (int index = 0; index < CQLDlg::PageCount; ++index)
@@ -276,7 +293,8 @@ void WizardTest::pictureOfEveryPageIsShown() {
     QCOMPARE(shown.pixelColor(358, 47 + 100), completion.pixelColor(358, 100));
 }
 
-void WizardTest::altNWorksBelowPage4Only() {
+void WizardTest::altNWorksBelowPage4Only()
+{
     makeWizard();
     goToPage(1);
     pressAlt(Qt::Key_N);
@@ -289,7 +307,8 @@ void WizardTest::altNWorksBelowPage4Only() {
     QCOMPARE(m_jobs->saves, 0);
 }
 
-void WizardTest::afterAnEditorOnlyAltHWorks() {
+void WizardTest::afterAnEditorOnlyAltHWorks()
+{
     makeWizard();
     goToPage(1);
     SetInputMode(kInputModeEditor);  // an editor returned with OK
@@ -314,7 +333,8 @@ void WizardTest::afterAnEditorOnlyAltHWorks() {
     QVERIFY(m_selection->selectAllCalls.empty());
 }
 
-void WizardTest::backKeyFromAnEditorDoesNothing() {
+void WizardTest::backKeyFromAnEditorDoesNothing()
+{
     makeWizard();
     goToPage(1);
     SetInputMode(kInputModeEditor);
@@ -325,7 +345,8 @@ void WizardTest::backKeyFromAnEditorDoesNothing() {
     QCOMPARE(setting(kHistoryData, "ConvertCount"), 1);
 }
 
-void WizardTest::busyDisablesNextAndSelectAllAndIgnoresPageKeys() {
+void WizardTest::busyDisablesNextAndSelectAllAndIgnoresPageKeys()
+{
     makeWizard();
     m_selection->selected = {0};
     WizardMessage::post(WM_QL_EXPAND_STATE, 1);
@@ -355,7 +376,8 @@ void WizardTest::busyDisablesNextAndSelectAllAndIgnoresPageKeys() {
     QCOMPARE(m_wizard->currentPage(), 1);
 }
 
-void WizardTest::folderChangeForgetsTheSelectAllState() {
+void WizardTest::folderChangeForgetsTheSelectAllState()
+{
     makeWizard();
     m_wizard->button(CQLDlg::SelectAll)->click();
     QCOMPARE(m_wizard->button(CQLDlg::SelectAll)->text(), QStringLiteral("すべて解除(&A)"));
@@ -364,7 +386,8 @@ void WizardTest::folderChangeForgetsTheSelectAllState() {
     QCOMPARE(m_wizard->button(CQLDlg::SelectAll)->text(), QStringLiteral("すべて選択(&A)"));
 }
 
-void WizardTest::selectAllTogglesAndWarnsWithoutPictures() {
+void WizardTest::selectAllTogglesAndWarnsWithoutPictures()
+{
     makeWizard();
     QPushButton* selectAll = m_wizard->button(CQLDlg::SelectAll);
     selectAll->click();
@@ -384,7 +407,8 @@ void WizardTest::selectAllTogglesAndWarnsWithoutPictures() {
         std::string("イメージファイルが存在しないか、または、ファイルの認識ができません。　　"));
 }
 
-void WizardTest::closingEmptiesTheWorkFolders() {
+void WizardTest::closingEmptiesTheWorkFolders()
+{
     makeWizard();
     goToPage(2);
     const std::string temporary = m_settings->readString(kProgramData, "TmpDirName");
@@ -400,7 +424,8 @@ void WizardTest::closingEmptiesTheWorkFolders() {
     QCOMPARE(setting(kHistoryData, "ConvertCount"), 0);
 }
 
-void WizardTest::enterAndEscapeNeverCloseTheWizard() {
+void WizardTest::enterAndEscapeNeverCloseTheWizard()
+{
     makeWizard();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         QTest::keyClick(m_wizard.get(), key);
@@ -412,7 +437,8 @@ void WizardTest::enterAndEscapeNeverCloseTheWizard() {
     QVERIFY(m_sink->shown.empty());
 }
 
-void WizardTest::completionPageKeysGoBackButNotOn() {
+void WizardTest::completionPageKeysGoBackButNotOn()
+{
     makeWizard();
     goToPage(5);
     QTest::keyClick(m_wizard->page(5), Qt::Key_N);
@@ -426,7 +452,8 @@ void WizardTest::completionPageKeysGoBackButNotOn() {
     QCOMPARE(m_wizard->currentPage(), 4);
 }
 
-void WizardTest::pageKeysMoveTheFocusAndSpareTextFields() {
+void WizardTest::pageKeysMoveTheFocusAndSpareTextFields()
+{
     makeWizard();
     goToPage(2);
     CQLPage* page = m_wizard->page(2);
@@ -456,7 +483,8 @@ void WizardTest::pageKeysMoveTheFocusAndSpareTextFields() {
     QCOMPARE(m_wizard->currentPage(), 2);
 }
 
-void WizardTest::helpOpensTheManualOrSaysWhyNot() {
+void WizardTest::helpOpensTheManualOrSaysWhyNot()
+{
     makeWizard();
     QVERIFY(m_wizard->button(CQLDlg::Help)->isEnabled());
     QCOMPARE(QString::fromStdString(m_settings->readString(kProgramData, "PDFFileName")),
@@ -476,7 +504,8 @@ void WizardTest::helpOpensTheManualOrSaysWhyNot() {
         std::string("ＰＤＦ書類をご覧いただくには、アクロバットリーダーが必要となります。　　"));
 }
 
-void WizardTest::helpStaysDisabledWithoutTheManual() {
+void WizardTest::helpStaysDisabledWithoutTheManual()
+{
     fs::remove(m_locations.dataFolder + "Quillane_h.pdf");
     makeWizard();
     QCOMPARE(setting(kProgramData, "PDFCheck"), 0);
@@ -490,7 +519,8 @@ void WizardTest::helpStaysDisabledWithoutTheManual() {
     QVERIFY(m_sink->shown.empty());
 }
 
-void WizardTest::anInvalidDestinationStopsTheSave() {
+void WizardTest::anInvalidDestinationStopsTheSave()
+{
     makeWizard();
     goToPage(4);
     m_settings->writeInt(kHistoryData, "SaveType", 1);
@@ -512,7 +542,8 @@ void WizardTest::anInvalidDestinationStopsTheSave() {
     QCOMPARE(m_jobs->saves, 1);
 }
 
-void WizardTest::aFailedSaveReturnsToTheDestinationPage() {
+void WizardTest::aFailedSaveReturnsToTheDestinationPage()
+{
     makeWizard();
     goToPage(4);
     m_jobs->saveResult = 0;
@@ -527,7 +558,8 @@ void WizardTest::aFailedSaveReturnsToTheDestinationPage() {
                          "ファイルが存在します。　　"));
 }
 
-void WizardTest::aboutBoxShowsTheVersionAndTheUser() {
+void WizardTest::aboutBoxShowsTheVersionAndTheUser()
+{
     RecordingSink sink;
     CAboutDlg about(sink);
     QCOMPARE(about.windowTitle(), QStringLiteral(" バージョン情報 "));
@@ -547,7 +579,8 @@ void WizardTest::aboutBoxShowsTheVersionAndTheUser() {
     QCOMPARE(sink.shown[0].text, std::string("　シェルが処理できません。　"));
 }
 
-void WizardTest::contextMenuOpensTheAboutBox() {
+void WizardTest::contextMenuOpensTheAboutBox()
+{
     makeWizard();
     QString item;
     QString aboutTitle;

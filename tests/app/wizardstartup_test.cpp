@@ -20,7 +20,8 @@ const char* const kFrames[] = {
 // desktop's documents and pictures folders.
 class StartupTest : public ::testing::Test {
 protected:
-    StartupTest() {
+    StartupTest()
+    {
         locations.dataFolder = dir.file("data") + "/";
         locations.configFolder = dir.file("config/quillane") + "/";
         locations.cacheFolder = dir.file("cache/quillane") + "/";
@@ -31,13 +32,15 @@ protected:
             fs::create_directories(folder);
     }
 
-    WizardStartup start() const {
+    WizardStartup start() const
+    {
         WizardStartup startup(locations);
         startup.initialise(settings);
         return startup;
     }
 
-    void addFrames(int count) const {
+    void addFrames(int count) const
+    {
         fs::create_directories(locations.dataFolder + "Frame");
         for (int i = 0; i < count; ++i)
             WriteFile(locations.dataFolder + "Frame/" + kFrames[i], "BM");
@@ -48,7 +51,8 @@ protected:
     SettingsFile settings{dir.file("config/quillane/Quillane.ini")};
 };
 
-TEST_F(StartupTest, FirstRunMakesTheWorkFoldersAndWritesTheFolderKeys) {
+TEST_F(StartupTest, FirstRunMakesTheWorkFoldersAndWritesTheFolderKeys)
+{
     const WizardStartup startup = start();
     EXPECT_TRUE(startup.wasFirstRun());
 
@@ -77,7 +81,8 @@ TEST_F(StartupTest, FirstRunMakesTheWorkFoldersAndWritesTheFolderKeys) {
     EXPECT_EQ(settings.readInt(kProgramData, "ButtonCheck", -1), 1);
 }
 
-TEST_F(StartupTest, WithoutDesktopFoldersTheDataFolderStandsIn) {
+TEST_F(StartupTest, WithoutDesktopFoldersTheDataFolderStandsIn)
+{
     locations.documentsFolder.clear();
     locations.picturesFolder.clear();
     start();
@@ -87,7 +92,8 @@ TEST_F(StartupTest, WithoutDesktopFoldersTheDataFolderStandsIn) {
     EXPECT_TRUE(fs::is_directory(locations.dataFolder + "Pictures"));
 }
 
-TEST_F(StartupTest, LaterRunsReadTheSettingsAndNeverRecreateTheWorkFolders) {
+TEST_F(StartupTest, LaterRunsReadTheSettingsAndNeverRecreateTheWorkFolders)
+{
     start();
     settings.writeString(kHistoryData, "InportDirName", "/photos/trip");
     settings.writeInt(kHistoryData, "SizeType", 2);
@@ -102,7 +108,8 @@ TEST_F(StartupTest, LaterRunsReadTheSettingsAndNeverRecreateTheWorkFolders) {
     EXPECT_EQ(startup.settings().editDirName, dir.file("cache/quillane/Temp/Edit"));
 }
 
-TEST_F(StartupTest, DeletingTheSettingsFileMakesTheNextStartAFirstRun) {
+TEST_F(StartupTest, DeletingTheSettingsFileMakesTheNextStartAFirstRun)
+{
     start();
     settings.writeString(kHistoryData, "InportDirName", "/photos/trip");
     fs::remove_all(dir.file("cache/quillane/Temp/ReSize"));
@@ -114,7 +121,8 @@ TEST_F(StartupTest, DeletingTheSettingsFileMakesTheNextStartAFirstRun) {
     EXPECT_EQ(settings.readString(kHistoryData, "InportDirName"), dir.file("Pictures"));
 }
 
-TEST_F(StartupTest, EveryStartResetsTheCounts) {
+TEST_F(StartupTest, EveryStartResetsTheCounts)
+{
     start();
     settings.writeInt(kHistoryData, "ConvertCount", 5);
     settings.writeInt(kHistoryData, "PreviewCount", 3);
@@ -123,7 +131,8 @@ TEST_F(StartupTest, EveryStartResetsTheCounts) {
     EXPECT_EQ(settings.readInt(kHistoryData, "PreviewCount", -1), 0);
 }
 
-TEST_F(StartupTest, FrameCheckNeedsAllFiveFrames) {
+TEST_F(StartupTest, FrameCheckNeedsAllFiveFrames)
+{
     addFrames(4);
     EXPECT_EQ(start().frameCheck(), 0);
     EXPECT_EQ(settings.readInt(kProgramData, "FrameCheck", -1), 0);
@@ -132,7 +141,8 @@ TEST_F(StartupTest, FrameCheckNeedsAllFiveFrames) {
     EXPECT_EQ(settings.readInt(kProgramData, "FrameCheck", -1), 1);
 }
 
-TEST_F(StartupTest, TheManualVariantFollowsTheSampleFolder) {
+TEST_F(StartupTest, TheManualVariantFollowsTheSampleFolder)
+{
     WriteFile(locations.dataFolder + "Quillane_h.pdf", "%PDF");
     WizardStartup startup = start();
     EXPECT_EQ(startup.manualPath(), locations.dataFolder + "Quillane_h.pdf");
@@ -148,7 +158,8 @@ TEST_F(StartupTest, TheManualVariantFollowsTheSampleFolder) {
 
 // The same user may start a build tree and an installed copy: each finds
 // its own frames and manual.
-TEST_F(StartupTest, TheDataFolderIsTheRunningProgramsOwn) {
+TEST_F(StartupTest, TheDataFolderIsTheRunningProgramsOwn)
+{
     start();
     locations.dataFolder = dir.file("installed/share/quillane") + "/";
     fs::create_directories(locations.dataFolder);

@@ -28,14 +28,16 @@ const QColor Background(0xFF, 0x00, 0x00);
 const QColor StateColours[4] = {QColor(0x10, 0x10, 0x10), QColor(0x20, 0x80, 0x20),
                                 QColor(0x30, 0x30, 0xC0), QColor(0x90, 0x90, 0x90)};
 
-QPixmap filled(QSize size, const QColor& colour) {
+QPixmap filled(QSize size, const QColor& colour)
+{
     QPixmap pixmap(size);
     pixmap.fill(colour);
     return pixmap;
 }
 
 // A parent with a plain red background, so that see-through parts show red.
-std::unique_ptr<QWidget> redParent() {
+std::unique_ptr<QWidget> redParent()
+{
     auto parent = std::make_unique<QWidget>();
     QPalette palette;
     palette.setColor(QPalette::Window, Background);
@@ -46,23 +48,27 @@ std::unique_ptr<QWidget> redParent() {
 }
 
 // The colour the parent shows at a point of a child, after painting both.
-QColor shownAt(QWidget& parent, QWidget& child, QPoint point) {
+QColor shownAt(QWidget& parent, QWidget& child, QPoint point)
+{
     const QImage image = parent.grab().toImage();
     return image.pixelColor(child.mapTo(&parent, point));
 }
 
-void sendEnter(QWidget& widget) {
+void sendEnter(QWidget& widget)
+{
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), widget.mapToGlobal(QPointF(2, 2)));
     QCoreApplication::sendEvent(&widget, &enter);
 }
 
-void sendMove(QWidget& widget, QPoint at) {
+void sendMove(QWidget& widget, QPoint at)
+{
     QMouseEvent move(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&widget, &move);
 }
 
-void sendLeave(QWidget& widget) {
+void sendLeave(QWidget& widget)
+{
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&widget, &leave);
 }
@@ -98,7 +104,8 @@ private slots:
     void hyperLinkOpensItsAddress();
 };
 
-void ControlsTest::pictureButtonLitByPageStaysLitUnderThePointer() {
+void ControlsTest::pictureButtonLitByPageStaysLitUnderThePointer()
+{
     CImageButton button;
     button.resize(40, 20);
     button.SetState(CImageButton::Lit);
@@ -110,7 +117,8 @@ void ControlsTest::pictureButtonLitByPageStaysLitUnderThePointer() {
     QCOMPARE(button.state(), int(CImageButton::Lit));
 }
 
-void ControlsTest::pictureButtonHoversAndReturnsToNormal() {
+void ControlsTest::pictureButtonHoversAndReturnsToNormal()
+{
     CImageButton button;
     button.resize(40, 20);
     sendEnter(button);
@@ -121,7 +129,8 @@ void ControlsTest::pictureButtonHoversAndReturnsToNormal() {
     QCOMPARE(button.state(), int(CImageButton::Normal));
 }
 
-void ControlsTest::pictureButtonStaysLitAfterRelease() {
+void ControlsTest::pictureButtonStaysLitAfterRelease()
+{
     CImageButton button;
     button.resize(40, 20);
     QSignalSpy clicked(&button, &QAbstractButton::clicked);
@@ -140,7 +149,8 @@ void ControlsTest::pictureButtonStaysLitAfterRelease() {
     QCOMPARE(button.state(), int(CImageButton::Normal));
 }
 
-void ControlsTest::pictureButtonStatesSwitchEnabling() {
+void ControlsTest::pictureButtonStatesSwitchEnabling()
+{
     CImageButton button;
     QCOMPARE(button.SetState(CImageButton::Disabled), int(CImageButton::Normal));
     QVERIFY(!button.isEnabled());
@@ -150,7 +160,8 @@ void ControlsTest::pictureButtonStatesSwitchEnabling() {
     QCOMPARE(button.state(), int(CImageButton::Disabled));
 }
 
-void ControlsTest::pictureButtonDrawsThePictureOfItsState() {
+void ControlsTest::pictureButtonDrawsThePictureOfItsState()
+{
     CImageButton button;
     button.setPictures(filled({20, 10}, StateColours[0]), filled({20, 10}, StateColours[1]),
                        filled({20, 10}, StateColours[2]), filled({20, 10}, StateColours[3]));
@@ -166,7 +177,8 @@ void ControlsTest::pictureButtonDrawsThePictureOfItsState() {
     QCOMPARE(button.grab().toImage().pixelColor(10, 5), StateColours[0]);
 }
 
-void ControlsTest::hoverButtonDrawsItsImageListEntries() {
+void ControlsTest::hoverButtonDrawsItsImageListEntries()
+{
     auto parent = redParent();
     auto* button = new CHoverButton(parent.get());
     button->setGeometry(10, 10, 20, 10);
@@ -180,7 +192,8 @@ void ControlsTest::hoverButtonDrawsItsImageListEntries() {
     QCOMPARE(shownAt(*parent, *button, {10, 5}), Background);
 }
 
-void ControlsTest::transparentImageShowsTheParentThrough_data() {
+void ControlsTest::transparentImageShowsTheParentThrough_data()
+{
     QTest::addColumn<bool>("viewer");
     QTest::addColumn<QColor>("seeThrough");
     QTest::addColumn<QColor>("kept");
@@ -188,7 +201,8 @@ void ControlsTest::transparentImageShowsTheParentThrough_data() {
     QTest::newRow("preview margin") << true << QColor(0xC1, 0xC4, 0xCA) << QColor(0xFF, 0x00, 0xFF);
 }
 
-void ControlsTest::transparentImageShowsTheParentThrough() {
+void ControlsTest::transparentImageShowsTheParentThrough()
+{
     QFETCH(bool, viewer);
     QFETCH(QColor, seeThrough);
     QFETCH(QColor, kept);
@@ -208,7 +222,8 @@ void ControlsTest::transparentImageShowsTheParentThrough() {
     QCOMPARE(shownAt(*parent, *image, {30, 30}), Background);  // not covered
 }
 
-void ControlsTest::driveListDrawsIconAndTextAtTheirOffsets() {
+void ControlsTest::driveListDrawsIconAndTextAtTheirOffsets()
+{
     QImage canvas(120, 16, QImage::Format_RGB32);
     canvas.fill(Qt::white);
     QPalette palette;
@@ -243,7 +258,8 @@ void ControlsTest::driveListDrawsIconAndTextAtTheirOffsets() {
     QCOMPARE(canvas.pixelColor(60, 8), QColor(Qt::darkBlue));
 }
 
-void ControlsTest::driveListKeepsDriveTypes() {
+void ControlsTest::driveListKeepsDriveTypes()
+{
     CDriveCmb drives;
     drives.addDrive(QStringLiteral("/ ルート"), {}, 3);
     QCOMPARE(drives.addDrive(QStringLiteral("/media/card カード"), {}, 2), 1);
@@ -254,7 +270,8 @@ void ControlsTest::driveListKeepsDriveTypes() {
              CDriveCmb::ItemHeight);
 }
 
-void ControlsTest::folderChooserHasItsTitleAndButtons() {
+void ControlsTest::folderChooserHasItsTitleAndButtons()
+{
     CFolderDialog dialog(QStringLiteral("保存先を選んでください。"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("　フォルダの参照　"));
     QCOMPARE(dialog.okButton()->text(), QStringLiteral("選択"));
@@ -262,7 +279,8 @@ void ControlsTest::folderChooserHasItsTitleAndButtons() {
     QCOMPARE(dialog.prompt(), QStringLiteral("保存先を選んでください。"));
 }
 
-void ControlsTest::folderChooserPreselectsTheStartFolder() {
+void ControlsTest::folderChooserPreselectsTheStartFolder()
+{
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("写真/夏")));
     const QString folder = dir.path() + QStringLiteral("/写真/夏");
@@ -276,7 +294,8 @@ void ControlsTest::folderChooserPreselectsTheStartFolder() {
     QCOMPARE(dialog.DoModal(folder), 0);
 }
 
-void ControlsTest::folderChooserMakesANewFolder() {
+void ControlsTest::folderChooserMakesANewFolder()
+{
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("新しいフォルダー")));
     CFolderDialog dialog(QString{});
@@ -286,7 +305,8 @@ void ControlsTest::folderChooserMakesANewFolder() {
     QCOMPARE(dialog.GetFolderPath(), dir.path() + QStringLiteral("/新しいフォルダー (2)"));
 }
 
-void ControlsTest::iconButtonSwitchesIconsByStyle() {
+void ControlsTest::iconButtonSwitchesIconsByStyle()
+{
     CXPStyleButtonST button;
     button.resize(60, 24);
     button.SetIcon(QIcon(filled({16, 16}, Qt::yellow)), QIcon(filled({16, 16}, Qt::gray)));
@@ -308,7 +328,8 @@ void ControlsTest::iconButtonSwitchesIconsByStyle() {
     QVERIFY(!button.showsActiveIcon());
 }
 
-void ControlsTest::sliderLetsTheParentShowThrough() {
+void ControlsTest::sliderLetsTheParentShowThrough()
+{
     auto parent = redParent();
     auto* slider = new CTransSlider(Qt::Horizontal, parent.get());
     slider->setGeometry(0, 0, 100, 40);
@@ -325,7 +346,8 @@ struct ColourMessage {
     bool operator==(const ColourMessage&) const = default;
 };
 
-QList<ColourMessage> recordMessages(CColourPickerXP& picker, const std::function<void()>& act) {
+QList<ColourMessage> recordMessages(CColourPickerXP& picker, const std::function<void()>& act)
+{
     QList<ColourMessage> messages;
     QObject::connect(&picker, &CColourPickerXP::colourMessage,
                      [&](int message, quint32 colour, int id) {
@@ -338,7 +360,8 @@ QList<ColourMessage> recordMessages(CColourPickerXP& picker, const std::function
 
 }  // namespace
 
-void ControlsTest::colourPickerReportsAChoiceInOrder() {
+void ControlsTest::colourPickerReportsAChoiceInOrder()
+{
     CColourPickerXP picker(1090);
     picker.setColour(Qt::black);
     const auto messages =
@@ -350,7 +373,8 @@ void ControlsTest::colourPickerReportsAChoiceInOrder() {
     QCOMPARE(picker.colour(), QColor(0x11, 0x22, 0x33));
 }
 
-void ControlsTest::colourPickerReportsTheSameColourWithoutChange() {
+void ControlsTest::colourPickerReportsTheSameColourWithoutChange()
+{
     CColourPickerXP picker(7);
     picker.setColour(QColor(0x11, 0x22, 0x33));
     const auto messages =
@@ -360,7 +384,8 @@ void ControlsTest::colourPickerReportsTheSameColourWithoutChange() {
     QCOMPARE(messages, expected);
 }
 
-void ControlsTest::colourPickerReportsACancelInOrder() {
+void ControlsTest::colourPickerReportsACancelInOrder()
+{
     CColourPickerXP picker(7);
     picker.setColour(QColor(0x01, 0x02, 0x03));
     const auto messages = recordMessages(picker, [&] {
@@ -374,12 +399,14 @@ void ControlsTest::colourPickerReportsACancelInOrder() {
     QCOMPARE(picker.colour(), QColor(0x01, 0x02, 0x03));
 }
 
-void ControlsTest::colourRefIsBlueGreenRed() {
+void ControlsTest::colourRefIsBlueGreenRed()
+{
     QCOMPARE(CColourPickerXP::toColorRef(QColor(0xC1, 0xC4, 0xCA)), 0xCAC4C1u);
     QCOMPARE(CColourPickerXP::fromColorRef(0xCAC4C1), QColor(0xC1, 0xC4, 0xCA));
 }
 
-void ControlsTest::resizeMovesEdgesByTheirFactors_data() {
+void ControlsTest::resizeMovesEdgesByTheirFactors_data()
+{
     QTest::addColumn<QList<double>>("factors");
     QTest::addColumn<QRect>("expected");
     // The control starts at 10,10 size 50 x 20; the dialog grows by 40 x 20.
@@ -389,7 +416,8 @@ void ControlsTest::resizeMovesEdgesByTheirFactors_data() {
     QTest::newRow("half") << QList<double>{0.5, 0, 0.5, 0} << QRect(30, 10, 50, 20);
 }
 
-void ControlsTest::resizeMovesEdgesByTheirFactors() {
+void ControlsTest::resizeMovesEdgesByTheirFactors()
+{
     QFETCH(QList<double>, factors);
     QFETCH(QRect, expected);
     CResizeDialog dialog;
@@ -402,7 +430,8 @@ void ControlsTest::resizeMovesEdgesByTheirFactors() {
     QCOMPARE(control->geometry(), expected);
 }
 
-void ControlsTest::resizeAddsFactorsOnASecondRegistration() {
+void ControlsTest::resizeAddsFactorsOnASecondRegistration()
+{
     CResizeDialog dialog;
     dialog.resize(200, 100);
     dialog.SetTrackingBounds(QSize(150, 80));
@@ -416,7 +445,8 @@ void ControlsTest::resizeAddsFactorsOnASecondRegistration() {
     QCOMPARE(dialog.minimumSize(), QSize(150, 80));
 }
 
-void ControlsTest::hyperLinkOpensItsAddress() {
+void ControlsTest::hyperLinkOpensItsAddress()
+{
     RecordingOpener opener;
     CHyperLink link(QStringLiteral("ホームページ"));
     link.resize(100, 20);

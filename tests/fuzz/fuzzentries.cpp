@@ -10,7 +10,8 @@ namespace {
 
 // A decoded picture is also turned and written again, so that whatever the
 // decoder hands out is a bitmap the rest of the library can work on.
-int Exercise(int status, const Dib& dib) {
+int Exercise(int status, const Dib& dib)
+{
     if (status == BQ_OK)
         EncodeBmp(OrientDib(dib, Orientation::Transpose));
     return status;
@@ -20,7 +21,8 @@ int Exercise(int status, const Dib& dib) {
 
 // Reads the header, and decodes what it accepts.
 template <typename ReadInfo, typename Decode>
-int ReadAndDecode(const std::uint8_t* data, std::size_t size, ReadInfo readInfo, Decode decode) {
+int ReadAndDecode(const std::uint8_t* data, std::size_t size, ReadInfo readInfo, Decode decode)
+{
     const ByteSpan bytes(data, size);
     PictureInfo info;
     Dib dib;
@@ -28,11 +30,13 @@ int ReadAndDecode(const std::uint8_t* data, std::size_t size, ReadInfo readInfo,
     return status == BQ_OK ? Exercise(decode(bytes, dib), dib) : status;
 }
 
-int FuzzBmpDecoder(const std::uint8_t* data, std::size_t size) {
+int FuzzBmpDecoder(const std::uint8_t* data, std::size_t size)
+{
     return ReadAndDecode(data, size, ReadBmpInfo, DecodeBmp);
 }
 
-int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size) {
+int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size)
+{
     const ByteSpan bytes(data, size);
     PictureInfo info;
     const int status = ReadJpegInfo(bytes, info);
@@ -44,6 +48,7 @@ int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size) {
     return Exercise(DecodeJpeg(bytes, 1, full), full);
 }
 
-int FuzzPngDecoder(const std::uint8_t* data, std::size_t size) {
+int FuzzPngDecoder(const std::uint8_t* data, std::size_t size)
+{
     return ReadAndDecode(data, size, ReadPngInfo, DecodePng);
 }

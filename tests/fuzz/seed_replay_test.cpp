@@ -15,7 +15,8 @@ namespace {
 
 using Entry = int (*)(const std::uint8_t*, std::size_t);
 
-void ReplaySeeds(const char* folder, Entry entry) {
+void ReplaySeeds(const char* folder, Entry entry)
+{
     const std::filesystem::path dir = std::filesystem::path(QUILLANE_FUZZ_SEED_DIR) / folder;
     int seen = 0;
     for (const auto& file : std::filesystem::directory_iterator(dir)) {
@@ -33,19 +34,23 @@ void ReplaySeeds(const char* folder, Entry entry) {
     EXPECT_GE(seen, 3);
 }
 
-TEST(FuzzSeeds, Bmp) {
+TEST(FuzzSeeds, Bmp)
+{
     ReplaySeeds("bmp", FuzzBmpDecoder);
 }
-TEST(FuzzSeeds, Jpeg) {
+TEST(FuzzSeeds, Jpeg)
+{
     ReplaySeeds("jpeg", FuzzJpegDecoder);
 }
-TEST(FuzzSeeds, Png) {
+TEST(FuzzSeeds, Png)
+{
     ReplaySeeds("png", FuzzPngDecoder);
 }
 
 // The container reader's entry aborts when extraction breaks its promises,
 // whatever the input; it returns 0 for every seed.
-TEST(FuzzSeeds, OpgExtract) {
+TEST(FuzzSeeds, OpgExtract)
+{
     const std::filesystem::path dir = std::filesystem::path(QUILLANE_FUZZ_SEED_DIR) / "opgextract";
     int seen = 0;
     for (const auto& file : std::filesystem::directory_iterator(dir)) {

@@ -21,12 +21,14 @@ constexpr RgbQuad kKey{8, 8, 8, 0};
 constexpr RgbQuad kMargin{0xCA, 0xC4, 0xC1, 0};
 constexpr RgbQuad kPicture{50, 100, 200, 0};
 
-void WriteBmp(const std::string& path, const Dib& dib) {
+void WriteBmp(const std::string& path, const Dib& dib)
+{
     const ByteBuffer bytes = EncodeBmp(dib);
     WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
-Dib ReadBmp(const std::string& path) {
+Dib ReadBmp(const std::string& path)
+{
     const std::string bytes = ReadFile(path);
     Dib dib;
     EXPECT_EQ(
@@ -39,12 +41,14 @@ Dib ReadBmp(const std::string& path) {
 class EngineTest : public testing::Test {
 protected:
     // The size of the engine's current image.
-    std::pair<int, int> currentSize() {
+    std::pair<int, int> currentSize()
+    {
         BitmapInfoHeader header;
         EXPECT_TRUE(engine.GetInfoHeader(header, ImageForm::Current));
         return {header.biWidth, header.biHeight};
     }
-    Dib current() {
+    Dib current()
+    {
         Dib dib;
         EXPECT_EQ(engine.Copy(dib, ImageForm::Current), 0);
         return dib;
@@ -54,7 +58,8 @@ protected:
     TempDir dir;
 };
 
-TEST_F(EngineTest, KindSizes) {
+TEST_F(EngineTest, KindSizes)
+{
     const int expected[][3] = {{1, 96, 96},   {2, 144, 80},  {3, 92, 48}, {4, 444, 240},
                                {5, 496, 240}, {6, 496, 240}, {0, 0, 0},   {7, 0, 0}};
     for (const auto& e : expected) {
@@ -65,7 +70,8 @@ TEST_F(EngineTest, KindSizes) {
     }
 }
 
-TEST_F(EngineTest, FitResizeArithmetic) {
+TEST_F(EngineTest, FitResizeArithmetic)
+{
     const struct {
         int w, h, targetW, targetH, outW, outH;
     } cases[] = {
@@ -92,7 +98,8 @@ TEST_F(EngineTest, FitResizeArithmetic) {
     }
 }
 
-TEST_F(EngineTest, FitResizeInsideArithmetic) {
+TEST_F(EngineTest, FitResizeInsideArithmetic)
+{
     const struct {
         int w, h, targetW, targetH, outW, outH;
     } cases[] = {
@@ -111,7 +118,8 @@ TEST_F(EngineTest, FitResizeInsideArithmetic) {
     }
 }
 
-TEST_F(EngineTest, NothingToMeasure) {
+TEST_F(EngineTest, NothingToMeasure)
+{
     int w = 0, h = 0;
     EXPECT_EQ(engine.FitResize(444, 240, ImageForm::Source, w, h), -1);
     EXPECT_EQ(engine.FitResizeInside(444, 240, ImageForm::Current, w, h), -1);
@@ -123,7 +131,8 @@ TEST_F(EngineTest, NothingToMeasure) {
 
 // 300 x 200 to kind 4 in each scaling mode: the size reached and where the
 // margins fall.
-TEST_F(EngineTest, ConvertToKindFourInEachMode) {
+TEST_F(EngineTest, ConvertToKindFourInEachMode)
+{
     const std::string source = dir.file("photo.bmp");
     WriteBmp(source, SolidDib(300, 200, kPicture));
     const struct {
@@ -153,7 +162,8 @@ TEST_F(EngineTest, ConvertToKindFourInEachMode) {
     }
 }
 
-TEST_F(EngineTest, SmallKindsHaveMarginsInTheMarginColourThatStayUnlifted) {
+TEST_F(EngineTest, SmallKindsHaveMarginsInTheMarginColourThatStayUnlifted)
+{
     const std::string source = dir.file("black.bmp");
     WriteBmp(source, SolidDib(300, 200, kBlack));
     const std::string out = dir.file("preview.bmp");
@@ -170,7 +180,8 @@ TEST_F(EngineTest, SmallKindsHaveMarginsInTheMarginColourThatStayUnlifted) {
     }
 }
 
-TEST_F(EngineTest, LiftNearBlackTable) {
+TEST_F(EngineTest, LiftNearBlackTable)
+{
     const struct {
         RgbQuad before, after;  // blue, green, red
     } cases[] = {
@@ -191,7 +202,8 @@ TEST_F(EngineTest, LiftNearBlackTable) {
     EXPECT_EQ(engine.LiftNearBlack(ImageForm::Current), -1);
 }
 
-TEST_F(EngineTest, ReplaceColorChangesExactMatchesOnly) {
+TEST_F(EngineTest, ReplaceColorChangesExactMatchesOnly)
+{
     Dib dib = QuadrantDib(4, 2, kMargin, {0xCA, 0xC4, 0xC0, 0}, kMargin, kWhite);
     ASSERT_EQ(engine.ReplaceColor(dib, QL_MARGIN_COLOR, QL_KEY_COLOR), 0);
     EXPECT_EQ(dib.pixel(0, 0), kKey);
@@ -201,7 +213,8 @@ TEST_F(EngineTest, ReplaceColorChangesExactMatchesOnly) {
     EXPECT_EQ(engine.ReplaceColor(paletted, 0, 1), 1);
 }
 
-TEST_F(EngineTest, AdjustToneArithmetic) {
+TEST_F(EngineTest, AdjustToneArithmetic)
+{
     // brightness 10, contrast 50: x = 256 / 156; v becomes trunc(v x - 50 + 10).
     Dib dib(3, 1, 24);
     dib.setPixel(0, 0, {100, 100, 100, 0});
@@ -232,7 +245,8 @@ TEST_F(EngineTest, AdjustToneArithmetic) {
     EXPECT_EQ(toned.palette()[1], (RgbQuad{0, 0, 0, 0}));
 }
 
-TEST_F(EngineTest, SaveImageChoosesTheFormatByExtension) {
+TEST_F(EngineTest, SaveImageChoosesTheFormatByExtension)
+{
     const Dib picture = GradientDib(16, 8);
     const struct {
         const char* name;
@@ -256,7 +270,8 @@ TEST_F(EngineTest, SaveImageChoosesTheFormatByExtension) {
     }
 }
 
-TEST_F(EngineTest, SaveImageLeavesNoPartialFile) {
+TEST_F(EngineTest, SaveImageLeavesNoPartialFile)
+{
     const std::string path = dir.file("missing-folder/out.bmp");
     EXPECT_NE(engine.SaveImage(path, 0, GradientDib(4, 4), 95), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -264,7 +279,8 @@ TEST_F(EngineTest, SaveImageLeavesNoPartialFile) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST_F(EngineTest, IsPictureFile) {
+TEST_F(EngineTest, IsPictureFile)
+{
     const std::string plain = dir.file("plain.BMP");
     WriteBmp(plain, GradientDib(4, 4));
     std::string rle = ReadFile(plain);
@@ -291,7 +307,8 @@ TEST_F(EngineTest, IsPictureFile) {
 }
 
 // Noise compresses badly: a large JPEG at any quality.
-Dib NoiseDib(int width, int height, unsigned seed) {
+Dib NoiseDib(int width, int height, unsigned seed)
+{
     std::mt19937 random(seed);
     Dib dib(width, height, 24);
     for (std::uint8_t& b : dib.bits())
@@ -299,7 +316,8 @@ Dib NoiseDib(int width, int height, unsigned seed) {
     return dib;
 }
 
-TEST_F(EngineTest, ConvertFileSavesSmallJpegsOnceAtQuality95) {
+TEST_F(EngineTest, ConvertFileSavesSmallJpegsOnceAtQuality95)
+{
     const std::string source = dir.file("small.bmp");
     WriteBmp(source, GradientDib(496, 240));
     ASSERT_EQ(engine.ConvertFile(source, dir.file("small.jpg"), QL_FORMAT_JPEG), 0);
@@ -309,7 +327,8 @@ TEST_F(EngineTest, ConvertFileSavesSmallJpegsOnceAtQuality95) {
     EXPECT_FALSE(engine.IsLoaded());
 }
 
-TEST_F(EngineTest, ConvertFileLowersTheQualityUntilTheJpegFits) {
+TEST_F(EngineTest, ConvertFileLowersTheQualityUntilTheJpegFits)
+{
     const std::string source = dir.file("noise.bmp");
     WriteBmp(source, NoiseDib(496, 240, 1));
     const std::string out = dir.file("opening.jpg");
@@ -323,7 +342,8 @@ TEST_F(EngineTest, ConvertFileLowersTheQualityUntilTheJpegFits) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
-TEST_F(EngineTest, ConvertFileFailsWhenNoQualityFitsAndKeepsTheOldFile) {
+TEST_F(EngineTest, ConvertFileFailsWhenNoQualityFitsAndKeepsTheOldFile)
+{
     const std::string source = dir.file("huge-noise.bmp");
     WriteBmp(source, NoiseDib(1600, 1200, 2));
     const std::string out = dir.file("opening.jpg");
@@ -333,7 +353,8 @@ TEST_F(EngineTest, ConvertFileFailsWhenNoQualityFitsAndKeepsTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
-TEST_F(EngineTest, FileConversionsOfUnreadableSourcesWriteNothing) {
+TEST_F(EngineTest, FileConversionsOfUnreadableSourcesWriteNothing)
+{
     WriteFile(dir.file("truncated.jpg"), MakeJpeg(GradientDib(64, 64)).substr(0, 400));
     WriteFile(dir.file("empty.png"), "");
     for (const std::string name : {"missing.bmp", "truncated.jpg", "empty.png"}) {
@@ -349,7 +370,8 @@ TEST_F(EngineTest, FileConversionsOfUnreadableSourcesWriteNothing) {
     EXPECT_EQ(engine.LoadFile(""), -1);
 }
 
-TEST_F(EngineTest, ReplaceColorFileTurnsMarginsIntoTheKeyColour) {
+TEST_F(EngineTest, ReplaceColorFileTurnsMarginsIntoTheKeyColour)
+{
     const std::string source = dir.file("edited.bmp");
     Dib paletted(4, 2, 8);
     paletted.setPalette({kMargin, kWhite});
@@ -365,7 +387,8 @@ TEST_F(EngineTest, ReplaceColorFileTurnsMarginsIntoTheKeyColour) {
     EXPECT_EQ(out.pixel(3, 0), kKey);
 }
 
-TEST_F(EngineTest, BlendAndOverlayFiles) {
+TEST_F(EngineTest, BlendAndOverlayFiles)
+{
     WriteBmp(dir.file("a.bmp"), SolidDib(444, 240, {100, 100, 100, 0}));
     WriteBmp(dir.file("b.bmp"), QuadrantDib(444, 240, {200, 200, 200, 0}, kMargin, kKey, kWhite));
     WriteBmp(dir.file("m.bmp"),
@@ -404,7 +427,8 @@ TEST_F(EngineTest, BlendAndOverlayFiles) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.bmp")));
 }
 
-TEST_F(EngineTest, ImageFormsAndRelease) {
+TEST_F(EngineTest, ImageFormsAndRelease)
+{
     const Dib picture = QuadrantDib(6, 4);
     EXPECT_EQ(engine.SetDib(nullptr), 0);
     EXPECT_EQ(engine.Release(QL_RELEASE_SOURCE), -1);
@@ -439,7 +463,8 @@ TEST_F(EngineTest, ImageFormsAndRelease) {
 // A large JPEG is decoded small for a thumbnail, yet the engine reports and
 // fits by its true size, and the thumbnail matches one made from the full
 // picture.
-TEST_F(EngineTest, ShrinkOnLoadKeepsTheTrueSizeAndTheResult) {
+TEST_F(EngineTest, ShrinkOnLoadKeepsTheTrueSizeAndTheResult)
+{
     const Dib photo = QuadrantDib(1600, 1200);
     const std::string path = dir.file("photo.jpg");
     WriteFile(path, MakeJpeg(photo, {JpegKind::Baseline, 90, 6}));
@@ -466,7 +491,8 @@ TEST_F(EngineTest, ShrinkOnLoadKeepsTheTrueSizeAndTheResult) {
     EXPECT_GT(Psnr(thumbnail, reference), 30.0);
 }
 
-TEST_F(EngineTest, RefusesPicturesAboveThePixelLimit) {
+TEST_F(EngineTest, RefusesPicturesAboveThePixelLimit)
+{
     // A BMP header claiming 20000 x 20000 pixels.
     std::string bmp = [] {
         const ByteBuffer b = EncodeBmp(GradientDib(4, 4));
@@ -483,7 +509,8 @@ TEST_F(EngineTest, RefusesPicturesAboveThePixelLimit) {
 
 // Two threads each run load, convert and copy sequences under the lock;
 // every result must be the size of its own thread's picture.
-TEST_F(EngineTest, LockedSequencesDoNotInterleave) {
+TEST_F(EngineTest, LockedSequencesDoNotInterleave)
+{
     WriteBmp(dir.file("wide.bmp"), SolidDib(200, 100, kPicture));
     WriteBmp(dir.file("tall.bmp"), SolidDib(100, 200, kPicture));
     const auto run = [&](const std::string& name, int expectedWidth, int& failures) {

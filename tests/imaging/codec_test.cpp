@@ -18,16 +18,19 @@
 
 namespace {
 
-ByteSpan Bytes(const std::string& s) {
+ByteSpan Bytes(const std::string& s)
+{
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-void Put32(std::string& out, std::uint32_t v) {
+void Put32(std::string& out, std::uint32_t v)
+{
     for (int i = 0; i < 4; ++i)
         out += static_cast<char>(v >> (8 * i));
 }
 
-void Put16(std::string& out, std::uint32_t v) {
+void Put16(std::string& out, std::uint32_t v)
+{
     out += static_cast<char>(v);
     out += static_cast<char>(v >> 8);
 }
@@ -45,7 +48,8 @@ struct BmpSpec {
     std::vector<std::string> rows;
 };
 
-std::string BuildBmp(const BmpSpec& spec) {
+std::string BuildBmp(const BmpSpec& spec)
+{
     std::string info;
     Put32(info, spec.headerSize);
     if (spec.headerSize == 12) {
@@ -94,14 +98,16 @@ std::string BuildBmp(const BmpSpec& spec) {
     return file + info + pixels;
 }
 
-std::string Raw(std::initializer_list<int> bytes) {
+std::string Raw(std::initializer_list<int> bytes)
+{
     std::string out;
     for (const int b : bytes)
         out += static_cast<char>(b);
     return out;
 }
 
-std::string Bgr(std::initializer_list<std::uint32_t> colours) {
+std::string Bgr(std::initializer_list<std::uint32_t> colours)
+{
     std::string out;
     for (const std::uint32_t c : colours) {
         out += static_cast<char>(c & 0xFF);
@@ -111,7 +117,8 @@ std::string Bgr(std::initializer_list<std::uint32_t> colours) {
     return out;
 }
 
-RgbQuad Rgb(std::uint32_t c) {
+RgbQuad Rgb(std::uint32_t c)
+{
     return {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
             static_cast<std::uint8_t>(c >> 16), 0};
 }
@@ -124,7 +131,8 @@ struct BmpCase {
     std::vector<std::tuple<int, int, std::uint32_t>> pixels;
 };
 
-std::vector<BmpCase> BmpCases() {
+std::vector<BmpCase> BmpCases()
+{
     const std::string w1 = {'\x40'};  // 1 bit: pixel 0 black, pixel 1 white
     return {
         {"1bit",
@@ -188,7 +196,8 @@ std::vector<BmpCase> BmpCases() {
     };
 }
 
-TEST(BmpDecoder, ReadsEveryLayout) {
+TEST(BmpDecoder, ReadsEveryLayout)
+{
     for (const BmpCase& c : BmpCases()) {
         SCOPED_TRACE(c.name);
         const std::string file = BuildBmp(c.spec);
@@ -205,7 +214,8 @@ TEST(BmpDecoder, ReadsEveryLayout) {
     }
 }
 
-TEST(BmpDecoder, RefusesBrokenFiles) {
+TEST(BmpDecoder, RefusesBrokenFiles)
+{
     const BmpSpec good{40, 4, 4, 24, 0, {}, {}, std::vector<std::string>(4, Bgr({1, 2, 3, 4}))};
     const std::string file = BuildBmp(good);
     const auto patched = [&](std::size_t at, std::uint32_t value) {
@@ -244,7 +254,8 @@ TEST(BmpDecoder, RefusesBrokenFiles) {
     EXPECT_EQ(ReadPictureInfo(Bytes(huge), info), BQ_TOO_LARGE);
 }
 
-TEST(BmpEncoder, WritesTheUnitsLayout) {
+TEST(BmpEncoder, WritesTheUnitsLayout)
+{
     Dib dib(3, 2, 24);
     dib.setPixel(0, 0, Rgb(0x112233));  // top left
     dib.setPixel(0, 1, Rgb(0x445566));  // bottom left
@@ -276,7 +287,8 @@ TEST(BmpEncoder, WritesTheUnitsLayout) {
     EXPECT_EQ(back.bits(), dib.bits());
 }
 
-TEST(BmpEncoder, KeepsPalettedDepths) {
+TEST(BmpEncoder, KeepsPalettedDepths)
+{
     Dib dib(5, 3, 4);
     dib.setPalette({Rgb(0x000000), Rgb(0xFF8000), Rgb(0x0080FF)});
     dib.bits()[0] = 0x12;
@@ -289,7 +301,8 @@ TEST(BmpEncoder, KeepsPalettedDepths) {
 }
 
 // Quadrant centres of a w x h picture: top left, top right, bottom left, bottom right.
-void ExpectQuadrants(const Dib& dib, RgbQuad tl, RgbQuad tr, RgbQuad bl, RgbQuad br, int delta) {
+void ExpectQuadrants(const Dib& dib, RgbQuad tl, RgbQuad tr, RgbQuad bl, RgbQuad br, int delta)
+{
     const int w = dib.width(), h = dib.height();
     EXPECT_TRUE(NearColor(dib.pixel(w / 4, h / 4), tl, delta));
     EXPECT_TRUE(NearColor(dib.pixel(3 * w / 4, h / 4), tr, delta));
@@ -297,7 +310,8 @@ void ExpectQuadrants(const Dib& dib, RgbQuad tl, RgbQuad tr, RgbQuad bl, RgbQuad
     EXPECT_TRUE(NearColor(dib.pixel(3 * w / 4, 3 * h / 4), br, delta));
 }
 
-Dib DecodeWhole(const std::string& file, int minWidth = 0, int minHeight = 0) {
+Dib DecodeWhole(const std::string& file, int minWidth = 0, int minHeight = 0)
+{
     PictureInfo info;
     Dib dib;
     EXPECT_EQ(ReadPictureInfo(Bytes(file), info), BQ_OK);
@@ -305,7 +319,8 @@ Dib DecodeWhole(const std::string& file, int minWidth = 0, int minHeight = 0) {
     return dib;
 }
 
-TEST(JpegDecoder, ReadsEveryKind) {
+TEST(JpegDecoder, ReadsEveryKind)
+{
     const Dib picture = QuadrantDib(64, 32);
     for (const JpegKind kind : {JpegKind::Baseline, JpegKind::Progressive, JpegKind::Cmyk}) {
         SCOPED_TRACE(static_cast<int>(kind));
@@ -317,7 +332,8 @@ TEST(JpegDecoder, ReadsEveryKind) {
     }
 }
 
-TEST(JpegDecoder, GreyPicturesAreEightBitGrey) {
+TEST(JpegDecoder, GreyPicturesAreEightBitGrey)
+{
     const Dib picture = QuadrantDib(32, 32, kBlack, kWhite, Rgb(0x808080), kBlack);
     const std::string file = MakeJpeg(picture, {JpegKind::Grey});
     PictureInfo info;
@@ -333,7 +349,8 @@ TEST(JpegDecoder, GreyPicturesAreEightBitGrey) {
 
 // The stored picture for each EXIF orientation whose upright form is the
 // standard quadrant picture, 64 x 32.
-TEST(JpegDecoder, TurnsPicturesUprightByExifOrientation) {
+TEST(JpegDecoder, TurnsPicturesUprightByExifOrientation)
+{
     const RgbQuad R = kRed, G = kGreen, B = kBlue, W = kWhite;
     const struct {
         int orientation;
@@ -363,7 +380,8 @@ TEST(JpegDecoder, TurnsPicturesUprightByExifOrientation) {
     }
 }
 
-TEST(JpegDecoder, ShrinksOnLoadToTheSizeAsked) {
+TEST(JpegDecoder, ShrinksOnLoadToTheSizeAsked)
+{
     const std::string file = MakeJpeg(QuadrantDib(800, 600));
     PictureInfo info;
     ASSERT_EQ(ReadPictureInfo(Bytes(file), info), BQ_OK);
@@ -380,7 +398,8 @@ TEST(JpegDecoder, ShrinksOnLoadToTheSizeAsked) {
     }
 }
 
-TEST(JpegDecoder, RefusesTruncatedAndCorruptFiles) {
+TEST(JpegDecoder, RefusesTruncatedAndCorruptFiles)
+{
     const std::string file = MakeJpeg(GradientDib(64, 64));
     std::string zeroedScan = file;
     std::memset(zeroedScan.data() + 700, 0xFF, 40);
@@ -414,7 +433,8 @@ TEST(JpegDecoder, RefusesTruncatedAndCorruptFiles) {
     }
 }
 
-TEST(JpegEncoder, WritesBaselineAtTheQualityAsked) {
+TEST(JpegEncoder, WritesBaselineAtTheQualityAsked)
+{
     const Dib picture = GradientDib(96, 64);
     ByteBuffer high, low;
     ASSERT_EQ(EncodeJpeg(picture, 95, high), BQ_OK);
@@ -431,7 +451,8 @@ TEST(JpegEncoder, WritesBaselineAtTheQualityAsked) {
 // PNG files written with libpng's simplified interface.
 std::string MakePng(std::uint32_t format, int width, int height,
                     const std::vector<std::uint8_t>& pixels,
-                    const std::vector<std::uint8_t>& colormap = {}, int entries = 0) {
+                    const std::vector<std::uint8_t>& colormap = {}, int entries = 0)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
@@ -449,7 +470,8 @@ std::string MakePng(std::uint32_t format, int width, int height,
     return out;
 }
 
-TEST(PngDecoder, ReadsEveryColourType) {
+TEST(PngDecoder, ReadsEveryColourType)
+{
     const std::vector<std::uint8_t> rgba16 = [] {
         // 16-bit linear samples, stored as native 16-bit words.
         std::vector<std::uint16_t> words = {65535, 0, 0, 65535, 0, 0, 65535, 65535};
@@ -485,7 +507,8 @@ TEST(PngDecoder, ReadsEveryColourType) {
     }
 }
 
-TEST(PngDecoder, RefusesTruncatedFiles) {
+TEST(PngDecoder, RefusesTruncatedFiles)
+{
     const ByteBuffer file = [] {
         ByteBuffer out;
         EncodePng(GradientDib(64, 64), out);
@@ -502,7 +525,8 @@ TEST(PngDecoder, RefusesTruncatedFiles) {
     }
 }
 
-TEST(PngEncoder, RoundTripsExactly) {
+TEST(PngEncoder, RoundTripsExactly)
+{
     const Dib picture = GradientDib(37, 11);
     ByteBuffer file;
     ASSERT_EQ(EncodePng(picture, file), BQ_OK);

@@ -6,7 +6,8 @@
 
 #include <jpeglib.h>
 
-Dib GradientDib(int width, int height) {
+Dib GradientDib(int width, int height)
+{
     Dib dib(width, height, 24);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -16,7 +17,8 @@ Dib GradientDib(int width, int height) {
     return dib;
 }
 
-Dib SolidDib(int width, int height, RgbQuad colour) {
+Dib SolidDib(int width, int height, RgbQuad colour)
+{
     Dib dib(width, height, 24);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -25,7 +27,8 @@ Dib SolidDib(int width, int height, RgbQuad colour) {
 }
 
 Dib QuadrantDib(int width, int height, RgbQuad topLeft, RgbQuad topRight, RgbQuad bottomLeft,
-                RgbQuad bottomRight) {
+                RgbQuad bottomRight)
+{
     Dib dib(width, height, 24);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -36,12 +39,14 @@ Dib QuadrantDib(int width, int height, RgbQuad topLeft, RgbQuad topRight, RgbQua
     return dib;
 }
 
-bool NearColor(RgbQuad a, RgbQuad b, int delta) {
+bool NearColor(RgbQuad a, RgbQuad b, int delta)
+{
     return std::abs(a.rgbBlue - b.rgbBlue) <= delta && std::abs(a.rgbGreen - b.rgbGreen) <= delta &&
            std::abs(a.rgbRed - b.rgbRed) <= delta;
 }
 
-double Psnr(const Dib& a, const Dib& b) {
+double Psnr(const Dib& a, const Dib& b)
+{
     double squares = 0.0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
@@ -57,7 +62,8 @@ double Psnr(const Dib& a, const Dib& b) {
 namespace {
 
 // A minimal EXIF block: a TIFF header and one IFD holding the orientation.
-std::string ExifBlock(int orientation, bool bigEndian) {
+std::string ExifBlock(int orientation, bool bigEndian)
+{
     std::string tiff =
         bigEndian ? std::string("MM\0\x2A\0\0\0\x08", 8) : std::string("II\x2A\0\x08\0\0\0", 8);
     const auto put16 = [&](unsigned v) {
@@ -82,7 +88,8 @@ std::string ExifBlock(int orientation, bool bigEndian) {
 
 }  // namespace
 
-std::string MakeJpeg(const Dib& dib, const JpegOptions& options) {
+std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
+{
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);

@@ -13,7 +13,8 @@ namespace {
 
 // Fine detail that a point-sampling reduction turns into false patterns:
 // alternating one-pixel stripes over a slow gradient.
-Dib StripedDib(int width, int height) {
+Dib StripedDib(int width, int height)
+{
     Dib dib(width, height, 24);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -25,7 +26,8 @@ Dib StripedDib(int width, int height) {
 }
 
 // The exact area average of the source under each target pixel, in doubles.
-Dib AreaAverageReference(const Dib& source, int width, int height) {
+Dib AreaAverageReference(const Dib& source, int width, int height)
+{
     const double sx = static_cast<double>(source.width()) / width;
     const double sy = static_cast<double>(source.height()) / height;
     Dib out(width, height, 24);
@@ -52,7 +54,8 @@ Dib AreaAverageReference(const Dib& source, int width, int height) {
     return out;
 }
 
-TEST(Resample, ReductionsAverageAreasWithoutAliasing) {
+TEST(Resample, ReductionsAverageAreasWithoutAliasing)
+{
     const Dib source = StripedDib(400, 300);
     const struct {
         int width, height;
@@ -66,7 +69,8 @@ TEST(Resample, ReductionsAverageAreasWithoutAliasing) {
     }
 }
 
-TEST(Resample, KeepsFlatColoursExactInEveryDirection) {
+TEST(Resample, KeepsFlatColoursExactInEveryDirection)
+{
     const RgbQuad colour{50, 100, 200, 0};
     const Dib source = SolidDib(300, 200, colour);
     const struct {
@@ -83,7 +87,8 @@ TEST(Resample, KeepsFlatColoursExactInEveryDirection) {
     }
 }
 
-TEST(Resample, EnlargementsInterpolateSmoothly) {
+TEST(Resample, EnlargementsInterpolateSmoothly)
+{
     Dib source(2, 1, 24);
     source.setPixel(0, 0, kBlack);
     source.setPixel(1, 0, kWhite);
@@ -99,7 +104,8 @@ TEST(Resample, EnlargementsInterpolateSmoothly) {
     EXPECT_GT(result.pixel(7, 0).rgbRed, 235);
 }
 
-TEST(Clip, FillsOutsideThePictureWithTheGivenColour) {
+TEST(Clip, FillsOutsideThePictureWithTheGivenColour)
+{
     const Dib source = QuadrantDib(4, 4);
     const RgbQuad fill{8, 8, 8, 0};
     const Dib out = ClipDib(source, -1, 1, 2, 4, fill);
@@ -113,7 +119,8 @@ TEST(Clip, FillsOutsideThePictureWithTheGivenColour) {
     EXPECT_TRUE(ClipDib(source, 3, 0, 2, 0, fill).isNull());
 }
 
-TEST(Rotate, QuarterTurnsAreExact) {
+TEST(Rotate, QuarterTurnsAreExact)
+{
     const Dib source = QuadrantDib(6, 4);
     const struct {
         double degrees;
@@ -139,7 +146,8 @@ TEST(Rotate, QuarterTurnsAreExact) {
     EXPECT_EQ(RotateDib(RotateDib(gradient, 90, kBlack), -90, kBlack).bits(), gradient.bits());
 }
 
-TEST(Rotate, FreeAnglesGrowThePictureAndFillTheCorners) {
+TEST(Rotate, FreeAnglesGrowThePictureAndFillTheCorners)
+{
     const RgbQuad colour{40, 160, 220, 0}, fill{8, 8, 8, 0};
     const Dib out = RotateDib(SolidDib(100, 50, colour), 30, fill);
     // 100 cos 30 + 50 sin 30 = 111.6; 100 sin 30 + 50 cos 30 = 93.3
@@ -150,7 +158,8 @@ TEST(Rotate, FreeAnglesGrowThePictureAndFillTheCorners) {
     EXPECT_EQ(out.pixel(56, 47), colour);
 }
 
-TEST(Flip, MirrorsEitherWay) {
+TEST(Flip, MirrorsEitherWay)
+{
     const Dib source = QuadrantDib(4, 2);
     const Dib h = OrientDib(source, Orientation::MirrorHorizontal);
     EXPECT_EQ(h.pixel(0, 0), kGreen);
@@ -160,7 +169,8 @@ TEST(Flip, MirrorsEitherWay) {
     EXPECT_EQ(v.pixel(3, 1), kGreen);
 }
 
-TEST(ColourFilters, GreyVariantsAndSepia) {
+TEST(ColourFilters, GreyVariantsAndSepia)
+{
     const Dib source = SolidDib(1, 1, {50, 100, 200, 0});  // red 200, green 100, blue 50
     const struct {
         GreyVariant variant;
@@ -175,7 +185,8 @@ TEST(ColourFilters, GreyVariantsAndSepia) {
     EXPECT_EQ(SepiaDib(SolidDib(1, 1, kBlack)).pixel(0, 0), kBlack);
 }
 
-TEST(ColourDepth, FewColoursStayExact) {
+TEST(ColourDepth, FewColoursStayExact)
+{
     const RgbQuad key{8, 8, 8, 0}, margin{0xCA, 0xC4, 0xC1, 0};
     const Dib source = QuadrantDib(8, 4, key, margin, kRed, kWhite);
     for (const int bits : {4, 8, 16, 24}) {
@@ -194,7 +205,8 @@ TEST(ColourDepth, FewColoursStayExact) {
     EXPECT_TRUE(ChangeDepth(source, 3).isNull());
 }
 
-TEST(ColourDepth, ManyColoursTakeTheNearestPaletteEntry) {
+TEST(ColourDepth, ManyColoursTakeTheNearestPaletteEntry)
+{
     const Dib source = GradientDib(64, 64);  // 4096 colours
     const struct {
         int bits;

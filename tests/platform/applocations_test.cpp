@@ -14,7 +14,8 @@ namespace {
 // Runs the lookup with a private home and XDG variables.
 class LocationsTest : public ::testing::Test {
 protected:
-    LocationsTest() {
+    LocationsTest()
+    {
         setenv("HOME", home.path().c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_CACHE_HOME");
@@ -23,7 +24,8 @@ protected:
     TempDir home;
 };
 
-TEST_F(LocationsTest, SettingsAndCacheFollowTheXdgVariables) {
+TEST_F(LocationsTest, SettingsAndCacheFollowTheXdgVariables)
+{
     AppLocations locations = AppLocations::forExecutable("/opt/q/quillane");
     EXPECT_EQ(locations.configFolder, home.file(".config/quillane/"));
     EXPECT_EQ(locations.cacheFolder, home.file(".cache/quillane/"));
@@ -36,7 +38,8 @@ TEST_F(LocationsTest, SettingsAndCacheFollowTheXdgVariables) {
     EXPECT_EQ(locations.dataFolder, "/opt/q/");
 }
 
-TEST_F(LocationsTest, UserFoldersComeFromUserDirsAndMustExist) {
+TEST_F(LocationsTest, UserFoldersComeFromUserDirsAndMustExist)
+{
     fs::create_directories(home.file(".config"));
     fs::create_directories(home.file("書類"));
     fs::create_directories(home.file("Pictures"));
@@ -54,7 +57,8 @@ TEST_F(LocationsTest, UserFoldersComeFromUserDirsAndMustExist) {
     EXPECT_EQ(AppLocations::forExecutable("/opt/q/quillane").picturesFolder, home.file("Pictures"));
 }
 
-TEST_F(LocationsTest, AnInstalledProgramFindsItsSharedDataFolder) {
+TEST_F(LocationsTest, AnInstalledProgramFindsItsSharedDataFolder)
+{
     fs::create_directories(home.file("prefix/bin"));
     fs::create_directories(home.file("prefix/share/quillane"));
     EXPECT_EQ(AppLocations::forExecutable(home.file("prefix/bin/quillane")).dataFolder,
@@ -64,7 +68,8 @@ TEST_F(LocationsTest, AnInstalledProgramFindsItsSharedDataFolder) {
               home.file("build/bin/"));
 }
 
-TEST(MountPointOf, ClimbsToTheVolumeRoot) {
+TEST(MountPointOf, ClimbsToTheVolumeRoot)
+{
     EXPECT_EQ(MountPointOf("/"), "/");
     EXPECT_EQ(MountPointOf("/proc/self"), "/proc/");
     EXPECT_EQ(MountPointOf("/no/such/path"), "/");

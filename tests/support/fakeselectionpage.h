@@ -15,21 +15,26 @@ public:
     explicit FakeSelectionPage(std::vector<std::string> paths = {})
         : CQLSelectionPage(
               {{Qt::Key_H, QL_KEY_HELP}, {Qt::Key_A, QL_KEY_SELECT_ALL}, {Qt::Key_N, QL_KEY_NEXT}}),
-          pictures(std::move(paths)) {}
+          pictures(std::move(paths))
+    {
+    }
 
     int pictureCount() const override { return static_cast<int>(pictures.size()); }
     int selectedCount() const override { return static_cast<int>(selected.size()); }
-    int nextSelected(int index) const override {
+    int nextSelected(int index) const override
+    {
         const auto next = selected.upper_bound(index);
         return next == selected.end() ? -1 : *next;
     }
-    bool picturePath(int index, std::string& path) const override {
+    bool picturePath(int index, std::string& path) const override
+    {
         if (index < 0 || index >= pictureCount())
             return false;
         path = pictures[static_cast<std::size_t>(index)];
         return true;
     }
-    void selectAll(bool select) override {
+    void selectAll(bool select) override
+    {
         selected.clear();
         if (select) {
             for (int i = 0; i < pictureCount(); ++i)

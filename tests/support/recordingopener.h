@@ -10,22 +10,26 @@
 class RecordingOpener : public DesktopOpener {
 public:
     explicit RecordingOpener(bool succeeds = true)
-        : m_succeeds(succeeds), m_previous(&DesktopOpener::instance()) {
+        : m_succeeds(succeeds), m_previous(&DesktopOpener::instance())
+    {
         DesktopOpener::setInstance(this);
     }
     ~RecordingOpener() override { DesktopOpener::setInstance(m_previous); }
     RecordingOpener(const RecordingOpener&) = delete;
     RecordingOpener& operator=(const RecordingOpener&) = delete;
 
-    bool openFile(const QString& path) override {
+    bool openFile(const QString& path) override
+    {
         opened.append(path);
         return m_succeeds;
     }
-    bool openUrl(const QUrl& url) override {
+    bool openUrl(const QUrl& url) override
+    {
         opened.append(url.toString());
         return m_succeeds;
     }
-    bool startSystemInformation() override {
+    bool startSystemInformation() override
+    {
         opened.append(QStringLiteral("system information"));
         return m_succeeds;
     }

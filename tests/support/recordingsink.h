@@ -10,10 +10,12 @@
 
 class RecordingSink : public MessageSink {
 public:
-    explicit RecordingSink(std::deque<MessageAnswer> answers = {})
-        : m_answers(std::move(answers)) {}
+    explicit RecordingSink(std::deque<MessageAnswer> answers = {}) : m_answers(std::move(answers))
+    {
+    }
 
-    MessageAnswer show(const Message& message) override {
+    MessageAnswer show(const Message& message) override
+    {
         shown.push_back(message);
         if (m_answers.empty())
             return MessageAnswer::Ok;

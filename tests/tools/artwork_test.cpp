@@ -7,12 +7,14 @@
 
 namespace {
 
-QString framePath(const QString& name) {
+QString framePath(const QString& name)
+{
     return QStringLiteral(QUILLANE_BIN_DIR "/Frame/") + name;
 }
 
 // The bit count of a BMP file, from its info header.
-int bmpBitCount(const QString& path) {
+int bmpBitCount(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
@@ -40,7 +42,8 @@ private slots:
     void pictureButtonsLoadTheirSkins();
 };
 
-void ArtworkTest::skinPicturesHaveTheirSizes_data() {
+void ArtworkTest::skinPicturesHaveTheirSizes_data()
+{
     QTest::addColumn<int>("id");
     QTest::addColumn<QSize>("size");
     for (int id : {137, 139, 265, 276, 141, 144})
@@ -52,14 +55,16 @@ void ArtworkTest::skinPicturesHaveTheirSizes_data() {
     QTest::newRow("full size, lit") << 314 << QSize(150, 26);
 }
 
-void ArtworkTest::skinPicturesHaveTheirSizes() {
+void ArtworkTest::skinPicturesHaveTheirSizes()
+{
     QFETCH(int, id);
     QFETCH(QSize, size);
     QCOMPARE(Skins::picture(id).size(), size);
     QCOMPARE(Skins::picture(id, QSize(10, 5)).size(), QSize(10, 5));
 }
 
-void ArtworkTest::framesAre24BitPicturesOfTheScreenSize_data() {
+void ArtworkTest::framesAre24BitPicturesOfTheScreenSize_data()
+{
     QTest::addColumn<QString>("name");
     for (const char* name :
          {"NAVI_Audio_A_Frame.bmp", "NAVI_Audio_A_Blend.bmp", "NAVI_Audio_B_Frame.bmp",
@@ -67,13 +72,15 @@ void ArtworkTest::framesAre24BitPicturesOfTheScreenSize_data() {
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void ArtworkTest::framesAre24BitPicturesOfTheScreenSize() {
+void ArtworkTest::framesAre24BitPicturesOfTheScreenSize()
+{
     QFETCH(QString, name);
     QCOMPARE(bmpBitCount(framePath(name)), 24);
     QCOMPARE(QImage(framePath(name)).size(), QSize(444, 240));
 }
 
-void ArtworkTest::openingFrameLetsThePictureThroughInside() {
+void ArtworkTest::openingFrameLetsThePictureThroughInside()
+{
     const QImage frame(framePath(QStringLiteral("NAVI_Opening_Frame.bmp")));
     QCOMPARE(frame.pixelColor(222, 120), SeeThrough);
     QCOMPARE(frame.pixelColor(12, 12), SeeThrough);
@@ -82,7 +89,8 @@ void ArtworkTest::openingFrameLetsThePictureThroughInside() {
     QVERIFY(frame.pixelColor(441, 237) != SeeThrough);
 }
 
-void ArtworkTest::audioMasksOpenTheMiddleAndCoverTheControls() {
+void ArtworkTest::audioMasksOpenTheMiddleAndCoverTheControls()
+{
     for (const char* name : {"NAVI_Audio_A_Blend.bmp", "NAVI_Audio_B_Blend.bmp"}) {
         const QImage mask(framePath(QString::fromLatin1(name)));
         QCOMPARE(mask.pixelColor(300, 110).blue(), 0);
@@ -90,7 +98,8 @@ void ArtworkTest::audioMasksOpenTheMiddleAndCoverTheControls() {
     }
 }
 
-void ArtworkTest::manualIsAPdfWithItsJapaneseFontEmbedded() {
+void ArtworkTest::manualIsAPdfWithItsJapaneseFontEmbedded()
+{
     QFile manual(QStringLiteral(QUILLANE_BIN_DIR "/Quillane_h.pdf"));
     QVERIFY(manual.open(QIODevice::ReadOnly));
     const QByteArray bytes = manual.readAll();
@@ -100,7 +109,8 @@ void ArtworkTest::manualIsAPdfWithItsJapaneseFontEmbedded() {
     QVERIFY(bytes.count("/Type /Page\n") > 1);
 }
 
-void ArtworkTest::pictureButtonsLoadTheirSkins() {
+void ArtworkTest::pictureButtonsLoadTheirSkins()
+{
     CImageButton button;
     button.LoadBitmaps(268, 266, 267, 269);
     QCOMPARE(button.size(), QSize(252, 28));

@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(Cp932Codec, RoundTripsJapaneseNames) {
+TEST(Cp932Codec, RoundTripsJapaneseNames)
+{
     const auto cp = Utf8ToCp932("表ソ写真abc");
     ASSERT_TRUE(cp.has_value());
     EXPECT_EQ(*cp,
@@ -18,13 +19,15 @@ TEST(Cp932Codec, RoundTripsJapaneseNames) {
     EXPECT_EQ(Utf8ToCp932("").value(), "");
 }
 
-TEST(Cp932Codec, RefusesWhatTheOtherSideCannotHold) {
+TEST(Cp932Codec, RefusesWhatTheOtherSideCannotHold)
+{
     EXPECT_FALSE(Utf8ToCp932("beach😀").has_value());
     EXPECT_FALSE(Utf8ToCp932("\xFF\xFE").has_value());
     EXPECT_FALSE(Cp932ToUtf8("\x81").has_value());
 }
 
-TEST(Cp932Codec, CutsTheUnitsFormOnCharacterBoundaries) {
+TEST(Cp932Codec, CutsTheUnitsFormOnCharacterBoundaries)
+{
     const std::string name = Utf8ToCp932("abcdefg表").value();
     const std::string cut = name.substr(0, DbcsPrefixLength(name, 8, CodePage::Cp932));
     EXPECT_EQ(Cp932ToUtf8(cut).value(), "abcdefg");

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(CreateFolderPath, RefusesPathsTheUnitCannotHoldWithoutAsking) {
+TEST(CreateFolderPath, RefusesPathsTheUnitCannotHoldWithoutAsking)
+{
     TempDir dir;
     const std::string base = dir.path().string();
     const std::string refused[] = {
@@ -30,7 +31,8 @@ TEST(CreateFolderPath, RefusesPathsTheUnitCannotHoldWithoutAsking) {
     EXPECT_TRUE(FolderEntries(dir.path()).empty());
 }
 
-TEST(CreateFolderPath, CreatesMissingParentsAndAcceptsAnExistingFolder) {
+TEST(CreateFolderPath, CreatesMissingParentsAndAcceptsAnExistingFolder)
+{
     TempDir dir;
     RecordingSink sink;
     const std::string path = dir.file("MSTOR/USR_OPNG/");
@@ -42,13 +44,15 @@ TEST(CreateFolderPath, CreatesMissingParentsAndAcceptsAnExistingFolder) {
 
 // A file where the parent folder should be keeps the folder from being made;
 // the user removes it and presses Retry.
-TEST(CreateFolderPath, AsksAbortRetryIgnoreAndRetriesUntilItWorks) {
+TEST(CreateFolderPath, AsksAbortRetryIgnoreAndRetriesUntilItWorks)
+{
     TempDir dir;
     WriteFile(dir.file("blocker"), "x");
 
     struct UnblockingSink : RecordingSink {
         std::string blocker;
-        MessageAnswer show(const Message& message) override {
+        MessageAnswer show(const Message& message) override
+        {
             RecordingSink::show(message);
             fs::remove(blocker);
             fs::create_directory(blocker);
@@ -68,7 +72,8 @@ TEST(CreateFolderPath, AsksAbortRetryIgnoreAndRetriesUntilItWorks) {
     EXPECT_EQ(asked.buttons, MessageButtons::AbortRetryIgnore);
 }
 
-TEST(CreateFolderPath, AbortAndIgnoreGiveUp) {
+TEST(CreateFolderPath, AbortAndIgnoreGiveUp)
+{
     for (MessageAnswer answer : {MessageAnswer::Abort, MessageAnswer::Ignore}) {
         TempDir dir;
         WriteFile(dir.file("blocker"), "x");
@@ -79,7 +84,8 @@ TEST(CreateFolderPath, AbortAndIgnoreGiveUp) {
     }
 }
 
-TEST(CopyFileReport, CopiesAndReplaces) {
+TEST(CopyFileReport, CopiesAndReplaces)
+{
     TempDir dir;
     WriteFile(dir.file("src.bmp"), "new contents");
     WriteFile(dir.file("dst.bmp"), "old");
@@ -90,7 +96,8 @@ TEST(CopyFileReport, CopiesAndReplaces) {
     EXPECT_TRUE(sink.shown.empty());
 }
 
-TEST(CopyFileReport, FailIfExistsKeepsTheOldFileAndReports) {
+TEST(CopyFileReport, FailIfExistsKeepsTheOldFileAndReports)
+{
     TempDir dir;
     WriteFile(dir.file("src.bmp"), "new");
     WriteFile(dir.file("dst.bmp"), "old");
@@ -104,7 +111,8 @@ TEST(CopyFileReport, FailIfExistsKeepsTheOldFileAndReports) {
     EXPECT_EQ(sink.shown[0].icon, MessageIcon::Error);
 }
 
-TEST(CopyFileReport, AMissingDestinationFolderReportsAndLeavesNothing) {
+TEST(CopyFileReport, AMissingDestinationFolderReportsAndLeavesNothing)
+{
     TempDir dir;
     WriteFile(dir.file("src.bmp"), "x");
     RecordingSink sink;
@@ -117,7 +125,8 @@ TEST(CopyFileReport, AMissingDestinationFolderReportsAndLeavesNothing) {
 
 // A write that fails part-way (here: the file-size limit, which holds even
 // for root) leaves the old destination byte-for-byte and no temporary file.
-TEST(CopyFileReport, AWriteFailingPartWayLeavesTheOldFileAndNoPartialFile) {
+TEST(CopyFileReport, AWriteFailingPartWayLeavesTheOldFileAndNoPartialFile)
+{
     TempDir dir;
     WriteFile(dir.file("src.bmp"), std::string(200000, 'n'));
     WriteFile(dir.file("dst.bmp"), "old wallpaper");
@@ -133,7 +142,8 @@ TEST(CopyFileReport, AWriteFailingPartWayLeavesTheOldFileAndNoPartialFile) {
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"dst.bmp", "src.bmp"}));
 }
 
-TEST(WriteFileReplacing, ReplacesWholeOrNotAtAll) {
+TEST(WriteFileReplacing, ReplacesWholeOrNotAtAll)
+{
     TempDir dir;
     WriteFile(dir.file("out.jpg"), "old picture");
     const std::string picture(5000, 'p');
@@ -150,7 +160,8 @@ TEST(WriteFileReplacing, ReplacesWholeOrNotAtAll) {
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"out.jpg"});
 }
 
-TEST(ReadFileBytes, ReadsFilesUpToTheLimitOnly) {
+TEST(ReadFileBytes, ReadsFilesUpToTheLimitOnly)
+{
     TempDir dir;
     WriteFile(dir.file("f"), "12345");
     EXPECT_EQ(ReadFileBytes(dir.file("f"), 5),
@@ -160,7 +171,8 @@ TEST(ReadFileBytes, ReadsFilesUpToTheLimitOnly) {
     EXPECT_EQ(ReadFileBytes(dir.path().string(), 1 << 20), std::nullopt);
 }
 
-TEST(DeleteTree, RemovesFilesFoldersAndDotFilesButFollowsNoLink) {
+TEST(DeleteTree, RemovesFilesFoldersAndDotFilesButFollowsNoLink)
+{
     TempDir dir;
     TempDir outside;
     WriteFile(outside.file("keep.txt"), "x");
@@ -175,7 +187,8 @@ TEST(DeleteTree, RemovesFilesFoldersAndDotFilesButFollowsNoLink) {
     EXPECT_TRUE(PathFileExists(outside.file("keep.txt")));
 }
 
-TEST(DeleteFilesIn, DeletesFilesOnlyAndNotRecursively) {
+TEST(DeleteFilesIn, DeletesFilesOnlyAndNotRecursively)
+{
     TempDir dir;
     fs::create_directory(dir.file("sub"));
     WriteFile(dir.file("sub/x.bmp"), "x");
@@ -188,7 +201,8 @@ TEST(DeleteFilesIn, DeletesFilesOnlyAndNotRecursively) {
     EXPECT_TRUE(PathFileExists(dir.file("sub/x.bmp")));
 }
 
-TEST(FileQueries, AnswerForFilesFoldersAndPatterns) {
+TEST(FileQueries, AnswerForFilesFoldersAndPatterns)
+{
     TempDir dir;
     WriteFile(dir.file("a.bmp"), "12345");
     EXPECT_TRUE(PathExists(dir.file("a.bmp")));
@@ -211,7 +225,8 @@ TEST(FileQueries, AnswerForFilesFoldersAndPatterns) {
     EXPECT_FALSE(PathFileExists(dir.file("a.bmp")));
 }
 
-TEST(GetDiskSpace, ReportsAllFreeBlocksOfTheVolume) {
+TEST(GetDiskSpace, ReportsAllFreeBlocksOfTheVolume)
+{
     TempDir dir;
     std::uint64_t total = 0;
     std::uint64_t free = 0;
@@ -227,7 +242,8 @@ TEST(GetDiskSpace, ReportsAllFreeBlocksOfTheVolume) {
     EXPECT_EQ(free, 0u);
 }
 
-TEST(SystemQueries, ReportACurrentSystem) {
+TEST(SystemQueries, ReportACurrentSystem)
+{
     EXPECT_EQ(GetOsKind(), 10);
     EXPECT_TRUE(ShellIsModern());
     std::uint16_t parts[4] = {};

@@ -16,7 +16,8 @@ struct PathCase {
     std::string expected;
 };
 
-TEST(PathRemoveExtension, CutsOnlyTheLastExtensionOfTheFileName) {
+TEST(PathRemoveExtension, CutsOnlyTheLastExtensionOfTheFileName)
+{
     const PathCase cases[] = {
         {"a.jpg.bmp", CodePage::Utf8, "a.jpg"},
         {"/home/u/photo.jpg", CodePage::Utf8, "/home/u/photo"},
@@ -33,7 +34,8 @@ TEST(PathRemoveExtension, CutsOnlyTheLastExtensionOfTheFileName) {
     }
 }
 
-TEST(PathRemoveFileName, KeepsTheSeparatorAndEmptiesABareName) {
+TEST(PathRemoveFileName, KeepsTheSeparatorAndEmptiesABareName)
+{
     const PathCase cases[] = {
         {"photo.jpg", CodePage::Utf8, ""},
         {"/home/u/", CodePage::Utf8, "/home/u/"},
@@ -50,14 +52,16 @@ TEST(PathRemoveFileName, KeepsTheSeparatorAndEmptiesABareName) {
     }
 }
 
-TEST(ReplaceExtension, ReplacesTheLastDotOrAppends) {
+TEST(ReplaceExtension, ReplacesTheLastDotOrAppends)
+{
     EXPECT_EQ(ReplaceExtension("a.jpg", "bmp"), "a.bmp");
     EXPECT_EQ(ReplaceExtension("abc", "opg"), "abc.opg");
     EXPECT_EQ(ReplaceExtension("/x.y/abc", "opg"), "/x.y/abc.opg");
     EXPECT_EQ(ReplaceExtension(kSo + ".jpg", "bmp", CodePage::Cp932), kSo + ".bmp");
 }
 
-TEST(JoinPath, InsertsOneSeparatorOnlyWhenMissing) {
+TEST(JoinPath, InsertsOneSeparatorOnlyWhenMissing)
+{
     EXPECT_EQ(JoinPath("/a/b", "c.bmp"), "/a/b/c.bmp");
     EXPECT_EQ(JoinPath("/a/b/", "c.bmp"), "/a/b/c.bmp");
     EXPECT_EQ(JoinPath("/a", ""), "/a/");
@@ -67,7 +71,8 @@ TEST(JoinPath, InsertsOneSeparatorOnlyWhenMissing) {
     EXPECT_EQ(JoinPath("C:\\" + kSo, "x", CodePage::Cp932), "C:\\" + kSo + "\\x");
 }
 
-TEST(PathFileNameAndExtension, StepOverDoubleByteTrailBytes) {
+TEST(PathFileNameAndExtension, StepOverDoubleByteTrailBytes)
+{
     const std::string path = "C:\\" + kHyou + "\\" + kSo + ".jpg";
     EXPECT_EQ(path.substr(PathFileName(path, CodePage::Cp932)), kSo + ".jpg");
     EXPECT_EQ(path.substr(PathExtension(path, CodePage::Cp932)), ".jpg");
@@ -77,7 +82,8 @@ TEST(PathFileNameAndExtension, StepOverDoubleByteTrailBytes) {
               "猫.jpeg");
 }
 
-TEST(TrailingSeparators, IgnoreTrailBytes) {
+TEST(TrailingSeparators, IgnoreTrailBytes)
+{
     EXPECT_TRUE(HasTrailingSeparator("C:\\a\\", CodePage::Cp932));
     EXPECT_FALSE(HasTrailingSeparator("C:\\" + kSo, CodePage::Cp932));
     EXPECT_TRUE(HasTrailingSeparator("/a/"));
@@ -93,7 +99,8 @@ TEST(TrailingSeparators, IgnoreTrailBytes) {
     EXPECT_EQ(cp, "C:\\" + kSo);
 }
 
-TEST(DbcsPrefixLength, NeverEndsInsideACharacter) {
+TEST(DbcsPrefixLength, NeverEndsInsideACharacter)
+{
     struct Case {
         std::string text;
         std::size_t limit;
@@ -115,21 +122,24 @@ TEST(DbcsPrefixLength, NeverEndsInsideACharacter) {
         EXPECT_EQ(DbcsPrefixLength(c.text, c.limit, c.cp), c.expected) << c.text;
 }
 
-TEST(HasDoubleByte, CountsCharactersAgainstBytes) {
+TEST(HasDoubleByte, CountsCharactersAgainstBytes)
+{
     EXPECT_FALSE(HasDoubleByte("", CodePage::Cp932));
     EXPECT_FALSE(HasDoubleByte("abc", CodePage::Cp932));
     EXPECT_TRUE(HasDoubleByte("a" + kSo, CodePage::Cp932));
     EXPECT_TRUE(HasDoubleByte("猫", CodePage::Utf8));
 }
 
-TEST(CompareNoCase, OrdersBytesAfterLowerCasing) {
+TEST(CompareNoCase, OrdersBytesAfterLowerCasing)
+{
     EXPECT_EQ(CompareNoCase("ABC", "abc"), 0);
     EXPECT_EQ(CompareNoCase("abd", "ABC"), 1);
     EXPECT_EQ(CompareNoCase("ab", "abc"), -1);
     EXPECT_EQ(CompareNoCase("\x95", "a"), 1);
 }
 
-TEST(MatchPrefix, MatchesCharacterByCharacter) {
+TEST(MatchPrefix, MatchesCharacterByCharacter)
+{
     EXPECT_TRUE(MatchPrefix("Photo.jpg", "PHOTO", 3, false, CodePage::Cp932));
     EXPECT_FALSE(MatchPrefix("Photo.jpg", "PHOTO", 3, true, CodePage::Cp932));
     EXPECT_FALSE(MatchPrefix("ab", "a", 3, false, CodePage::Cp932));
@@ -140,7 +150,8 @@ TEST(MatchPrefix, MatchesCharacterByCharacter) {
     EXPECT_FALSE(MatchPrefix("ab", "abc", 0, true, CodePage::Cp932));
 }
 
-TEST(IsValidFileName, RejectsWhatTheUnitCannotRead) {
+TEST(IsValidFileName, RejectsWhatTheUnitCannotRead)
+{
     const std::string rejected[] = {
         "",    " a",  ".a",  "a\t", "\ta", "a\"b", "a*b",
         "a/b", "a:b", "a<b", "a>b", "a?b", "a\\b", "a|b",

@@ -1,6 +1,7 @@
 #include "artworkpainter.h"
 
-QFont ArtworkPainter::font(int pixelSize, bool bold) {
+QFont ArtworkPainter::font(int pixelSize, bool bold)
+{
     QFont result;
     result.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
     result.setPixelSize(pixelSize);
@@ -9,14 +10,16 @@ QFont ArtworkPainter::font(int pixelSize, bool bold) {
     return result;
 }
 
-QImage ArtworkPainter::canvas(int width, int height, const QColor& fill) {
+QImage ArtworkPainter::canvas(int width, int height, const QColor& fill)
+{
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(fill);
     return image;
 }
 
 void ArtworkPainter::roundedPanel(QPainter& painter, const QRectF& rect, double radius,
-                                  const QBrush& fill, const QColor& border) {
+                                  const QBrush& fill, const QColor& border)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(fill);
@@ -26,7 +29,8 @@ void ArtworkPainter::roundedPanel(QPainter& painter, const QRectF& rect, double 
 }
 
 void ArtworkPainter::text(QPainter& painter, const QRectF& rect, const QString& text,
-                          const QFont& font, const QColor& colour, int flags) {
+                          const QFont& font, const QColor& colour, int flags)
+{
     painter.save();
     painter.setFont(font);
     painter.setPen(colour);

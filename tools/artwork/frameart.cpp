@@ -12,7 +12,8 @@ const QColor Panel(0x14, 0x1C, 0x26);
 const QColor Glow(0x4F, 0xC3, 0xF7);
 const QColor Label(0xF2, 0xF5, 0xF8);
 
-QColor weight(int value) {
+QColor weight(int value)
+{
     return QColor(value, value, value);
 }
 
@@ -20,17 +21,20 @@ QColor weight(int value) {
 // its weight on the mask.
 class AudioPainter {
 public:
-    AudioPainter(QImage& frame, QImage& mask) : m_frame(&frame), m_mask(&mask) {
+    AudioPainter(QImage& frame, QImage& mask) : m_frame(&frame), m_mask(&mask)
+    {
         m_frame.setRenderHint(QPainter::Antialiasing);
         m_mask.setRenderHint(QPainter::Antialiasing);
     }
 
-    void band(const QRectF& rect, const QBrush& fill, int strength) {
+    void band(const QRectF& rect, const QBrush& fill, int strength)
+    {
         m_frame.fillRect(rect, fill);
         m_mask.fillRect(rect, weight(strength));
     }
 
-    void button(const QRectF& rect, const QString& label, bool lit = false) {
+    void button(const QRectF& rect, const QString& label, bool lit = false)
+    {
         QLinearGradient face(rect.topLeft(), rect.bottomLeft());
         face.setColorAt(0, lit ? QColor(0x2C, 0x8C, 0xC8) : QColor(0x4A, 0x55, 0x63));
         face.setColorAt(1, lit ? QColor(0x17, 0x5A, 0x8E) : QColor(0x23, 0x2A, 0x34));
@@ -41,7 +45,8 @@ public:
     }
 
     void text(const QRectF& rect, const QString& label, int pixelSize, const QColor& colour,
-              int flags = static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter)) {
+              int flags = static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter))
+    {
         ArtworkPainter::text(m_frame, rect, label, ArtworkPainter::font(pixelSize, true), colour,
                              flags);
         ArtworkPainter::text(m_mask, rect, label, ArtworkPainter::font(pixelSize, true),
@@ -49,7 +54,8 @@ public:
     }
 
     // A level meter of bars, lit up to a point.
-    void levelBar(QPointF origin, int bars, int lit) {
+    void levelBar(QPointF origin, int bars, int lit)
+    {
         for (int i = 0; i < bars; ++i) {
             const QRectF bar(origin.x() + i * 7, origin.y(), 5, 8);
             const QColor colour = i >= lit           ? QColor(0x3A, 0x44, 0x50)
@@ -65,7 +71,8 @@ private:
     QPainter m_mask;
 };
 
-QLinearGradient verticalShade(double top, double bottom) {
+QLinearGradient verticalShade(double top, double bottom)
+{
     QLinearGradient shade(0, top, 0, bottom);
     shade.setColorAt(0, QColor(0x26, 0x30, 0x3C));
     shade.setColorAt(1, Panel);
@@ -73,7 +80,8 @@ QLinearGradient verticalShade(double top, double bottom) {
 }
 
 // The controls along the bottom of every audio screen.
-void bottomControls(AudioPainter& painter) {
+void bottomControls(AudioPainter& painter)
+{
     painter.band(QRectF(0, 198, FrameArt::Width, 42), verticalShade(198, 240), 215);
     painter.button(QRectF(6, 205, 46, 28), QStringLiteral("OFF"));
     painter.button(QRectF(56, 205, 46, 28), QStringLiteral("CD"), true);
@@ -84,7 +92,8 @@ void bottomControls(AudioPainter& painter) {
     painter.levelBar(QPointF(288, 215), 12, 8);
 }
 
-void topBar(AudioPainter& painter, const QString& track) {
+void topBar(AudioPainter& painter, const QString& track)
+{
     painter.band(QRectF(0, 0, FrameArt::Width, 30), verticalShade(0, 30), 200);
     painter.button(QRectF(6, 4, 40, 22), QStringLiteral("CD"), true);
     painter.text(QRectF(54, 0, 300, 30), track, 13, Label);
@@ -92,13 +101,15 @@ void topBar(AudioPainter& painter, const QString& track) {
                  Qt::AlignRight | Qt::AlignVCenter);
 }
 
-QImage toBmp(const QImage& image) {
+QImage toBmp(const QImage& image)
+{
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
 }  // namespace
 
-QList<FramePicture> FrameArt::all() {
+QList<FramePicture> FrameArt::all()
+{
     QImage frameA = ArtworkPainter::canvas(Width, Height, Panel);
     QImage maskA = ArtworkPainter::canvas(Width, Height, Qt::black);
     audioScreenA(frameA, maskA);
@@ -117,7 +128,8 @@ QList<FramePicture> FrameArt::all() {
 
 // Screen A: the track across the top, the controls along the bottom, the
 // wallpaper open in between.
-void FrameArt::audioScreenA(QImage& frame, QImage& mask) {
+void FrameArt::audioScreenA(QImage& frame, QImage& mask)
+{
     AudioPainter painter(frame, mask);
     topBar(painter, QStringLiteral("TRACK 03   Blue Highway"));
     painter.band(QRectF(0, 30, Width, 2), Glow, 255);
@@ -126,7 +138,8 @@ void FrameArt::audioScreenA(QImage& frame, QImage& mask) {
 }
 
 // Screen B: a track list down the left side over a dimmed wallpaper.
-void FrameArt::audioScreenB(QImage& frame, QImage& mask) {
+void FrameArt::audioScreenB(QImage& frame, QImage& mask)
+{
     AudioPainter painter(frame, mask);
     topBar(painter, QStringLiteral("CD   Summer Album"));
     painter.band(QRectF(0, 30, 150, 168), QColor(0x10, 0x18, 0x22), 150);
@@ -143,7 +156,8 @@ void FrameArt::audioScreenB(QImage& frame, QImage& mask) {
 }
 
 // Screen C: only the controls, laid over the wallpaper.
-QImage FrameArt::audioScreenC() {
+QImage FrameArt::audioScreenC()
+{
     QImage frame = ArtworkPainter::canvas(Width, Height, SeeThrough);
     QImage unusedMask = ArtworkPainter::canvas(Width, Height, Qt::black);
     AudioPainter painter(frame, unusedMask);
@@ -158,7 +172,8 @@ QImage FrameArt::audioScreenC() {
 
 // A dark border with a fine gold line; the inside is see-through so that the
 // picture shows.
-QImage FrameArt::openingFrame() {
+QImage FrameArt::openingFrame()
+{
     QImage frame = ArtworkPainter::canvas(Width, Height, Panel);
     QPainter painter(&frame);
     QLinearGradient border(0, 0, Width, Height);

@@ -14,7 +14,8 @@
 
 namespace {
 
-bool writeSkins(const QDir& dir) {
+bool writeSkins(const QDir& dir)
+{
     QFile qrc(dir.filePath(QStringLiteral("skins.qrc")));
     if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -30,7 +31,8 @@ bool writeSkins(const QDir& dir) {
     return true;
 }
 
-bool writeFrames(const QDir& dir) {
+bool writeFrames(const QDir& dir)
+{
     if (!dir.mkpath(QStringLiteral("Frame")))
         return false;
     for (const FramePicture& picture : FrameArt::all()) {
@@ -42,7 +44,8 @@ bool writeFrames(const QDir& dir) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3 ||

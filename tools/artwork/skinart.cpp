@@ -49,7 +49,8 @@ const ButtonPictures Buttons[] = {
     {302, 300, 301, 303, 260, 26, "PCに保存する"},
 };
 
-void drawPc(QPainter& painter, QPointF origin) {
+void drawPc(QPainter& painter, QPointF origin)
+{
     const QRectF screen(origin.x(), origin.y(), 120, 84);
     ArtworkPainter::roundedPanel(painter, screen, 6, QColor(0x4A, 0x55, 0x63), Navy);
     QLinearGradient glass(screen.topLeft(), screen.bottomRight());
@@ -64,7 +65,8 @@ void drawPc(QPainter& painter, QPointF origin) {
                          Qt::AlignCenter);
 }
 
-void drawArrow(QPainter& painter, QPointF from, double length) {
+void drawArrow(QPainter& painter, QPointF from, double length)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath arrow;
@@ -82,7 +84,8 @@ void drawArrow(QPainter& painter, QPointF from, double length) {
     painter.restore();
 }
 
-void drawMemoryCard(QPainter& painter, QPointF origin) {
+void drawMemoryCard(QPainter& painter, QPointF origin)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
@@ -97,7 +100,8 @@ void drawMemoryCard(QPainter& painter, QPointF origin) {
     painter.restore();
 }
 
-void drawNavigationUnit(QPainter& painter, QPointF origin) {
+void drawNavigationUnit(QPainter& painter, QPointF origin)
+{
     const QRectF body(origin.x(), origin.y(), 170, 104);
     ArtworkPainter::roundedPanel(painter, body, 10, QColor(0x2D, 0x33, 0x3C),
                                  QColor(0x11, 0x14, 0x18));
@@ -131,7 +135,8 @@ void drawNavigationUnit(QPainter& painter, QPointF origin) {
 
 }  // namespace
 
-QList<SkinPicture> SkinArt::all() {
+QList<SkinPicture> SkinArt::all()
+{
     QList<SkinPicture> pictures;
     for (const HeaderText& header : Headers)
         pictures.append({header.id, SkinArt::header(header.step, QString::fromUtf8(header.title),
@@ -148,7 +153,8 @@ QList<SkinPicture> SkinArt::all() {
     return pictures;
 }
 
-QImage SkinArt::header(int step, const QString& title, const QString& instruction) {
+QImage SkinArt::header(int step, const QString& title, const QString& instruction)
+{
     QImage image = ArtworkPainter::canvas(716, 47, Navy);
     QPainter painter(&image);
     QLinearGradient band(0, 0, 716, 0);
@@ -174,7 +180,8 @@ QImage SkinArt::header(int step, const QString& title, const QString& instructio
 // The footer lies under the wizard's buttons; its tones follow the brushes
 // behind them: light at the left (Help, select all), grey under Back and the
 // button face under Next and Exit.
-QImage SkinArt::footer() {
+QImage SkinArt::footer()
+{
     QImage image = ArtworkPainter::canvas(716, 49, QColor(0xEE, 0xF1, 0xF4));
     QPainter painter(&image);
     QLinearGradient tone(0, 0, 716, 0);
@@ -187,7 +194,8 @@ QImage SkinArt::footer() {
     return image;
 }
 
-QImage SkinArt::completion() {
+QImage SkinArt::completion()
+{
     QImage image = ArtworkPainter::canvas(716, 413, QColor(0xF4, 0xF6, 0xF8));
     QPainter painter(&image);
     QLinearGradient wash(0, 0, 0, 413);
@@ -214,7 +222,8 @@ QImage SkinArt::completion() {
     return image;
 }
 
-QImage SkinArt::pictureButton(QSize size, const QString& label, int state) {
+QImage SkinArt::pictureButton(QSize size, const QString& label, int state)
+{
     QImage image = ArtworkPainter::canvas(size.width(), size.height(), QColor(0xF5, 0xF1, 0xEF));
     QPainter painter(&image);
     const QRectF frame = QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -258,7 +267,8 @@ QImage SkinArt::pictureButton(QSize size, const QString& label, int state) {
 }
 
 // A navigation screen showing a landscape, with a quill across its corner.
-QImage SkinArt::icon() {
+QImage SkinArt::icon()
+{
     QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

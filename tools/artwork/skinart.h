@@ -3,7 +3,8 @@
 // The wizard's skin pictures, drawn anew: the page headers (716 x 47), the
 // footer (716 x 49), the completion page's message (716 x 413) and the
 // picture buttons of the pages, four pictures each (normal, lit, hover,
-// disabled), and the program's icon (128 x 128). Each picture carries the number the program loads it by.
+// disabled), and the program's icon (128 x 128). Each picture carries the number the program loads
+// it by.
 
 #include <QImage>
 #include <QList>

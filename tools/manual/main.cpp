@@ -15,7 +15,8 @@
 
 namespace {
 
-QFont manualFont() {
+QFont manualFont()
+{
     QFont font;
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
     font.setPointSize(10);
@@ -25,7 +26,8 @@ QFont manualFont() {
 const QColor HeadingColour(0x1F, 0x3B, 0x5C);
 
 // Airy lines, headings in the program's blue with room above them.
-void polishBlocks(QTextDocument& document) {
+void polishBlocks(QTextDocument& document)
+{
     QTextCursor cursor(&document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         cursor.setPosition(block.position());
@@ -47,7 +49,8 @@ void polishBlocks(QTextDocument& document) {
 }
 
 // Tables with thin grey rules, padded cells and a tinted header row.
-void polishTables(QTextDocument& document) {
+void polishTables(QTextDocument& document)
+{
     QSet<QTextTable*> done;
     QTextCursor cursor(&document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -73,7 +76,8 @@ void polishTables(QTextDocument& document) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QGuiApplication app(argc, argv);
     if (argc != 3) {
         std::fputs("usage: quillane-manual SOURCE.md OUTPUT.pdf\n", stderr);

@@ -24,13 +24,15 @@ namespace {
 class OnePicturePage : public CQLPlaceholderPage {
 public:
     OnePicturePage()
-        : CQLPlaceholderPage({{Qt::Key_H, QL_KEY_HELP},
-                              {Qt::Key_A, QL_KEY_SELECT_ALL},
-                              {Qt::Key_N, QL_KEY_NEXT}}) {}
+        : CQLPlaceholderPage(
+              {{Qt::Key_H, QL_KEY_HELP}, {Qt::Key_A, QL_KEY_SELECT_ALL}, {Qt::Key_N, QL_KEY_NEXT}})
+    {
+    }
     int pictureCount() const override { return 1; }
     int selectedCount() const override { return 1; }
     int nextSelected(int index) const override { return index < 0 ? 0 : -1; }
-    bool picturePath(int, std::string& path) const override {
+    bool picturePath(int, std::string& path) const override
+    {
         path = "photo.jpg";
         return true;
     }
@@ -38,7 +40,8 @@ public:
 
 class SucceedingJobs : public WizardJobs {
 public:
-    int convert(const std::vector<std::string>& paths) override {
+    int convert(const std::vector<std::string>& paths) override
+    {
         return static_cast<int>(paths.size());
     }
     int save(int) override { return 1; }
@@ -49,7 +52,8 @@ public:
     MessageAnswer show(const Message&) override { return MessageAnswer::Ok; }
 };
 
-bool save(QWidget& widget, const QDir& dir, const QString& name) {
+bool save(QWidget& widget, const QDir& dir, const QString& name)
+{
     QCoreApplication::processEvents();
     const bool saved = widget.grab().save(dir.filePath(name + QStringLiteral(".png")));
     if (!saved)
@@ -57,7 +61,8 @@ bool save(QWidget& widget, const QDir& dir, const QString& name) {
     return saved;
 }
 
-AppLocations throwAwayLocations(const QTemporaryDir& home) {
+AppLocations throwAwayLocations(const QTemporaryDir& home)
+{
     AppLocations locations;
     locations.dataFolder = QUILLANE_BIN_DIR "/";
     for (const char* folder : {"config", "cache", "Documents", "Pictures"})
@@ -72,7 +77,8 @@ AppLocations throwAwayLocations(const QTemporaryDir& home) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fputs("usage: quillane-screens DIR\n", stderr);
