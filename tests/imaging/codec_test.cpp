@@ -37,7 +37,7 @@ void Put16(std::string& out, std::uint32_t v)
 
 // A BMP file: rows are given top-down without padding; a negative height
 // stores them top-down, a positive one bottom-up.
-struct BmpSpec {
+struct BmpLayout {
     std::uint32_t headerSize = 40;
     int width = 0;
     int height = 0;
@@ -48,46 +48,47 @@ struct BmpSpec {
     std::vector<std::string> rows;
 };
 
-std::string BuildBmp(const BmpSpec& spec)
+std::string BuildBmp(const BmpLayout& layout)
 {
     std::string info;
-    Put32(info, spec.headerSize);
-    if (spec.headerSize == 12) {
-        Put16(info, static_cast<std::uint32_t>(spec.width));
-        Put16(info, static_cast<std::uint32_t>(spec.height));
+    Put32(info, layout.headerSize);
+    if (layout.headerSize == 12) {
+        Put16(info, static_cast<std::uint32_t>(layout.width));
+        Put16(info, static_cast<std::uint32_t>(layout.height));
         Put16(info, 1);
-        Put16(info, static_cast<std::uint32_t>(spec.bits));
+        Put16(info, static_cast<std::uint32_t>(layout.bits));
     } else {
-        Put32(info, static_cast<std::uint32_t>(spec.width));
-        Put32(info, static_cast<std::uint32_t>(spec.height));
+        Put32(info, static_cast<std::uint32_t>(layout.width));
+        Put32(info, static_cast<std::uint32_t>(layout.height));
         Put16(info, 1);
-        Put16(info, static_cast<std::uint32_t>(spec.bits));
-        Put32(info, spec.compression);
+        Put16(info, static_cast<std::uint32_t>(layout.bits));
+        Put32(info, layout.compression);
         Put32(info, 0);
         Put32(info, 2835);
         Put32(info, 2835);
-        Put32(info, static_cast<std::uint32_t>(spec.palette.size()));
+        Put32(info, static_cast<std::uint32_t>(layout.palette.size()));
         Put32(info, 0);
-        if (spec.headerSize > 40) {
-            for (const std::uint32_t m : spec.masks)
+        if (layout.headerSize > 40) {
+            for (const std::uint32_t m : layout.masks)
                 Put32(info, m);
-            info.resize(spec.headerSize, '\0');
+            info.resize(layout.headerSize, '\0');
         } else {
-            for (const std::uint32_t m : spec.masks)
+            for (const std::uint32_t m : layout.masks)
                 Put32(info, m);
         }
     }
-    for (const std::uint32_t c : spec.palette) {
+    for (const std::uint32_t c : layout.palette) {
         info += static_cast<char>(c & 0xFF);
         info += static_cast<char>(c >> 8 & 0xFF);
         info += static_cast<char>(c >> 16 & 0xFF);
-        if (spec.headerSize != 12)
+        if (layout.headerSize != 12)
             info += '\0';
     }
     std::string pixels;
-    const int count = static_cast<int>(spec.rows.size());
+    const int count = static_cast<int>(layout.rows.size());
     for (int i = 0; i < count; ++i) {
-        std::string row = spec.rows[static_cast<std::size_t>(spec.height < 0 ? i : count - 1 - i)];
+        std::string row =
+            layout.rows[static_cast<std::size_t>(layout.height < 0 ? i : count - 1 - i)];
         row.resize((row.size() + 3) / 4 * 4, '\0');
         pixels += row;
     }
@@ -125,7 +126,7 @@ RgbQuad Rgb(std::uint32_t c)
 
 struct BmpCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     int bitCount;
     // (x, y, 0x00RRGGBB) expected after decoding, y from the top
     std::vector<std::tuple<int, int, std::uint32_t>> pixels;
@@ -200,13 +201,13 @@ TEST(BmpDecoder, ReadsEveryLayout)
 {
     for (const BmpCase& c : BmpCases()) {
         SCOPED_TRACE(c.name);
-        const std::string file = BuildBmp(c.spec);
+        const std::string file = BuildBmp(c.layout);
         PictureInfo info;
         ASSERT_EQ(ReadPictureInfo(Bytes(file), info), BQ_OK);
         Dib dib;
         ASSERT_EQ(DecodePicture(Bytes(file), info, 0, 0, dib), BQ_OK);
-        EXPECT_EQ(dib.width(), c.spec.width);
-        EXPECT_EQ(dib.height(), std::abs(c.spec.height));
+        EXPECT_EQ(dib.width(), c.layout.width);
+        EXPECT_EQ(dib.height(), std::abs(c.layout.height));
         EXPECT_EQ(dib.bitCount(), c.bitCount);
         EXPECT_EQ(info.bitCount, c.bitCount);
         for (const auto& [x, y, colour] : c.pixels)
@@ -216,7 +217,7 @@ TEST(BmpDecoder, ReadsEveryLayout)
 
 TEST(BmpDecoder, RefusesBrokenFiles)
 {
-    const BmpSpec good{40, 4, 4, 24, 0, {}, {}, std::vector<std::string>(4, Bgr({1, 2, 3, 4}))};
+    const BmpLayout good{40, 4, 4, 24, 0, {}, {}, std::vector<std::string>(4, Bgr({1, 2, 3, 4}))};
     const std::string file = BuildBmp(good);
     const auto patched = [&](std::size_t at, std::uint32_t value) {
         std::string f = file;
