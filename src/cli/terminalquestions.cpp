@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/savenamerules.h"
+
 TerminalQuestions::TerminalQuestions(OverwritePolicy overwrite, std::FILE* in)
     : m_overwrite(overwrite), m_in(in), m_interactive(isatty(fileno(in)) != 0)
 {
@@ -28,15 +30,19 @@ std::optional<RenameAnswer> TerminalQuestions::askNewName(const RenameRequest& r
             request.formerName.c_str(), request.proposedStem.c_str(), request.extension.c_str());
         return RenameAnswer{request.proposedStem, request.autoRename};
     }
+    // Asked again after a name the unit cannot read, the proposal is that
+    // name: offer a form the unit reads instead.
+    const std::string proposal = CheckNewStem(request.proposedStem) == StemCheck::Ok
+                                     ? request.proposedStem
+                                     : AutomaticStem(request.proposedStem);
     std::fprintf(stderr,
                  "%s: the unit reads names of at most 4 full-width or 8 half-width characters.\n"
                  "New name (without %s) [%s]: ",
-                 request.formerName.c_str(), request.extension.c_str(),
-                 request.proposedStem.c_str());
+                 request.formerName.c_str(), request.extension.c_str(), proposal.c_str());
     const std::optional<std::string> typed = readLine();
     if (!typed)
         return std::nullopt;
-    return RenameAnswer{typed->empty() ? request.proposedStem : *typed, request.autoRename};
+    return RenameAnswer{typed->empty() ? proposal : *typed, request.autoRename};
 }
 
 OverwriteAnswer TerminalQuestions::askOverwrite(const std::string& /*message*/,
