@@ -17,6 +17,29 @@ constexpr std::array kFrameFiles = {
     "Frame/NAVI_Audio_B_Blend.bmp", "Frame/NAVI_Opening_Frame.bmp",
 };
 
+// The folder keys the first run writes and every later run reads back.
+struct FolderKey {
+    std::string_view section;
+    const char* key;
+    std::string WizardSettings::*value;
+    const char* defaultValue = "";
+};
+
+const FolderKey kFolderKeys[] = {
+    {kProgramData, "CurDrive", &WizardSettings::curDrive, "C:\\"},
+    {kProgramData, "CurDirName", &WizardSettings::curDirName},
+    {kProgramData, "TmpDirName", &WizardSettings::tmpDirName},
+    {kDocumentsData, "MyDocDirName", &WizardSettings::myDocDirName},
+    {kDocumentsData, "EditDirName", &WizardSettings::editDirName},
+    {kDocumentsData, "ReSizeDirName", &WizardSettings::reSizeDirName},
+    {kDocumentsData, "FullSizeDirName", &WizardSettings::fullSizeDirName},
+    {kDocumentsData, "ViewReSizeDirName", &WizardSettings::viewReSizeDirName},
+    {kDocumentsData, "ViewFullSizeDirName", &WizardSettings::viewFullSizeDirName},
+    {kHistoryData, "InportDirName", &WizardSettings::inportDirName},
+    {kHistoryData, "ExportPcDirName", &WizardSettings::exportPcDirName},
+    {kHistoryData, "ExportingFileName", &WizardSettings::exportingFileName},
+};
+
 // A file counts as present when it opens for reading and is found.
 bool IsPresent(const std::string& path)
 {
@@ -102,38 +125,17 @@ void WizardStartup::findUserFolders()
 
 void WizardStartup::writeFolderSet(const SettingsFile& settings) const
 {
-    const WizardSettings& s = m_settings;
-    settings.writeString(kProgramData, "CurDrive", s.curDrive);
-    settings.writeString(kProgramData, "CurDirName", s.curDirName);
-    settings.writeString(kProgramData, "TmpDirName", s.tmpDirName);
-    settings.writeString(kDocumentsData, "MyDocDirName", s.myDocDirName);
-    settings.writeString(kDocumentsData, "EditDirName", s.editDirName);
-    settings.writeString(kDocumentsData, "ReSizeDirName", s.reSizeDirName);
-    settings.writeString(kDocumentsData, "FullSizeDirName", s.fullSizeDirName);
-    settings.writeString(kDocumentsData, "ViewReSizeDirName", s.viewReSizeDirName);
-    settings.writeString(kDocumentsData, "ViewFullSizeDirName", s.viewFullSizeDirName);
-    settings.writeString(kHistoryData, "InportDirName", s.inportDirName);
-    settings.writeString(kHistoryData, "ExportPcDirName", s.exportPcDirName);
-    settings.writeString(kHistoryData, "ExportingFileName", s.exportingFileName);
-    settings.writeInt(kHistoryData, "ReNameType", s.reNameType);
+    for (const FolderKey& folder : kFolderKeys)
+        settings.writeString(folder.section, folder.key, m_settings.*folder.value);
+    settings.writeInt(kHistoryData, "ReNameType", m_settings.reNameType);
 }
 
 void WizardStartup::readSettings(const SettingsFile& settings)
 {
     WizardSettings& s = m_settings;
-    s.curDrive = settings.readString(kProgramData, "CurDrive", "C:\\");
-    s.curDirName = settings.readString(kProgramData, "CurDirName");
-    s.tmpDirName = settings.readString(kProgramData, "TmpDirName");
-    s.myDocDirName = settings.readString(kDocumentsData, "MyDocDirName");
-    s.editDirName = settings.readString(kDocumentsData, "EditDirName");
-    s.reSizeDirName = settings.readString(kDocumentsData, "ReSizeDirName");
-    s.fullSizeDirName = settings.readString(kDocumentsData, "FullSizeDirName");
-    s.viewReSizeDirName = settings.readString(kDocumentsData, "ViewReSizeDirName");
-    s.viewFullSizeDirName = settings.readString(kDocumentsData, "ViewFullSizeDirName");
-    s.inportDirName = settings.readString(kHistoryData, "InportDirName");
-    s.exportPcDirName = settings.readString(kHistoryData, "ExportPcDirName");
+    for (const FolderKey& folder : kFolderKeys)
+        s.*folder.value = settings.readString(folder.section, folder.key, folder.defaultValue);
     s.exportMsDirName = settings.readString(kHistoryData, "ExportMsDirName");
-    s.exportingFileName = settings.readString(kHistoryData, "ExportingFileName");
     s.latestOpenDirectory = settings.readString(kHistoryData, "LatestOpenDirectory");
     s.saveType = settings.readInt(kHistoryData, "SaveType", 0);
     s.sizeType = settings.readInt(kHistoryData, "SizeType", 0);
