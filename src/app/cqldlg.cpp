@@ -34,7 +34,6 @@ constexpr int kFooterTop = 460;
 constexpr int kFooterHeight = 49;
 constexpr int kFooterPicture = 138;
 constexpr int kAboutCommand = 16;
-// The least free space a save needs on its volume, in bytes.
 
 // The header picture of each page.
 constexpr int kHeaderPictures[CQLDlg::PageCount] = {137, 139, 265, 276, 141, 144};
