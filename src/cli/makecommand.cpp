@@ -185,7 +185,7 @@ int RunMakeCommand(CommandArgs args)
     }
     settings.writeString(kHistoryData, "InportDirName", converted.inportDirName.value_or(""));
 
-    TerminalQuestions questions(request.overwrite, stdin);
+    TerminalQuestions questions(request.overwrite, stdin, isatty(STDIN_FILENO) != 0);
     TerminalMessages messages;
     TerminalProgress saving("saving");
     SaveJob job(engine, TheOpgJpeg(), settings, questions, messages);

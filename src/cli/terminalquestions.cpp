@@ -1,13 +1,11 @@
 #include "cli/terminalquestions.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "app/savenamerules.h"
 
-TerminalQuestions::TerminalQuestions(OverwritePolicy overwrite, std::FILE* in)
-    : m_overwrite(overwrite), m_in(in), m_interactive(isatty(fileno(in)) != 0)
+TerminalQuestions::TerminalQuestions(OverwritePolicy overwrite, std::FILE* in, bool interactive)
+    : m_overwrite(overwrite), m_in(in), m_interactive(interactive)
 {
 }
 

@@ -11,10 +11,10 @@ enum class OverwritePolicy { Ask, All, Skip };
 
 class TerminalQuestions : public SaveQuestions {
 public:
-    // Questions are read from in and asked on standard error. Without a
-    // terminal on in, a name the unit cannot read is cut as the automatic
-    // renaming would, and said so.
-    TerminalQuestions(OverwritePolicy overwrite, std::FILE* in);
+    // Questions are read from in and asked on standard error. When nobody
+    // answers (interactive false), a name the unit cannot read is cut as the
+    // automatic renaming would, and said so.
+    TerminalQuestions(OverwritePolicy overwrite, std::FILE* in, bool interactive);
 
     std::optional<RenameAnswer> askNewName(const RenameRequest& request) override;
     OverwriteAnswer askOverwrite(const std::string& message, const std::string& fileName,
