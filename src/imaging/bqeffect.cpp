@@ -1,6 +1,7 @@
 #include "imaging/bqeffect.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+
 #include <optional>
 
 #include "imaging/bmpcodec.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // Files larger than this are not read into memory at all.
-constexpr long kMaxFileBytes = 512L * 1024 * 1024;
+constexpr off_t kMaxFileBytes = 512L * 1024 * 1024;
 
 // The source picture: a file's bytes and header, decoded when first needed
 // (a JPEG at the scale that need allows), or a bitmap handed over whole.
@@ -52,22 +53,17 @@ BitmapInfoHeader HeaderFor(const PictureInfo& info)
 
 int ReadWholeFile(const std::string& path, ByteBuffer& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return BQ_CANNOT_OPEN;
-    int status = BQ_OK;
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        status = BQ_CANNOT_OPEN;
-    } else if (const long size = std::ftell(file); size < 0 || size > kMaxFileBytes) {
-        status = size < 0 ? BQ_CANNOT_OPEN : BQ_TOO_LARGE;
-    } else {
-        std::rewind(file);
-        bytes.resize(static_cast<std::size_t>(size));
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            status = BQ_CANNOT_OPEN;
+    std::optional<ByteBuffer> content =
+        ReadFileBytes(path, static_cast<std::uint64_t>(kMaxFileBytes));
+    if (!content) {
+        // Only a regular file too large to read is refused for its size.
+        struct stat st {};
+        const bool tooLarge =
+            stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxFileBytes;
+        return tooLarge ? BQ_TOO_LARGE : BQ_CANNOT_OPEN;
     }
-    std::fclose(file);
-    return status;
+    bytes = std::move(*content);
+    return BQ_OK;
 }
 
 // The source picture's pixels, decoded at a size that covers minWidth x
@@ -334,6 +330,10 @@ const char* BQStatusText(int status)
             return "the picture is too large";
         case BQ_CANNOT_WRITE:
             return "the file cannot be written";
+        case BQ_UNSUPPORTED_COMPRESSION:
+            return "a BMP compressed in a way this program does not read";
+        case BQ_OUT_OF_MEMORY:
+            return "there is not enough memory for the picture";
         default:
             return "the picture cannot be converted";
     }

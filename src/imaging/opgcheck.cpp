@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "imaging/bqeffect.h"
+#include "imaging/byteorder.h"
 #include "imaging/copgjpeg.h"
 #include "imaging/dib.h"
 #include "imaging/picturecodec.h"
@@ -46,7 +47,7 @@ std::optional<std::size_t> EntropyDataEnd(Bytes data, std::size_t pos)
 
 std::uint32_t Word16(Bytes data, std::size_t offset)
 {
-    return std::uint32_t{data[offset]} << 8 | data[offset + 1];
+    return ReadBe16(data, offset);
 }
 
 std::string Hex(std::uint32_t value, int digits)

@@ -4,16 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
+#include "imaging/copgjpeg.h"
 #include "imaging/jpegcodec.h"
+#include "imaging/opgcheck.h"
 #include "imaging/picturecodec.h"
 #include "imaging/pngcodec.h"
 #include "picturefixtures.h"
 #include "tempdir.h"
+#include "util/fileutil.h"
 
 namespace {
 
@@ -279,31 +289,93 @@ TEST_F(EngineTest, SaveImageLeavesNoPartialFile)
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// Every BMP the decoder reads is a picture file, judged without reading its
+// pixels; files cut within their headers or pixels, or compressed in a way
+// the decoder does not read, are not.
 TEST_F(EngineTest, IsPictureFile)
 {
     const std::string plain = dir.file("plain.BMP");
     WriteBmp(plain, GradientDib(4, 4));
-    std::string rle = ReadFile(plain);
-    rle[30] = 1;
-    WriteFile(dir.file("rle.bmp"), rle);
-    std::string v4 = ReadFile(plain);
-    v4[14] = 108;
-    WriteFile(dir.file("v4.bmp"), v4);
+    const std::string rows565 = std::string("\xE0\x07\x00\xF8", 4);
+    WriteFile(dir.file("v4.bmp"), BuildBmp({108, 2, 1, 24, 0, {}, {}, {std::string(6, 'x')}}));
+    WriteFile(dir.file("v5-565.bmp"),
+              BuildBmp({124, 2, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {rows565}}));
+    WriteFile(dir.file("rgb565.bmp"),
+              BuildBmp({40, 2, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {rows565}}));
+    WriteFile(dir.file("rle8.bmp"),
+              BuildBmp({40, 2, 1, 8, 1, {0, 0xFFFFFF}, {}, {std::string("\x02\x01\x00\x01", 4)}}));
+    std::string jpegInside = ReadFile(plain);
+    jpegInside[30] = 4;
+    WriteFile(dir.file("jpeg-inside.bmp"), jpegInside);
+    WriteFile(dir.file("cut34.bmp"), ReadFile(plain).substr(0, 34));
+    WriteFile(dir.file("cut53.bmp"), ReadFile(plain).substr(0, 53));
+    WriteFile(dir.file("cut-pixels.bmp"), ReadFile(plain).substr(0, 60));
     WriteFile(dir.file("short.bmp"), ReadFile(plain).substr(0, 20));
     WriteFile(dir.file("text.bmp"), "hello, this is not a picture at all......");
     WriteFile(dir.file("pic.gif"), "GIF89a");
+    ASSERT_EQ(mkdir(dir.file("folder.bmp").c_str(), 0755), 0);
     const struct {
         std::string name;
         bool picture;
     } cases[] = {
-        {"plain.BMP", true},    {"rle.bmp", false},    {"v4.bmp", false},
-        {"short.bmp", false},   {"text.bmp", false},   {"missing.bmp", false},
-        {"missing.OPG", true},  {"missing.jpg", true}, {"x.JFIF", true},
-        {"x.jpe", true},        {"x.Png", true},       {"pic.gif", false},
-        {"noextension", false},
+        {"plain.BMP", true},   {"v4.bmp", true},       {"v5-565.bmp", true},
+        {"rgb565.bmp", true},  {"rle8.bmp", true},     {"jpeg-inside.bmp", false},
+        {"cut34.bmp", false},  {"cut53.bmp", false},   {"cut-pixels.bmp", false},
+        {"short.bmp", false},  {"text.bmp", false},    {"missing.bmp", false},
+        {"folder.bmp", false}, {"missing.OPG", true},  {"missing.jpg", true},
+        {"x.JFIF", true},      {"x.jpe", true},        {"x.Png", true},
+        {"pic.gif", false},    {"noextension", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(engine.IsPictureFile(dir.file(c.name)), c.picture) << c.name;
+}
+
+// Runs fn in a child process and gives its exit status; -1 when it has not
+// ended after `limit`, as a call waiting on a named pipe for a writer never
+// would.
+int StatusInChild(const std::function<int()>& fn, std::chrono::seconds limit)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(fn());
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+}
+
+// Named pipes and devices with a picture's name are refused at once by every
+// reader of pictures and containers.
+TEST_F(EngineTest, NamedPipesAndDevicesAreRefusedWithoutWaiting)
+{
+    for (const char* name : {"pipe.jpg", "pipe.bmp", "pipe.opg"})
+        ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << name;
+    const std::string out = dir.file("out.bmp");
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        int status;
+    } cases[] = {
+        {"load a pipe", [&] { return engine.LoadFile(dir.file("pipe.jpg")); }, BQ_CANNOT_OPEN},
+        {"load a device", [&] { return engine.LoadFile("/dev/zero"); }, BQ_CANNOT_OPEN},
+        {"a pipe as a BMP", [&] { return int{engine.IsPictureFile(dir.file("pipe.bmp"))}; }, 0},
+        {"convert a pipe",
+         [&] { return -engine.ConvertFileToKind(dir.file("pipe.jpg"), out, 4, QL_SCALE_FIT); }, 1},
+        {"extract from a pipe",
+         [&] { return TheOpgJpeg().ExtractJpeg(dir.file("pipe.opg"), dir.file("x.jpg")); }, 0},
+        {"check a pipe",
+         [&] { return static_cast<int>(CheckOpgContainer(dir.file("pipe.opg")).size()); }, 1},
+        {"size of a pipe", [&] { return static_cast<int>(FileSize(dir.file("pipe.jpg"))); }, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StatusInChild(c.call, std::chrono::seconds(20)), c.status) << c.name;
+    EXPECT_FALSE(PathFileExists(out));
 }
 
 // Noise compresses badly: a large JPEG at any quality.

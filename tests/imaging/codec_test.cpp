@@ -23,82 +23,6 @@ ByteSpan Bytes(const std::string& s)
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-void Put32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>(v >> (8 * i));
-}
-
-void Put16(std::string& out, std::uint32_t v)
-{
-    out += static_cast<char>(v);
-    out += static_cast<char>(v >> 8);
-}
-
-// A BMP file: rows are given top-down without padding; a negative height
-// stores them top-down, a positive one bottom-up.
-struct BmpLayout {
-    std::uint32_t headerSize = 40;
-    int width = 0;
-    int height = 0;
-    int bits = 24;
-    std::uint32_t compression = 0;
-    std::vector<std::uint32_t> palette;  // 0x00RRGGBB
-    std::vector<std::uint32_t> masks;    // red, green, blue
-    std::vector<std::string> rows;
-};
-
-std::string BuildBmp(const BmpLayout& layout)
-{
-    std::string info;
-    Put32(info, layout.headerSize);
-    if (layout.headerSize == 12) {
-        Put16(info, static_cast<std::uint32_t>(layout.width));
-        Put16(info, static_cast<std::uint32_t>(layout.height));
-        Put16(info, 1);
-        Put16(info, static_cast<std::uint32_t>(layout.bits));
-    } else {
-        Put32(info, static_cast<std::uint32_t>(layout.width));
-        Put32(info, static_cast<std::uint32_t>(layout.height));
-        Put16(info, 1);
-        Put16(info, static_cast<std::uint32_t>(layout.bits));
-        Put32(info, layout.compression);
-        Put32(info, 0);
-        Put32(info, 2835);
-        Put32(info, 2835);
-        Put32(info, static_cast<std::uint32_t>(layout.palette.size()));
-        Put32(info, 0);
-        if (layout.headerSize > 40) {
-            for (const std::uint32_t m : layout.masks)
-                Put32(info, m);
-            info.resize(layout.headerSize, '\0');
-        } else {
-            for (const std::uint32_t m : layout.masks)
-                Put32(info, m);
-        }
-    }
-    for (const std::uint32_t c : layout.palette) {
-        info += static_cast<char>(c & 0xFF);
-        info += static_cast<char>(c >> 8 & 0xFF);
-        info += static_cast<char>(c >> 16 & 0xFF);
-        if (layout.headerSize != 12)
-            info += '\0';
-    }
-    std::string pixels;
-    const int count = static_cast<int>(layout.rows.size());
-    for (int i = 0; i < count; ++i) {
-        std::string row =
-            layout.rows[static_cast<std::size_t>(layout.height < 0 ? i : count - 1 - i)];
-        row.resize((row.size() + 3) / 4 * 4, '\0');
-        pixels += row;
-    }
-    std::string file = "BM";
-    Put32(file, static_cast<std::uint32_t>(14 + info.size() + pixels.size()));
-    Put32(file, 0);
-    Put32(file, static_cast<std::uint32_t>(14 + info.size()));
-    return file + info + pixels;
-}
-
 std::string Raw(std::initializer_list<int> bytes)
 {
     std::string out;
@@ -194,6 +118,75 @@ std::vector<BmpCase> BmpCases()
          {124, 1, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {Raw({0x1F, 0x00})}},
          24,
          {{0, 0, 0x0000FF}}},
+        // Half-covered black lands half-way to white; see-through is white.
+        {"v4 header with an alpha mask",
+         {108,
+          3,
+          1,
+          32,
+          3,
+          {},
+          {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+          {Raw({0, 0, 0, 0x80, 0, 0, 0xFF, 0xFF, 0x30, 0x20, 0x10, 0x00})}},
+         24,
+         {{0, 0, 0x7F7F7F}, {1, 0, 0xFF0000}, {2, 0, 0xFFFFFF}}},
+        {"40-byte header with alpha bit-fields",
+         {40,
+          2,
+          1,
+          32,
+          6,
+          {},
+          {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+          {Raw({0x30, 0x20, 0x10, 0x00, 0x30, 0x20, 0x10, 0xFF})}},
+         24,
+         {{0, 0, 0xFFFFFF}, {1, 0, 0x102030}}},
+        {"v5 header whose alpha values are all 0 is opaque",
+         {124,
+          1,
+          1,
+          32,
+          3,
+          {},
+          {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+          {Raw({0x30, 0x20, 0x10, 0x00})}},
+         24,
+         {{0, 0, 0x102030}}},
+        // Bottom row: a run of three 1s, a run of one 3, end of line; top
+        // row: the absolute run 2 3 1 (padded), a run of one 2, end of picture.
+        {"RLE8",
+         {40,
+          4,
+          2,
+          8,
+          1,
+          {0x000000, 0xFF0000, 0x00FF00, 0x0000FF},
+          {},
+          {Raw({3, 1, 1, 3, 0, 0, 0, 3, 2, 3, 1, 0, 1, 2, 0, 1})}},
+         8,
+         {{0, 0, 0x00FF00},
+          {1, 0, 0x0000FF},
+          {2, 0, 0xFF0000},
+          {3, 0, 0x00FF00},
+          {0, 1, 0xFF0000},
+          {3, 1, 0x0000FF}}},
+        // A run of 1 2 1, the absolute run 3 2 1, a skip of two rows up
+        // (delta 0, 2) past the end: the rest keeps index 0.
+        {"RLE4 with a delta",
+         {40,
+          6,
+          2,
+          4,
+          2,
+          {0x000000, 0xFF0000, 0x00FF00, 0x0000FF},
+          {},
+          {Raw({3, 0x12, 0, 3, 0x32, 0x10, 0, 2, 0, 2})}},
+         4,
+         {{0, 1, 0xFF0000},
+          {1, 1, 0x00FF00},
+          {3, 1, 0x0000FF},
+          {5, 1, 0xFF0000},
+          {0, 0, 0x000000}}},
     };
 }
 
@@ -234,7 +227,12 @@ TEST(BmpDecoder, RefusesBrokenFiles)
         {"only the signature", "BM", BQ_UNKNOWN_FORMAT},
         {"cut in the header", file.substr(0, 30), BQ_CORRUPT},
         {"cut in the pixels", file.substr(0, file.size() - 5), BQ_CORRUPT},
-        {"run-length compressed", patched(30, 1), BQ_UNKNOWN_FORMAT},
+        {"run-length flag on 24 bits", patched(30, 1), BQ_UNKNOWN_FORMAT},
+        {"JPEG inside", patched(30, 4), BQ_UNSUPPORTED_COMPRESSION},
+        {"run-length stream ending before its last row",
+         BuildBmp({40, 4, 2, 8, 1, {0, 0xFFFFFF}, {}, {Raw({4, 1, 0, 0, 4, 1})}}), BQ_CORRUPT},
+        {"run-length rows stored top-down",
+         BuildBmp({40, 4, -2, 8, 1, {0, 0xFFFFFF}, {}, {Raw({4, 1, 0, 1})}}), BQ_CORRUPT},
         {"zero width", patched(18, 0), BQ_CORRUPT},
         {"odd depth", patched(28, 7), BQ_UNKNOWN_FORMAT},
         {"claims more rows than it holds", patched(22, 5000), BQ_CORRUPT},
