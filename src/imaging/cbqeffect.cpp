@@ -277,10 +277,11 @@ int CBQEffect::FitResize(int width, int height, ImageRef image, int& outWidth, i
     // 64-bit: a picture may be up to 100 million pixels wide.
     const std::int64_t w = header.biWidth, h = header.biHeight;
     const std::int64_t ratio = w * 100 / h;
-    const auto nearWide =
-        static_cast<std::int64_t>(std::trunc(static_cast<double>(ratio) - 106.67));
-    // Pictures of nearly the target's shape take the target size exactly.
-    const bool targetSize = (nearWide >= -1 && nearWide <= 1) || (w == width && h == height);
+    const double targetRatio = width * 100.0 / height;
+    const auto nearTarget =
+        static_cast<std::int64_t>(std::trunc(static_cast<double>(ratio) - targetRatio));
+    // Pictures of nearly the target's own shape take the target size exactly.
+    const bool targetSize = (nearTarget >= -1 && nearTarget <= 1) || (w == width && h == height);
     std::int64_t fitWidth = width, fitHeight = height;
     if (!targetSize && width == 96 && height == 96) {
         const auto scaled = [](std::int64_t side, std::int64_t longSide) {
