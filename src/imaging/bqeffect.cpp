@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <new>
 #include <optional>
 
 #include "imaging/bmpcodec.h"
@@ -66,6 +68,18 @@ int ReadWholeFile(const std::string& path, ByteBuffer& bytes)
     return BQ_OK;
 }
 
+// Runs a library call; a failed allocation is that call's failure, never the
+// program's end.
+template <typename Call>
+int Contained(Call call)
+{
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return BQ_OUT_OF_MEMORY;
+    }
+}
+
 // The source picture's pixels, decoded at a size that covers minWidth x
 // minHeight (0 x 0: full size). Decodes again only when a larger picture is
 // needed than the one held.
@@ -106,14 +120,16 @@ int Input(const Dib* in, const Dib*& pixels, int minWidth = 0, int minHeight = 0
 template <typename Op>
 int Transform(Dib& out, const Dib* in, Op op)
 {
-    const Dib* pixels = nullptr;
-    if (const int status = Input(in, pixels); status != BQ_OK)
-        return status;
-    Dib result = op(*pixels);
-    if (result.isNull())
-        return BQ_BAD_ARGUMENT;
-    out = std::move(result);
-    return BQ_OK;
+    return Contained([&]() -> int {
+        const Dib* pixels = nullptr;
+        if (const int status = Input(in, pixels); status != BQ_OK)
+            return status;
+        Dib result = op(*pixels);
+        if (result.isNull())
+            return BQ_BAD_ARGUMENT;
+        out = std::move(result);
+        return BQ_OK;
+    });
 }
 
 RgbQuad Fill()
@@ -175,25 +191,29 @@ int BQEffect_ProtectTransparency(int setting)
 int BQEffect_SetBitmap_FileName(const std::string& path)
 {
     BQEffect_FreeBitmap();
-    SourcePicture source;
-    if (const int status = ReadWholeFile(path, source.bytes); status != BQ_OK)
-        return status;
-    if (const int status = ReadPictureInfo(source.bytes, source.info); status != BQ_OK)
-        return status;
-    source.header = HeaderFor(source.info);
-    State().source = std::move(source);
-    return BQ_OK;
+    return Contained([&]() -> int {
+        SourcePicture source;
+        if (const int status = ReadWholeFile(path, source.bytes); status != BQ_OK)
+            return status;
+        if (const int status = ReadPictureInfo(source.bytes, source.info); status != BQ_OK)
+            return status;
+        source.header = HeaderFor(source.info);
+        State().source = std::move(source);
+        return BQ_OK;
+    });
 }
 
 int BQEffect_SetBitmap_DIB2(const Dib& dib)
 {
     if (dib.isNull())
         return BQ_NO_IMAGE;
-    SourcePicture source;
-    source.header = dib.header();
-    source.decoded = dib;
-    State().source = std::move(source);
-    return BQ_OK;
+    return Contained([&]() -> int {
+        SourcePicture source;
+        source.header = dib.header();
+        source.decoded = dib;
+        State().source = std::move(source);
+        return BQ_OK;
+    });
 }
 
 int BQEffect_IsSetBitmap()
@@ -214,7 +234,8 @@ const BitmapInfoHeader* BQEffect_GetSrcBMPInfo()
 Dib* BQEffect_GetSrcBm()
 {
     Dib* pixels = nullptr;
-    return SourcePixels(0, 0, pixels) == BQ_OK ? pixels : nullptr;
+    return Contained([&]() -> int { return SourcePixels(0, 0, pixels); }) == BQ_OK ? pixels
+                                                                                   : nullptr;
 }
 
 int BQEffect_Copy(Dib& out, const Dib* in)
@@ -235,16 +256,27 @@ int BQEffect_Resize(Dib& out, const Dib* in, int width, int height, int)
 {
     if (!WithinPixelLimit(width, height))
         return BQ_BAD_ARGUMENT;
-    const Dib* pixels = nullptr;
-    if (const int status = Input(in, pixels, width, height); status != BQ_OK)
-        return status;
-    out = ResampleDib(*pixels, width, height);
-    return BQ_OK;
+    return Contained([&]() -> int {
+        const Dib* pixels = nullptr;
+        if (const int status = Input(in, pixels, width, height); status != BQ_OK)
+            return status;
+        out = ResampleDib(*pixels, width, height);
+        return BQ_OK;
+    });
 }
 
 int BQEffect_Rotate(Dib& out, const Dib* in, double degrees, double, int)
 {
-    return Transform(out, in, [&](const Dib& dib) { return RotateDib(dib, degrees, Fill()); });
+    if (!std::isfinite(degrees))
+        return BQ_BAD_ARGUMENT;
+    const Dib* pixels = nullptr;
+    if (const int status = Contained([&] { return Input(in, pixels); }); status != BQ_OK)
+        return status;
+    // A free turn makes the picture larger, up to twice its pixels.
+    const auto [width, height] = RotatedSize(pixels->width(), pixels->height(), degrees);
+    if (!WithinPixelLimit(width, height))
+        return BQ_TOO_LARGE;
+    return Transform(out, pixels, [&](const Dib& dib) { return RotateDib(dib, degrees, Fill()); });
 }
 
 int BQEffect_InvertH(Dib& out, const Dib* in)
@@ -302,13 +334,15 @@ int BQEffect_Change24BPP(Dib& out, const Dib* in)
 int BQEffect_SaveImage(const std::string& path, const Dib* in, int format,
                        const BQSaveOptions* options)
 {
-    const Dib* pixels = nullptr;
-    if (const int status = Input(in, pixels); status != BQ_OK)
-        return status;
-    ByteBuffer bytes;
-    if (const int status = Encode(*pixels, format, options, bytes); status != BQ_OK)
-        return status;
-    return WriteFileReplacing(path, bytes.data(), bytes.size()) ? BQ_OK : BQ_CANNOT_WRITE;
+    return Contained([&]() -> int {
+        const Dib* pixels = nullptr;
+        if (const int status = Input(in, pixels); status != BQ_OK)
+            return status;
+        ByteBuffer bytes;
+        if (const int status = Encode(*pixels, format, options, bytes); status != BQ_OK)
+            return status;
+        return WriteFileReplacing(path, bytes.data(), bytes.size()) ? BQ_OK : BQ_CANNOT_WRITE;
+    });
 }
 
 const char* BQStatusText(int status)

@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "allocationlimit.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
 #include "imaging/copgjpeg.h"
@@ -584,6 +585,51 @@ TEST_F(EngineTest, RefusesPicturesAboveThePixelLimit)
     WriteFile(dir.file("huge.bmp"), bmp);
     EXPECT_EQ(engine.LoadFile(dir.file("huge.bmp")), BQ_TOO_LARGE);
     EXPECT_FALSE(engine.IsLoaded());
+}
+
+// A free turn of a 10,000 x 10,000 picture would give 200 million pixels: it
+// is refused before anything of that size is allocated.
+TEST_F(EngineTest, RotationsBeyondThePixelLimitAreRefused)
+{
+    const Dib large(10'000, 10'000, 1);
+    ASSERT_EQ(engine.SetDib(&large), 0);
+    const AllocationLimit limit(64 << 20);
+    EXPECT_EQ(engine.Rotate(45.0, ImageForm::Source), BQ_TOO_LARGE);
+}
+
+// An allocation that fails anywhere in an operation is its failure status.
+TEST_F(EngineTest, FailedAllocationsAreFailureStatuses)
+{
+    WriteBmp(dir.file("big.bmp"), GradientDib(2000, 1500));
+    WriteFile(dir.file("big.jpg"), MakeJpeg(GradientDib(2000, 1500)));
+    const Dib small = SolidDib(100, 100, kPicture);
+    const AllocationLimit limit(8 << 20);
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        int status;
+    } cases[] = {
+        {"enlarge",
+         [&] {
+             engine.SetDib(&small);
+             return engine.Resize(4000, 3000, ImageForm::Source);
+         },
+         BQ_OUT_OF_MEMORY},
+        {"load a large BMP", [&] { return engine.LoadFile(dir.file("big.bmp")); },
+         BQ_OUT_OF_MEMORY},
+        {"decode a large JPEG to save it",
+         [&] { return engine.ConvertFile(dir.file("big.jpg"), dir.file("out.png"), 3); },
+         BQ_OUT_OF_MEMORY},
+        {"turn a large JPEG",
+         [&] {
+             engine.LoadFile(dir.file("big.jpg"));
+             return engine.Rotate(30.0, ImageForm::Source);
+         },
+         BQ_OUT_OF_MEMORY},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.call(), c.status) << c.name;
+    EXPECT_FALSE(PathFileExists(dir.file("out.png")));
 }
 
 // Two threads each run load, convert and copy sequences under the lock;
