@@ -506,6 +506,97 @@ TEST(PngDecoder, ReadsEveryColourType)
     }
 }
 
+// A PNG of 16-bit samples (given in file order) written with libpng's row
+// interface, Adam7-interlaced or not.
+std::string MakePng16(int colourType, int width, int height,
+                      const std::vector<std::uint16_t>& samples, bool interlaced)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, std::size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<const char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16,
+                 colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint16_t sample : samples) {
+        bytes.push_back(static_cast<std::uint8_t>(sample >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(sample));
+    }
+    const std::size_t rowBytes = bytes.size() / static_cast<std::size_t>(height);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < height; ++y)
+        rows.push_back(bytes.data() + static_cast<std::size_t>(y) * rowBytes);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Interlacing changes only the order in which the rows are stored: an
+// interlaced 16-bit file decodes to exactly the pixels of its plain twin.
+TEST(PngDecoder, SixteenBitInterlacedFilesMatchTheirPlainTwins)
+{
+    const int width = 61, height = 37;
+    const struct {
+        const char* name;
+        int colourType;
+        int channels;
+        int bitCount;
+    } cases[] = {
+        {"RGB", PNG_COLOR_TYPE_RGB, 3, 24},
+        {"grey", PNG_COLOR_TYPE_GRAY, 1, 8},
+        {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 4, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint16_t> samples;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int k = 0; k < c.channels; ++k)
+                    samples.push_back(static_cast<std::uint16_t>((x * 1031 + y * 7919 + k * 15013) *
+                                                                 (k == 3 ? 3 : 1)));
+        const Dib plain = DecodeWhole(MakePng16(c.colourType, width, height, samples, false));
+        const Dib interlaced = DecodeWhole(MakePng16(c.colourType, width, height, samples, true));
+        ASSERT_EQ(plain.bitCount(), c.bitCount);
+        ASSERT_EQ(interlaced.bitCount(), c.bitCount);
+        EXPECT_EQ(interlaced.bits(), plain.bits());
+        if (c.channels == 4)
+            continue;
+        // Opaque pixels: the first sample of row 1, reduced to 8 bits with rounding.
+        const std::uint16_t first = samples[static_cast<std::size_t>(width * c.channels)];
+        const auto reduced = static_cast<std::uint8_t>((first * 255u + 32767u) / 65535u);
+        EXPECT_EQ(interlaced.pixel(0, 1).rgbRed, reduced);
+    }
+}
+
+// Half-covered black over white is mid-grey in the stored values, as viewers
+// show it, whatever the colour type carries the transparency.
+TEST(PngDecoder, TransparencyIsDrawnOverWhiteInStoredValues)
+{
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"RGBA", MakePng(PNG_FORMAT_RGBA, 1, 1, {0, 0, 0, 128})},
+        {"grey with alpha", MakePng(PNG_FORMAT_GA, 1, 1, {0, 128})},
+        {"palette", MakePng(PNG_FORMAT_RGBA_COLORMAP, 1, 1, {0}, {0, 0, 0, 128}, 1)},
+        {"16-bit RGBA", MakePng16(PNG_COLOR_TYPE_RGB_ALPHA, 1, 1, {0, 0, 0, 0x8080}, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dib dib = DecodeWhole(c.file);
+        EXPECT_TRUE(NearColor(dib.pixel(0, 0), Rgb(0x808080), 1)) << int{dib.pixel(0, 0).rgbRed};
+    }
+}
+
 TEST(PngDecoder, RefusesTruncatedFiles)
 {
     const ByteBuffer file = [] {
