@@ -432,6 +432,34 @@ TEST(JpegDecoder, RefusesTruncatedAndCorruptFiles)
     }
 }
 
+// Every scanline is there when only the end-of-image marker is missing: the
+// picture decodes to exactly what the whole file gives, at every scale. A
+// progressive file cut after a whole scan lacks the scans that follow.
+TEST(JpegDecoder, FilesLackingOnlyTheirEndMarkerDecodeWhole)
+{
+    const Dib picture = GradientDib(96, 64);
+    for (const JpegKind kind :
+         {JpegKind::Baseline, JpegKind::Progressive, JpegKind::Grey, JpegKind::Cmyk}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const std::string file = MakeJpeg(picture, {kind});
+        ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
+        const std::string noMarker = file.substr(0, file.size() - 2);
+        for (const int scale : {1, 8}) {
+            Dib whole, cut;
+            ASSERT_EQ(DecodeJpeg(Bytes(file), scale, whole), BQ_OK);
+            ASSERT_EQ(DecodeJpeg(Bytes(noMarker), scale, cut), BQ_OK);
+            EXPECT_EQ(cut.bits(), whole.bits());
+        }
+        Dib dib;
+        EXPECT_EQ(DecodeJpeg(Bytes(file.substr(0, file.size() - 3)), 1, dib), BQ_CORRUPT);
+    }
+    const std::string progressive = MakeJpeg(picture, {JpegKind::Progressive});
+    const std::size_t lastScan = progressive.rfind("\xFF\xDA");
+    ASSERT_NE(lastScan, std::string::npos);
+    Dib dib;
+    EXPECT_EQ(DecodeJpeg(Bytes(progressive.substr(0, lastScan)), 1, dib), BQ_CORRUPT);
+}
+
 TEST(JpegEncoder, WritesBaselineAtTheQualityAsked)
 {
     const Dib picture = GradientDib(96, 64);
