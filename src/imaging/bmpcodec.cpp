@@ -21,6 +21,8 @@ constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
+// Below one megapixel a wrong size claim costs little memory.
+constexpr std::int64_t kRunLengthCheckPixels = 1'000'000;
 
 void PutLe32(ByteBuffer& out, std::uint32_t value)
 {
@@ -110,6 +112,15 @@ int CheckCompression(ByteSpan head, BmpLayout& layout, std::size_t& afterHeader)
     }
 }
 
+// Writers spend two bytes on at most 255 pixels of a run, and end every row;
+// a large picture claiming much more than that of a short stream is taken as
+// corrupt before its pixels are allocated.
+std::size_t RunLengthBytesAtLeast(const BmpLayout& layout)
+{
+    const std::int64_t pixels = layout.width * layout.height;
+    return pixels > kRunLengthCheckPixels ? static_cast<std::size_t>(pixels / 1024) : 0;
+}
+
 // The layout from the file's first bytes (head) and its whole size.
 int ReadLayout(ByteSpan head, std::uint64_t fileSize, BmpLayout& layout)
 {
@@ -168,10 +179,11 @@ int ReadLayout(ByteSpan head, std::uint64_t fileSize, BmpLayout& layout)
     const std::size_t rowBytes =
         (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitCount) + 7) /
         8;
-    // A run-length stream has no fixed size; it must at least begin.
+    // A run-length stream has no fixed size; it must at least begin, and a
+    // large picture takes a stream of some length.
     const std::size_t needed =
         IsRunLength(layout)
-            ? layout.pixelOffset + 2
+            ? layout.pixelOffset + std::max<std::size_t>(2, RunLengthBytesAtLeast(layout))
             : layout.pixelOffset + layout.stride * static_cast<std::size_t>(layout.height - 1) +
                   rowBytes;
     if (layout.pixelOffset < afterHeader || needed > fileSize)

@@ -231,6 +231,10 @@ TEST(BmpDecoder, RefusesBrokenFiles)
         {"JPEG inside", patched(30, 4), BQ_UNSUPPORTED_COMPRESSION},
         {"run-length stream ending before its last row",
          BuildBmp({40, 4, 2, 8, 1, {0, 0xFFFFFF}, {}, {Raw({4, 1, 0, 0, 4, 1})}}), BQ_CORRUPT},
+        {"run-length stream far too short for 2000 x 2000 pixels",
+         BuildBmp(
+             {40, 2000, 2000, 8, 1, {0, 0xFFFFFF}, {}, {std::string(3000, '\0') + Raw({0, 1})}}),
+         BQ_CORRUPT},
         {"run-length rows stored top-down",
          BuildBmp({40, 4, -2, 8, 1, {0, 0xFFFFFF}, {}, {Raw({4, 1, 0, 1})}}), BQ_CORRUPT},
         {"zero width", patched(18, 0), BQ_CORRUPT},
