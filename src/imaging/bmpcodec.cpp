@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
+// The largest header version has 124 bytes; a claim of kilobytes is damage.
+constexpr std::uint32_t kMaxInfoHeaderSize = 4096;
 // A header of this size or more holds an alpha mask after its colour masks.
 constexpr std::uint32_t kAlphaMaskEnd = 56;
 // Masks after a 40-byte header: red, green, blue and perhaps alpha.
@@ -129,7 +131,8 @@ int ReadLayout(ByteSpan head, std::uint64_t fileSize, BmpLayout& layout)
     layout.pixelOffset = ReadLe32(head, 10);
     layout.headerSize = ReadLe32(head, kFileHeaderSize);
     const std::size_t infoAt = kFileHeaderSize;
-    if (layout.headerSize != kCoreHeaderSize && layout.headerSize < kInfoHeaderSize)
+    if ((layout.headerSize != kCoreHeaderSize && layout.headerSize < kInfoHeaderSize) ||
+        layout.headerSize > kMaxInfoHeaderSize)
         return BQ_CORRUPT;
     if (head.size() < infoAt + layout.headerSize)
         return BQ_CORRUPT;
@@ -359,7 +362,7 @@ std::size_t BmpHeadLength(ByteSpan start, std::uint64_t fileSize)
 {
     std::uint64_t length = kFileHeaderSize + 4;
     if (start.size() >= length)
-        length += std::uint64_t{ReadLe32(start, kFileHeaderSize)} + kMaxMaskBytes;
+        length += std::min(ReadLe32(start, kFileHeaderSize), kMaxInfoHeaderSize) + kMaxMaskBytes;
     return static_cast<std::size_t>(std::min(length, fileSize));
 }
 

@@ -322,6 +322,11 @@ TEST_F(EngineTest, IsPictureFile)
     WriteFile(dir.file("text.bmp"), "hello, this is not a picture at all......");
     WriteFile(dir.file("pic.gif"), "GIF89a");
     ASSERT_EQ(mkdir(dir.file("folder.bmp").c_str(), 0755), 0);
+    // A sparse 5 GB file whose header claims to be 4 GB long.
+    std::string hugeHeader = ReadFile(plain);
+    hugeHeader.replace(14, 4, "\xF0\xFF\xFF\xFF");
+    WriteFile(dir.file("huge-header.bmp"), hugeHeader);
+    ASSERT_EQ(truncate(dir.file("huge-header.bmp").c_str(), 5LL << 30), 0);
     const struct {
         std::string name;
         bool picture;
@@ -332,8 +337,10 @@ TEST_F(EngineTest, IsPictureFile)
         {"short.bmp", false},  {"text.bmp", false},    {"missing.bmp", false},
         {"folder.bmp", false}, {"missing.OPG", true},  {"missing.jpg", true},
         {"x.JFIF", true},      {"x.jpe", true},        {"x.Png", true},
-        {"pic.gif", false},    {"noextension", false},
+        {"pic.gif", false},    {"noextension", false}, {"huge-header.bmp", false},
     };
+    // Headers are judged without reading more than a header's worth.
+    const AllocationLimit limit(1 << 20);
     for (const auto& c : cases)
         EXPECT_EQ(engine.IsPictureFile(dir.file(c.name)), c.picture) << c.name;
 }

@@ -238,6 +238,7 @@ TEST(BmpDecoder, RefusesBrokenFiles)
         {"run-length rows stored top-down",
          BuildBmp({40, 4, -2, 8, 1, {0, 0xFFFFFF}, {}, {Raw({4, 1, 0, 1})}}), BQ_CORRUPT},
         {"zero width", patched(18, 0), BQ_CORRUPT},
+        {"info header of 4 gigabytes", patched(14, 0xFFFFFFF0), BQ_CORRUPT},
         {"odd depth", patched(28, 7), BQ_UNKNOWN_FORMAT},
         {"claims more rows than it holds", patched(22, 5000), BQ_CORRUPT},
         {"claims wider rows than it holds", patched(18, 20000), BQ_CORRUPT},
