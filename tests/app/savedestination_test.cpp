@@ -18,9 +18,9 @@ protected:
     std::string volume(const std::string& name) const { return m_dir.file(name) + "/"; }
     std::vector<Volume> volumes() const
     {
-        return {{volume("system"), "ローカル ディスク", false, false},
-                {volume("E"), "E", true, false},
-                {volume("F"), "F", true, false}};
+        return {{volume("system"), "ローカル ディスク", VolumeKind::Fixed},
+                {volume("E"), "E", VolumeKind::Removable},
+                {volume("F"), "F", VolumeKind::Removable}};
     }
     SaveDestination page()
     {
@@ -103,6 +103,29 @@ TEST_F(SaveDestinationTest, PcFolderTypeLeavesTheCardFolderAsItWas)
     destination.applyType(2);
     EXPECT_EQ(history("SaveType"), "2");
     EXPECT_EQ(history("SaveTypeMC"), "3");
+}
+
+TEST_F(SaveDestinationTest, ACardFolderFollowsTheWallpaperKindChosenSinceThePageWasShown)
+{
+    m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
+    m_settings.writeInt(kHistoryData, "ChooseType", 1);
+    m_settings.writeInt(kHistoryData, "SaveType", 3);
+    SaveDestination destination = page();
+    destination.initialise();
+    EXPECT_EQ(history("ExportMsDirName"), volume("E") + "DCIM/HDD_NAVI");
+
+    // Back to the format page, opening wallpaper chosen, forward again.
+    m_settings.writeInt(kHistoryData, "ChooseType", 2);
+    destination.pageShown();
+    EXPECT_EQ(destination.cardFolder(), volume("E") + "PRIVATE/TORVANE/USR_OPNG");
+    EXPECT_EQ(history("ExportMsDirName"), volume("E") + "PRIVATE/TORVANE/USR_OPNG");
+
+    // With the PC folder chosen, the stored card folder stays as it was.
+    destination.applyType(2);
+    m_settings.writeInt(kHistoryData, "ChooseType", 1);
+    destination.pageShown();
+    EXPECT_EQ(destination.cardFolder(), volume("E") + "DCIM/HDD_NAVI");
+    EXPECT_EQ(history("ExportMsDirName"), volume("E") + "PRIVATE/TORVANE/USR_OPNG");
 }
 
 }  // namespace
