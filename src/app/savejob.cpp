@@ -12,6 +12,7 @@
 #include "pages/wallpaperproduction.h"
 #include "util/fileutil.h"
 #include "util/messagesink.h"
+#include "util/ownedtemp.h"
 #include "util/pathutil.h"
 
 namespace {
@@ -94,6 +95,8 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
     std::string destination;
     if (!checkFolders(inportDirName, destination))
         return false;
+    // What a save that was killed left half-written in the destination.
+    RemoveStaleOwnedEntries(destination);
 
     const bool stretched = m_settings.readInt(kHistoryData, "SizeType", 0) == 2;
     const std::string source =

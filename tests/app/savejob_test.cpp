@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -125,6 +127,21 @@ TEST_F(SaveJobTest, StretchedPicturesBecomeUserWallpapersInThePcFolder)
     EXPECT_EQ(progress.description, dir.file("photos") + "　から　" + dir.file("pc") + "　へ　　");
     EXPECT_EQ(settings.readString(kHistoryData, "ExportingFileName"), "sky.jpg.bmp");
     EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(SaveJobTest, WhatAKilledSaveLeftInTheDestinationIsRemoved)
+{
+    const pid_t killed = fork();
+    if (killed == 0)
+        _exit(0);
+    waitpid(killed, nullptr, 0);
+    const std::string stale = ".quillane-" + std::to_string(killed) + "-00abcd.tmp";
+    const std::string running = ".quillane-" + std::to_string(getpid()) + "-00abcd.tmp";
+    WriteFile(dir.file("pc/" + stale), "half a wallpaper");
+    WriteFile(dir.file("pc/" + running), "a wallpaper being written");
+    addWorkPicture("a.jpg.bmp");
+    EXPECT_TRUE(save(1));
+    EXPECT_EQ(FolderEntries(dir.file("pc")), (std::vector<std::string>{running, "a.bmp"}));
 }
 
 TEST_F(SaveJobTest, OpeningWallpapersGoIntoTheCardLayoutAsContainers)
