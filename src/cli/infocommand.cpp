@@ -14,7 +14,8 @@ int RunInfoCommand(CommandArgs args)
     }
     CBQEffect engine;
     if (engine.LoadFile(args[0]) != 0) {
-        std::fprintf(stderr, "quillane-cli: %s: %s\n", args[0], ReadProblem(engine, args[0]).c_str());
+        std::fprintf(stderr, "quillane-cli: %s: %s\n", args[0],
+                     ReadProblem(engine, args[0]).c_str());
         return kExitFailed;
     }
     BitmapInfoHeader header;

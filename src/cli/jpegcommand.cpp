@@ -21,8 +21,7 @@ int RunJpegCommand(CommandArgs args)
     if (status == 0)
         return kExitDone;
     if (status == BQ_TOO_LARGE)
-        std::fprintf(stderr,
-                     "quillane-cli: %s: no quality keeps the JPEG below %lld bytes\n",
+        std::fprintf(stderr, "quillane-cli: %s: no quality keeps the JPEG below %lld bytes\n",
                      source.c_str(), static_cast<long long>(QL_JPEG_SIZE_LIMIT));
     else
         std::fprintf(stderr, "quillane-cli: %s\n",

@@ -306,8 +306,8 @@ int RunMakeCommand(CommandArgs args)
     std::vector<Photo> photos = PreparePhotos(request.photos, workspace);
     if (!ConvertPhotos(engine, settings, photos))
         return Cancelled();
-    const int converted = static_cast<int>(
-        std::count_if(photos.begin(), photos.end(), [](const Photo& p) { return !p.workName.empty(); }));
+    const int converted = static_cast<int>(std::count_if(
+        photos.begin(), photos.end(), [](const Photo& p) { return !p.workName.empty(); }));
     if (converted == 0) {
         std::fprintf(stderr, "quillane-cli make: none of the photos could be read\n");
         return kExitFailed;
