@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bmpfile.h"
 #include "clirun.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/jpegcodec.h"
@@ -24,12 +25,8 @@ void WritePicture(const std::string& path, int width, int height, bool jpeg)
 
 std::pair<int, int> BmpSize(const std::string& path)
 {
-    const std::string bytes = ReadFile(path);
-    Dib dib;
-    if (DecodeBmp(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                  dib) != 0)
-        return {0, 0};
-    return {dib.width(), dib.height()};
+    const std::optional<Dib> dib = ReadBmpFile(path);
+    return dib ? std::make_pair(dib->width(), dib->height()) : std::make_pair(0, 0);
 }
 
 TEST(Cli, InfoPrintsSizeAndDepth)

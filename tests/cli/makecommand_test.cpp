@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bmpfile.h"
 #include "clirun.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/jpegcodec.h"
@@ -88,13 +89,10 @@ TEST_F(MakeTest, CardLayouts)
     EXPECT_EQ(make("--sd" + card + " " + dir.file("photo.jpg")).out,
               dir.file("card/DCIM/HDD_NAVI/photo.bmp") + "\n");
 
-    Dib wallpaper;
-    const std::string bytes = ReadFile(dir.file("out/photo.bmp"));
-    ASSERT_EQ(DecodeBmp(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                        wallpaper),
-              0);
-    EXPECT_EQ(wallpaper.width(), 496) << "a stretched picture fills the screen";
-    EXPECT_EQ(wallpaper.height(), 240);
+    const std::optional<Dib> wallpaper = ReadBmpFile(dir.file("out/photo.bmp"));
+    ASSERT_TRUE(wallpaper);
+    EXPECT_EQ(wallpaper->width(), 496) << "a stretched picture fills the screen";
+    EXPECT_EQ(wallpaper->height(), 240);
 }
 
 TEST_F(MakeTest, ALongNameIsCutAndSaidSoWithoutATerminal)
@@ -229,12 +227,9 @@ TEST_F(MakeTest, OpeningContainersAreReadAsPhotos)
               std::string::npos)
         << result.out;
     EXPECT_EQ(FolderEntries(dir.file("again")), std::vector<std::string>{"photo.bmp"});
-    Dib wallpaper;
-    const std::string bytes = ReadFile(dir.file("again/photo.bmp"));
-    ASSERT_EQ(DecodeBmp(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                        wallpaper),
-              0);
-    EXPECT_EQ(wallpaper.width(), 496) << "made from the 496 x 240 picture inside";
+    const std::optional<Dib> wallpaper = ReadBmpFile(dir.file("again/photo.bmp"));
+    ASSERT_TRUE(wallpaper);
+    EXPECT_EQ(wallpaper->width(), 496) << "made from the 496 x 240 picture inside";
     EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
 }
 
@@ -338,15 +333,8 @@ TEST_F(MakeTest, ASignalCancelsBetweenStepsAndCleansUp)
         EXPECT_TRUE(HiddenEntries(dir.file("out")).empty());
         const std::vector<std::string> written = FolderEntries(dir.file("out"));
         EXPECT_LT(written.size(), photos.size());
-        for (const std::string& name : written) {
-            Dib wallpaper;
-            const std::string bytes = ReadFile(dir.file("out/" + name));
-            EXPECT_EQ(DecodeBmp(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                         bytes.size()),
-                                wallpaper),
-                      0)
-                << name << " is whole";
-        }
+        for (const std::string& name : written)
+            EXPECT_TRUE(ReadBmpFile(dir.file("out/" + name))) << name << " is whole";
     }
 }
 
