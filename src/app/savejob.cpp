@@ -67,15 +67,15 @@ bool SaveJob::checkFolders(const std::string& source, std::string& destination) 
         ShowError(m_sink, kRecheckCaption, kFolderMissing);
         return false;
     }
-    const int saveType = m_settings.readInt(kHistoryData, "SaveType", 0);
+    const int saveType = m_settings.readInt(Setting::SaveType);
     if (IsCardSaveType(saveType)) {
-        destination = m_settings.readString(kHistoryData, "ExportMsDirName");
+        destination = m_settings.readString(Setting::ExportMsDirName);
         if (!IsDirectory(destination) && !CreateFolderPath(JoinPath(destination, ""), m_sink)) {
             ShowError(m_sink, kRecheckCaption, kFolderNotMade);
             return false;
         }
     } else {
-        destination = m_settings.readString(kHistoryData, "ExportPcDirName");
+        destination = m_settings.readString(Setting::ExportPcDirName);
         if (!IsDirectory(destination)) {
             ShowError(m_sink, kRecheckCaption, kFolderMissing);
             return false;
@@ -91,17 +91,17 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
     if (convertCount == 0)
         return false;
 
-    const std::string inportDirName = m_settings.readString(kHistoryData, "InportDirName");
+    const std::string inportDirName = m_settings.readString(Setting::InportDirName);
     std::string destination;
     if (!checkFolders(inportDirName, destination))
         return false;
     // What a save that was killed left half-written in the destination.
     RemoveStaleOwnedEntries(destination);
 
-    const bool stretched = m_settings.readInt(kHistoryData, "SizeType", 0) == 2;
+    const bool stretched = m_settings.readInt(Setting::SizeType) == kSizeStretch;
     const std::string source =
-        m_settings.readString(kDocumentsData, stretched ? "FullSizeDirName" : "ReSizeDirName");
-    const int chooseType = m_settings.readInt(kHistoryData, "ChooseType", 1);
+        m_settings.readString(stretched ? Setting::FullSizeDirName : Setting::ReSizeDirName);
+    const int chooseType = m_settings.readInt(Setting::ChooseType);
     const std::vector<std::string> workPictures = ListWorkPictures(source);
     if (workPictures.empty())
         return false;
@@ -115,7 +115,7 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
             break;
         progress.setPosition(i);
         const std::string& workName = workPictures[static_cast<std::size_t>(i)];
-        m_settings.writeString(kHistoryData, "ExportingFileName", workName);
+        m_settings.writeString(Setting::ExportingFileName, workName);
         progress.setFileName(DisplayName(workName, chooseType));
         std::optional<std::string> path = names.destinationPath(workName, destination, chooseType);
         if (!path)
@@ -125,7 +125,7 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
             continue;
         }
         const PictureResult result =
-            savePicture(JoinPath(source, workName), *path, chooseType == 2);
+            savePicture(JoinPath(source, workName), *path, chooseType == kChooseOpeningWallpaper);
         m_outcomes.push_back({workName, result, *path});
         if (result == PictureResult::Written)
             m_written.push_back(*path);
@@ -138,9 +138,8 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
 PictureResult SaveJob::savePicture(const std::string& workPicture, const std::string& destination,
                                    bool opening) const
 {
-    const WallpaperProduction production(m_engine,
-                                         m_settings.readString(kDocumentsData, "EditDirName"),
-                                         m_settings.readString(kProgramData, "CurDirName"));
+    const WallpaperProduction production(m_engine, m_settings.readString(Setting::EditDirName),
+                                         m_settings.readString(Setting::CurDirName));
     const std::optional<std::string> made = opening
                                                 ? production.produceOpeningWallpaper(workPicture)
                                                 : production.produceUserWallpaper(workPicture);

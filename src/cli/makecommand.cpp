@@ -90,6 +90,11 @@ std::optional<std::string> CardRoot(const std::string& card)
     return std::nullopt;
 }
 
+int ChooseType(const MakeRequest& request)
+{
+    return request.opening ? kChooseOpeningWallpaper : kChooseUserWallpaper;
+}
+
 // The request the arguments make, or the reason they make none.
 std::variant<MakeRequest, std::string> ParseRequest(CommandArgs args)
 {
@@ -122,7 +127,7 @@ std::variant<MakeRequest, std::string> ParseRequest(CommandArgs args)
                    "folder it is mounted on, such as /media/USER/CARD)";
         request.saveType = options.flag("--sd") ? kSaveToSdCard : kSaveToMemoryStick;
         request.drive = *root;
-        request.destination = CardFolder(*root, request.saveType, request.opening ? 2 : 1);
+        request.destination = CardFolder(*root, request.saveType, ChooseType(request));
     } else {
         request.destination = fs::absolute(*out).lexically_normal().string();
     }
@@ -136,28 +141,28 @@ std::variant<MakeRequest, std::string> ParseRequest(CommandArgs args)
 void WriteChoices(const SettingsFile& settings, const MakeRequest& request,
                   const PrivateWorkspace& workspace)
 {
-    const std::pair<const char*, const char*> folders[] = {
-        {"EditDirName", "Edit"},
-        {"ReSizeDirName", "ReSize"},
-        {"FullSizeDirName", "FullSize"},
-        {"ViewReSizeDirName", "View_ReSize"},
-        {"ViewFullSizeDirName", "View_FullSize"},
+    const std::pair<const StringSetting&, const char*> folders[] = {
+        {Setting::EditDirName, "Edit"},
+        {Setting::ReSizeDirName, "ReSize"},
+        {Setting::FullSizeDirName, "FullSize"},
+        {Setting::ViewReSizeDirName, "View_ReSize"},
+        {Setting::ViewFullSizeDirName, "View_FullSize"},
     };
     for (const auto& [key, name] : folders)
-        settings.writeString(kDocumentsData, key, workspace.folder(name));
+        settings.writeString(key, workspace.folder(name));
     const std::string dataFolder =
         AppLocations::forExecutable(AppLocations::currentExecutable()).dataFolder;
-    settings.writeString(kProgramData, "CurDirName", dataFolder);
-    settings.writeString(kDocumentsData, "MyDocDirName", fs::current_path().string());
-    settings.writeInt(kHistoryData, "SizeType", request.stretch ? 2 : 1);
-    settings.writeInt(kHistoryData, "ChooseType", request.opening ? 2 : 1);
-    settings.writeInt(kHistoryData, "ReNameType", request.autoRename ? 1 : 0);
-    settings.writeInt(kHistoryData, "SaveType", request.saveType);
+    settings.writeString(Setting::CurDirName, dataFolder);
+    settings.writeString(Setting::MyDocDirName, fs::current_path().string());
+    settings.writeInt(Setting::SizeType, request.stretch ? kSizeStretch : kSizeFit);
+    settings.writeInt(Setting::ChooseType, ChooseType(request));
+    settings.writeInt(Setting::ReNameType, request.autoRename ? 1 : 0);
+    settings.writeInt(Setting::SaveType, request.saveType);
     if (IsCardSaveType(request.saveType)) {
-        settings.writeString(kHistoryData, "ExportDrive", request.drive);
-        settings.writeString(kHistoryData, "ExportMsDirName", request.destination);
+        settings.writeString(Setting::ExportDrive, request.drive);
+        settings.writeString(Setting::ExportMsDirName, request.destination);
     } else {
-        settings.writeString(kHistoryData, "ExportPcDirName", request.destination);
+        settings.writeString(Setting::ExportPcDirName, request.destination);
     }
 }
 
@@ -227,8 +232,8 @@ bool ConvertPhotos(CBQEffect& engine, const SettingsFile& settings, std::vector<
         if (!photo.workName.empty()) {
             std::string folder = photo.path;
             PathRemoveFileName(folder);
-            settings.writeString(kHistoryData, "LatestOpenDirectory", folder);
-            settings.writeString(kHistoryData, "InportDirName", folder);
+            settings.writeString(Setting::LatestOpenDirectory, folder);
+            settings.writeString(Setting::InportDirName, folder);
             break;
         }
     }
