@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +166,26 @@ TEST_F(MakeTest, ACardIsAMountedVolumeNeverAFolderThatMerelyExists)
     EXPECT_FALSE(fs::exists(dir.file("nocard")));
     EXPECT_TRUE(fs::is_empty(dir.file("notacard")));
     EXPECT_TRUE(fs::is_empty(dir.file("card")));
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+}
+
+// The same free-space test as the wizard's: a small volume stands for a
+// nearly full card.
+TEST_F(MakeTest, AFullDestinationIsRefusedBeforeTheSave)
+{
+    const std::string out = dir.file("out");
+    if (mount("tmpfs", out.c_str(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << "cannot mount a small volume here";
+    const CliResult result = make("--out " + out + " " + dir.file("photo.jpg"), true);
+    const std::vector<std::string> entries = FolderEntries(out);
+    umount(out.c_str());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.out.find("quillane-cli: ドライブ、空き容量の確認: "
+                              "画像ファイルを保存する為に必要なディスクの空き容量が十分ではありま"
+                              "せん。\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_TRUE(entries.empty());
     EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
 }
 
