@@ -27,6 +27,16 @@ protected:
         return SaveDestination(
             m_settings, [this] { return volumes(); }, volume("system") + "bin/quillane");
     }
+    // The page started with drive E stored and the given choices.
+    SaveDestination startedOnDriveE(int chooseType, int saveType)
+    {
+        m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
+        m_settings.writeInt(kHistoryData, "ChooseType", chooseType);
+        m_settings.writeInt(kHistoryData, "SaveType", saveType);
+        SaveDestination destination = page();
+        destination.initialise();
+        return destination;
+    }
     std::string history(const char* key) const
     {
         return m_settings.readString(kHistoryData, key, "(missing)");
@@ -54,11 +64,7 @@ TEST_F(SaveDestinationTest, MarkedCardIsChosenOverTheStoredDriveForAnOpeningWall
 
 TEST_F(SaveDestinationTest, StoredSdTypeUsesTheSdLayout)
 {
-    m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
-    m_settings.writeInt(kHistoryData, "ChooseType", 2);
-    m_settings.writeInt(kHistoryData, "SaveType", 3);
-    SaveDestination destination = page();
-    destination.initialise();
+    const SaveDestination destination = startedOnDriveE(2, 3);
     EXPECT_EQ(destination.saveType(), 3);
     EXPECT_EQ(history("ExportMsDirName"), volume("E") + "PRIVATE/TORVANE/USR_OPNG");
     EXPECT_EQ(history("SaveTypeMC"), "3");
@@ -107,11 +113,7 @@ TEST_F(SaveDestinationTest, PcFolderTypeLeavesTheCardFolderAsItWas)
 
 TEST_F(SaveDestinationTest, ACardFolderFollowsTheWallpaperKindChosenSinceThePageWasShown)
 {
-    m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
-    m_settings.writeInt(kHistoryData, "ChooseType", 1);
-    m_settings.writeInt(kHistoryData, "SaveType", 3);
-    SaveDestination destination = page();
-    destination.initialise();
+    SaveDestination destination = startedOnDriveE(1, 3);
     EXPECT_EQ(history("ExportMsDirName"), volume("E") + "DCIM/HDD_NAVI");
 
     // Back to the format page, opening wallpaper chosen, forward again.
