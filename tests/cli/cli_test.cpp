@@ -162,6 +162,15 @@ TEST(Cli, JpegKeepsThePictureBelowTheContainersLimit)
               0);
     EXPECT_EQ(decoded.width(), 496);
 
+    // A folder in the destination's place: said so, and no trial file left.
+    std::filesystem::create_directory(dir.file("taken.jpg"));
+    const CliResult taken = RunCli("jpeg " + dir.file("noise.bmp") + " " + dir.file("taken.jpg"));
+    EXPECT_EQ(taken.exitCode, 1);
+    EXPECT_EQ(taken.out, "quillane-cli: " + dir.file("taken.jpg") +
+                             ": the file cannot be written: a folder is there\n");
+    EXPECT_EQ(FolderEntries(dir.path()),
+              (std::vector<std::string>{"noise.bmp", "noise.jpg", "taken.jpg"}));
+
     const CliResult missing = RunCli("jpeg " + dir.file("none.png") + " " + dir.file("x.jpg"));
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.out,
