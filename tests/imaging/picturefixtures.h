@@ -48,7 +48,9 @@ struct BmpLayout {
 };
 std::string BuildBmp(const BmpLayout& layout);
 
-enum class JpegKind { Baseline, Progressive, Grey, Cmyk };
+// Rgb stores the colours untransformed (with an Adobe marker saying so);
+// Arithmetic codes baseline data arithmetically instead of with Huffman.
+enum class JpegKind { Baseline, Progressive, Grey, Cmyk, Rgb, Arithmetic };
 
 struct JpegOptions {
     JpegKind kind = JpegKind::Baseline;
