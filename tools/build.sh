@@ -17,4 +17,7 @@ cmake --build --preset dev -j "$(nproc)"
 if [[ "$what" == run ]]; then
   exec build/dev/bin/quillane
 fi
+# Test pictures from public packages, fetched once; without them (no
+# network) the corpus tests skip.
+tools/fetch-corpora.sh build/corpora
 QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$(nproc)"
