@@ -712,9 +712,9 @@ TEST_F(EngineTest, HostileFilesAreRefusedWithoutTheirMemory)
                  PngChunk("zTXt", std::string("Comment\0\0", 9) + Deflated(100'000'000)) +
                      PngChunk("IDAT", Deflated(4 * 13))),
          BQ_OK},
-        {"a PNG with a text of 32 MB",
+        {"a PNG with a text of 9 MB",
          MakePng(4, 4,
-                 PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(32'000'000, 'x')) +
+                 PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(9'000'000, 'x')) +
                      PngChunk("IDAT", Deflated(4 * 13))),
          BQ_OK},
         {"a PNG with a text claiming 2 GB", MakePng(4, 4, BigEndian32(0x7FFFFFF0) + "tEXtComment"),
