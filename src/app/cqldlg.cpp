@@ -386,7 +386,7 @@ bool CQLDlg::NextFromSelection()
         return false;
     }
     m_busy = false;
-    m_selection->clearFocus();
+    m_selection->clearFocusMarks();
     std::vector<std::string> paths;
     for (int index = m_selection->nextSelected(-1); index != -1;
          index = m_selection->nextSelected(index)) {

@@ -23,5 +23,5 @@ public:
     // Selects every item (true) or none (false).
     virtual void selectAll(bool select) = 0;
     // Clears the focus mark of every item.
-    virtual void clearFocus() = 0;
+    virtual void clearFocusMarks() = 0;
 };

@@ -42,7 +42,7 @@ public:
         }
         selectAllCalls.push_back(select);
     }
-    void clearFocus() override { ++focusCleared; }
+    void clearFocusMarks() override { ++focusCleared; }
 
     std::vector<std::string> pictures;
     std::set<int> selected;
