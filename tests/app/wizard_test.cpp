@@ -28,7 +28,7 @@ class FakeJobs : public WizardJobs {
 public:
     explicit FakeJobs(const SettingsFile& settings) : m_settings(settings) {}
 
-    int convert(const std::vector<std::string>& paths) override
+    ConversionResult convert(const std::vector<std::string>& paths) override
     {
         converted = paths;
         for (const char* key : {"ReSizeDirName", "FullSizeDirName", "ViewReSizeDirName",
@@ -38,9 +38,9 @@ public:
                 WriteFile((fs::path(folder) / (fs::path(path).filename().string() + ".bmp")), "BM");
             fs::create_directories(fs::path(folder) / "sub");
         }
-        return convertResult < 0 ? static_cast<int>(paths.size()) : convertResult;
+        return {convertResult < 0 ? static_cast<int>(paths.size()) : convertResult, {}};
     }
-    int save(int convertedCount) override
+    int save(int convertedCount, int) override
     {
         savedCount = convertedCount;
         ++saves;
@@ -56,6 +56,14 @@ public:
 private:
     const SettingsFile& m_settings;
 };
+
+// Puts an executable shell script named name into folder.
+void WriteScript(const std::string& folder, const char* name, const std::string& body)
+{
+    const std::string path = folder + "/" + name;
+    WriteFile(path, "#!/bin/sh\n" + body);
+    fs::permissions(path, fs::perms::owner_all);
+}
 
 const char* const kWorkFolderKeys[] = {"ReSizeDirName", "FullSizeDirName", "ViewReSizeDirName",
                                        "ViewFullSizeDirName", "EditDirName"};
@@ -88,6 +96,7 @@ private slots:
     void pageKeysMoveTheFocusAndSpareTextFields();
     void helpOpensTheManualOrSaysWhyNot();
     void helpStaysDisabledWithoutTheManual();
+    void helpAsksTheDesktopForAPdfViewer();
     void anInvalidDestinationStopsTheSave();
     void aFailedSaveReturnsToTheDestinationPage();
     void aboutBoxShowsTheVersionAndTheUser();
@@ -517,6 +526,44 @@ void WizardTest::helpStaysDisabledWithoutTheManual()
     settle();
     QVERIFY(m_opener->opened.isEmpty());
     QVERIFY(m_sink->shown.empty());
+}
+
+// The desktop's opener reports success as soon as it starts, viewer or not:
+// Help asks xdg-mime for a PDF viewer first, and opens the manual only when
+// there is one or xdg-mime cannot say.
+void WizardTest::helpAsksTheDesktopForAPdfViewer()
+{
+    // Opens through the desktop's rules and records what reaches the opener.
+    class PdfOpener : public RecordingOpener {
+    public:
+        bool openPdf(const QString& path) override { return DesktopOpener::openPdf(path); }
+    };
+    const std::string bin = m_dir->file("bin");
+    const std::string asked = m_dir->file("asked");
+    fs::create_directories(bin);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin));
+    m_opener.reset();
+    PdfOpener opener;
+    makeWizard();
+    const QString manual = QString::fromStdString(m_locations.dataFolder + "Quillane_h.pdf");
+
+    WriteScript(bin, "xdg-mime", "echo \"$@\" > '" + asked + "'\n");
+    m_wizard->button(CQLDlg::Help)->click();
+    QCOMPARE(ReadFile(asked), std::string("query default application/pdf\n"));
+    QVERIFY(opener.opened.isEmpty());
+    QCOMPARE(m_sink->shown.size(), 1u);
+    QCOMPARE(m_sink->shown[0].caption, std::string(" 取り扱い説明書を表示できません"));
+
+    WriteScript(bin, "xdg-mime", "echo org.example.Viewer.desktop\n");
+    m_wizard->button(CQLDlg::Help)->click();
+    QCOMPARE(opener.opened, QStringList{manual});
+
+    fs::remove(bin + "/xdg-mime");
+    m_wizard->button(CQLDlg::Help)->click();
+    qputenv("PATH", path);
+    QCOMPARE(opener.opened, (QStringList{manual, manual}));
+    QCOMPARE(m_sink->shown.size(), 1u);
 }
 
 void WizardTest::anInvalidDestinationStopsTheSave()
