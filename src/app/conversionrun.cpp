@@ -4,6 +4,7 @@
 
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
+#include "app/workfolders.h"
 #include "imaging/cbqeffect.h"
 #include "util/pathutil.h"
 
@@ -60,6 +61,7 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
     if (selectedPaths.empty())
         return result;
 
+    MakeWorkFolders(m_settings);
     const WorkFolders folders = ReadWorkFolders(m_settings);
     const std::string latestOpenDirectory = m_settings.readString(Setting::LatestOpenDirectory);
     const int count = static_cast<int>(selectedPaths.size());

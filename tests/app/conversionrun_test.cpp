@@ -119,6 +119,17 @@ TEST_F(ConversionRunTest, MakesFourWorkPicturesPerSourceKeepingItsExtension)
     EXPECT_EQ(fs::current_path(), dir.path());
 }
 
+// Desktops clean the cache folder that holds the work folders.
+TEST_F(ConversionRunTest, DeletedWorkFoldersAreMadeAgain)
+{
+    for (const char* folder : kWorkFolders)
+        fs::remove_all(dir.file(folder));
+    RecordingProgress progress;
+    EXPECT_EQ(run.run({photo("a.jpg")}, progress).converted, 1);
+    for (const char* folder : kWorkFolders)
+        EXPECT_EQ(workFiles(folder), std::vector<std::string>{"a.jpg.bmp"}) << folder;
+}
+
 TEST_F(ConversionRunTest, FilesTheEngineRejectsLeaveNoWorkFiles)
 {
     WriteFile(dir.file("photos/notes.jpg"), "not a picture");
