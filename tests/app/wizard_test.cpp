@@ -17,6 +17,7 @@
 #include "recordingopener.h"
 #include "recordingsink.h"
 #include "tempdir.h"
+#include "userfolders.h"
 
 namespace fs = std::filesystem;
 
@@ -85,15 +86,7 @@ private:
 void WizardTest::init()
 {
     m_dir = std::make_unique<TempDir>();
-    m_locations.dataFolder = m_dir->file("data") + "/";
-    m_locations.configFolder = m_dir->file("config") + "/";
-    m_locations.cacheFolder = m_dir->file("cache") + "/";
-    m_locations.documentsFolder = m_dir->file("Documents") + "/";
-    m_locations.picturesFolder = m_dir->file("Pictures") + "/";
-    for (const std::string& folder :
-         {m_locations.dataFolder, m_locations.configFolder, m_locations.cacheFolder,
-          m_locations.documentsFolder, m_locations.picturesFolder})
-        fs::create_directories(folder);
+    m_locations = MakeUserFolders(*m_dir);
     WriteFile(m_locations.dataFolder + "Quillane_h.pdf", "%PDF-1.4\n");
     const std::string ini = m_locations.configFolder + "Quillane.ini";
     SettingsFile::setProgramPath(ini);

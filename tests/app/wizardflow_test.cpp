@@ -11,6 +11,7 @@
 #include "fakeselection.h"
 #include "recordingsink.h"
 #include "tempdir.h"
+#include "userfolders.h"
 
 namespace fs = std::filesystem;
 
@@ -60,18 +61,7 @@ const char* const kManualMessage =
 // a flow started on them with three pictures to choose from.
 class FlowTest : public ::testing::Test {
 protected:
-    FlowTest()
-    {
-        locations.dataFolder = dir.file("data") + "/";
-        locations.configFolder = dir.file("config") + "/";
-        locations.cacheFolder = dir.file("cache") + "/";
-        locations.documentsFolder = dir.file("Documents") + "/";
-        locations.picturesFolder = dir.file("Pictures") + "/";
-        for (const std::string& folder : {locations.dataFolder, locations.configFolder,
-                                          locations.documentsFolder, locations.picturesFolder})
-            fs::create_directories(folder);
-        WriteFile(locations.dataFolder + "Quillane_h.pdf", "%PDF-1.4\n");
-    }
+    FlowTest() { WriteFile(locations.dataFolder + "Quillane_h.pdf", "%PDF-1.4\n"); }
 
     WizardFlow& start()
     {
@@ -106,8 +96,8 @@ protected:
     int setting(const IntSetting& key) const { return settings.readInt(key.section, key.key, -1); }
 
     TempDir dir;
-    AppLocations locations;
-    SettingsFile settings{dir.file("config/Quillane.ini")};
+    AppLocations locations = MakeUserFolders(dir);
+    SettingsFile settings{locations.configFolder + "Quillane.ini"};
     FakeView view;
     FakeSelection selection{{"/p/a.jpg", "/p/b.png", "/p/c.bmp"}};
     FakeJobs jobs{settings};

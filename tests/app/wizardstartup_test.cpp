@@ -6,6 +6,7 @@
 
 #include "app/settingsfile.h"
 #include "tempdir.h"
+#include "userfolders.h"
 
 namespace fs = std::filesystem;
 
@@ -16,24 +17,8 @@ const char* const kFrames[] = {
     "NAVI_Audio_B_Blend.bmp", "NAVI_Opening_Frame.bmp",
 };
 
-// A user's folders in a temporary home: data, settings, cache, and the
-// desktop's documents and pictures folders.
 class StartupTest : public ::testing::Test {
 protected:
-    StartupTest()
-    {
-        locations.dataFolder = dir.file("data") + "/";
-        locations.configFolder = dir.file("config/quillane") + "/";
-        locations.cacheFolder = dir.file("cache/quillane") + "/";
-        locations.homeFolder = dir.file("home") + "/";
-        locations.documentsFolder = dir.file("Documents");
-        locations.picturesFolder = dir.file("Pictures");
-        for (const auto& folder :
-             {locations.dataFolder, locations.configFolder, locations.homeFolder,
-              locations.documentsFolder, locations.picturesFolder})
-            fs::create_directories(folder);
-    }
-
     WizardStartup start() const
     {
         WizardStartup startup(locations);
@@ -49,7 +34,7 @@ protected:
     }
 
     TempDir dir;
-    AppLocations locations;
+    AppLocations locations = MakeUserFolders(dir);
     SettingsFile settings{dir.file("config/quillane/Quillane.ini")};
 };
 
