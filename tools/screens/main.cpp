@@ -40,11 +40,11 @@ public:
 
 class SucceedingJobs : public WizardJobs {
 public:
-    int convert(const std::vector<std::string>& paths) override
+    ConversionResult convert(const std::vector<std::string>& paths) override
     {
-        return static_cast<int>(paths.size());
+        return {static_cast<int>(paths.size()), std::nullopt};
     }
-    int save(int) override { return 1; }
+    int save(int, int) override { return 1; }
 };
 
 class SilentSink : public MessageSink {
