@@ -398,6 +398,7 @@ TEST_F(FlowTest, SaveNeedsAVolumeWithRoom)
 
     // A card folder not made yet is measured on the volume that will hold it.
     volumes = {{dir.path().string() + "/", "SD", true}};
+    settings.writeString(Setting::ExportDrive, volumes[0].root);
     flow->next();
     EXPECT_EQ(flow->currentPage(), 5);
     EXPECT_EQ(jobs.savedCounts, (std::vector<std::pair<int, int>>{{1, 1}}));
