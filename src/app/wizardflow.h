@@ -14,7 +14,6 @@
 // ignores everything that would move a page, clean up or close: the runs
 // let pending events through between pictures.
 
-#include <functional>
 #include <string>
 
 #include "app/wizardjobs.h"
@@ -66,7 +65,8 @@ public:
     MessageSink& messageSink() const { return *m_sink; }
 
     // The page refresh, after every page change and when the wizard starts:
-    // the view shows the page, then the input mode and the page set follow.
+    // the page set is written (pages read it), the view shows the page, and
+    // the input mode follows the page.
     void refreshPage();
     WizardButtons buttons() const;
 
