@@ -137,9 +137,10 @@ bool ConversionRun::reconvert(const std::string& source, const std::vector<Targe
     const std::string workName = source.substr(PathFileName(source));
     const auto lock = m_engine.Lock();
     bool made = true;
-    for (const Target& target : targets)
-        made = m_engine.ConvertFileToKind(source, JoinPath(target.folder, workName), target.kind,
-                                          target.mode) == 0 &&
-               made;
+    for (const Target& target : targets) {
+        const std::string destination = JoinPath(target.folder, workName);
+        if (m_engine.ConvertFileToKind(source, destination, target.kind, target.mode) != 0)
+            made = false;
+    }
     return made;
 }
