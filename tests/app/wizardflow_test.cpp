@@ -387,7 +387,7 @@ TEST_F(FlowTest, SaveNeedsAVolumeWithRoom)
     goToPage(4);
     settings.writeInt(Setting::SaveType, kSaveToMemoryStick);
     settings.writeString(Setting::ExportMsDirName, dir.file("card/DCIM/HDD_NAVI"));
-    volumes = {{"/nowhere/", "リムーバブル ディスク", true}};
+    volumes = {{"/nowhere/", "リムーバブル ディスク", VolumeKind::Removable}};
     flow->next();
     EXPECT_EQ(flow->currentPage(), 4);
     EXPECT_TRUE(jobs.savedCounts.empty());
@@ -397,7 +397,7 @@ TEST_F(FlowTest, SaveNeedsAVolumeWithRoom)
               "選択されたドライブが有効でないか、または、正常に認識することができません。　　");
 
     // A card folder not made yet is measured on the volume that will hold it.
-    volumes = {{dir.path().string() + "/", "SD", true}};
+    volumes = {{dir.path().string() + "/", "SD", VolumeKind::Removable}};
     settings.writeString(Setting::ExportDrive, volumes[0].root);
     flow->next();
     EXPECT_EQ(flow->currentPage(), 5);

@@ -30,8 +30,11 @@ public:
         }
         if (duringJob)
             duringJob();
-        const int count = convertResult < 0 ? static_cast<int>(paths.size()) : convertResult;
-        return {count, count > 0 ? inportDirName : std::nullopt};
+        ConversionResult result;
+        result.converted = convertResult < 0 ? static_cast<int>(paths.size()) : convertResult;
+        if (result.converted > 0)
+            result.inportDirName = inportDirName;
+        return result;
     }
     int save(int convertedCount, int convertCount) override
     {
