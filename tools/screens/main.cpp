@@ -42,7 +42,9 @@ class SucceedingJobs : public WizardJobs {
 public:
     ConversionResult convert(const std::vector<std::string>& paths) override
     {
-        return {static_cast<int>(paths.size()), std::nullopt};
+        ConversionResult result;
+        result.converted = static_cast<int>(paths.size());
+        return result;
     }
     int save(int, int) override { return 1; }
 };
