@@ -15,6 +15,9 @@
 
 #include "util/messagesink.h"
 
+// Patterns: only the file-name part is a wildcard pattern ("*", "?", "[...]");
+// the folder part names one folder, whatever characters it holds.
+
 // True when a file, folder or wildcard pattern matches something.
 bool PathExists(const std::string& pathOrPattern);
 // True when the file opens for reading.
