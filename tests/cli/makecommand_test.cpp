@@ -113,6 +113,22 @@ TEST_F(MakeTest, AnExistingFileIsSkippedUnlessAllMayBeReplaced)
     EXPECT_EQ(ReadFile(dir.file("out/photo.bmp")).substr(0, 2), "BM");
 }
 
+// Folder names that end in a blank or hold a line end are the folders
+// meant, not their look-alikes "out" and "nl".
+TEST_F(MakeTest, FoldersWithBlanksAndLineEndsAreTakenAsTheyStand)
+{
+    for (const char* name : {"out ", " out", "nl\nSaveType=1"}) {
+        SCOPED_TRACE(name);
+        fs::create_directory(dir.file(name));
+        fs::create_directory(dir.file("nl"));
+        const CliResult result = make("--out '" + dir.file(name) + "' " + dir.file("photo.jpg"));
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(FolderEntries(dir.file(name)), std::vector<std::string>{"photo.bmp"});
+        EXPECT_TRUE(fs::is_empty(dir.file("out")));
+        EXPECT_TRUE(fs::is_empty(dir.file("nl")));
+    }
+}
+
 TEST_F(MakeTest, ExitStatuses)
 {
     WriteFile(dir.file("notes.jpg"), "not a picture");
