@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -132,8 +133,9 @@ bool MoveIntoPlace(const std::string& temp, const std::string& destination, bool
     return rename(temp.c_str(), destination.c_str()) == 0;
 }
 
-// The copy itself; errno tells why it failed.
-bool CopyBeside(const std::string& source, const std::string& destination, bool failIfExists)
+}  // namespace
+
+bool CopyFileAtomic(const std::string& source, const std::string& destination, bool failIfExists)
 {
     if (failIfExists && PathFileExists(destination)) {
         errno = EEXIST;
@@ -172,8 +174,6 @@ bool CopyBeside(const std::string& source, const std::string& destination, bool 
     errno = error;
     return false;
 }
-
-}  // namespace
 
 std::string SystemErrorText(int error)
 {
@@ -238,8 +238,13 @@ int CreateTempBeside(const std::string& destination, mode_t mode, std::string& t
 {
     std::string folder = destination;
     PathRemoveFileName(folder);
-    const std::string prefix = JoinPath(folder.empty() ? "." : folder,
-                                        "." + destination.substr(PathFileName(destination)));
+    // The temporary name is "." + name + ".xxxxxx", the name cut so that the
+    // whole stays within the longest name a folder holds.
+    const std::string name = destination.substr(PathFileName(destination));
+    const std::size_t room = NAME_MAX - std::strlen("..xxxxxx");
+    const std::string prefix =
+        JoinPath(folder.empty() ? "." : folder,
+                 "." + name.substr(0, DbcsPrefixLength(name, room, CodePage::Utf8)));
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -369,7 +374,7 @@ bool CreateFolderPath(const std::string& path, MessageSink& sink)
 bool CopyFileReport(const std::string& source, const std::string& destination,
                     std::string_view displayName, bool failIfExists, MessageSink& sink)
 {
-    if (CopyBeside(source, destination, failIfExists))
+    if (CopyFileAtomic(source, destination, failIfExists))
         return true;
     sink.show(FileWriteErrorMessage(errno, displayName));
     return false;

@@ -51,6 +51,11 @@ bool CreateFolderPath(const std::string& path, MessageSink& sink);
 bool CopyFileReport(const std::string& source, const std::string& destination,
                     std::string_view displayName, bool failIfExists, MessageSink& sink);
 
+// CopyFileReport without the report: false with errno set when it fails
+// (EEXIST: failIfExists and a file of that name is there, also one that
+// appeared while the copy was made).
+bool CopyFileAtomic(const std::string& source, const std::string& destination, bool failIfExists);
+
 // The whole content of a file of at most maxSize bytes; nothing when it
 // cannot be read or is larger.
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
