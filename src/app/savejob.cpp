@@ -1,5 +1,7 @@
 #include "app/savejob.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -111,42 +113,76 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
         std::optional<std::string> path = names.destinationPath(workName, destination, chooseType);
         if (!path)
             break;
-        if (names.checkOverwrite(*path) == OverwriteResult::Skip)
+        const OverwriteResult decision = names.checkOverwrite(*path);
+        if (decision == OverwriteResult::Skip)
             continue;
-        if (savePicture(JoinPath(source, workName), *path, chooseType == 2))
+        if (savePicture(JoinPath(source, workName), *path, decision, chooseType == 2, names)) {
+            names.recordWritten(*path);
             m_written.push_back(*path);
+        }
     }
     progress.setPosition(convertCount);
     return !m_written.empty();
 }
 
 // Produces the wallpaper of one work picture and writes it to destination.
-bool SaveJob::savePicture(const std::string& workPicture, const std::string& destination,
-                          bool opening) const
+bool SaveJob::savePicture(const std::string& workPicture, std::string& destination,
+                          OverwriteResult decision, bool opening, SaveNameRules& names) const
 {
-    const WallpaperProduction production(m_engine,
-                                         m_settings.readString(kDocumentsData, "EditDirName"),
+    const WallpaperProduction production(m_engine, editFolder(),
                                          m_settings.readString(kProgramData, "CurDirName"));
-    if (opening) {
-        const std::optional<std::string> jpeg = production.produceOpeningWallpaper(workPicture);
-        if (!jpeg)
-            return false;
-        errno = 0;
-        if (m_container.MakeContainer(*jpeg, destination) == 1)
-            return true;
-        reportFailure(destination, errno);
-        return false;
-    }
-    const std::optional<std::string> wallpaper = production.produceUserWallpaper(workPicture);
-    return wallpaper &&
-           CopyFileReport(*wallpaper, destination, destination.substr(PathFileName(destination)),
-                          false, m_sink);
+    const std::optional<std::string> picture = opening
+                                                   ? production.produceOpeningWallpaper(workPicture)
+                                                   : production.produceUserWallpaper(workPicture);
+    return picture && writeWallpaper(*picture, destination, decision, opening, names);
 }
 
-// A container that could not be written is reported like a failed copy, so
-// that a full or write-protected card does not go unnoticed.
-void SaveJob::reportFailure(const std::string& destination, int error) const
+// The finished wallpaper is copied into the destination, which it replaces
+// only where the user approved that; a file of that name that appeared after
+// the check meets the overwrite question instead of being destroyed.
+bool SaveJob::writeWallpaper(const std::string& picture, std::string& destination,
+                             OverwriteResult decision, bool opening, SaveNameRules& names) const
 {
-    m_sink.show(FileWriteErrorMessage(error != 0 ? error : EIO,
-                                      destination.substr(PathFileName(destination))));
+    for (;;) {
+        const std::string fileName = destination.substr(PathFileName(destination));
+        const std::optional<std::string> finished =
+            opening ? makeContainer(picture, fileName) : std::optional(picture);
+        if (!finished)
+            return false;
+        const bool copied =
+            CopyFileAtomic(*finished, destination, decision != OverwriteResult::Replace);
+        const int error = errno;
+        if (opening)
+            unlink(finished->c_str());
+        if (copied)
+            return true;
+        if (error == EEXIST && decision == OverwriteResult::Write) {
+            const std::string checked = destination;
+            decision = names.checkOverwrite(destination);
+            if (decision == OverwriteResult::Skip)
+                return false;
+            if (decision == OverwriteResult::Replace || destination != checked)
+                continue;
+        }
+        m_sink.show(FileWriteErrorMessage(error, fileName));
+        return false;
+    }
+}
+
+// The opening container for the picture, made in the edit folder under the
+// name it will have, since its header carries that name.
+std::optional<std::string> SaveJob::makeContainer(const std::string& jpeg,
+                                                  const std::string& fileName) const
+{
+    const std::string container = JoinPath(editFolder(), fileName);
+    errno = 0;
+    if (m_container.MakeContainer(jpeg, container) == 1)
+        return container;
+    m_sink.show(FileWriteErrorMessage(errno != 0 ? errno : EIO, fileName));
+    return std::nullopt;
+}
+
+std::string SaveJob::editFolder() const
+{
+    return m_settings.readString(kDocumentsData, "EditDirName");
 }
