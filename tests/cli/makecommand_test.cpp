@@ -88,16 +88,33 @@ TEST_F(MakeTest, CardLayouts)
     EXPECT_EQ(wallpaper.height(), 240);
 }
 
-TEST_F(MakeTest, ALongNameIsCutAndSaidSoWithoutATerminal)
+// Without a terminal, a name the unit cannot read is cut as the automatic
+// renaming cuts it, and said so with the reason.
+TEST_F(MakeTest, NamesTheUnitCannotReadAreCutAndSaidSoWithoutATerminal)
 {
-    photo("夏の海辺の写真.jpg");
-    const CliResult result =
-        make("--out " + dir.file("out") + " " + dir.file("夏の海辺の写真.jpg"), true);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(fs::exists(dir.file("out/夏の海辺.bmp")));
-    EXPECT_NE(result.out.find("夏の海辺の写真.jpg: the unit reads names of at most 8 bytes"),
-              std::string::npos)
-        << result.out;
+    struct Case {
+        const char* photo;
+        const char* saved;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"夏の海辺の写真.jpg", "夏の海辺.bmp",
+         "the unit reads names of at most 8 bytes (4 full-width or 8 half-width characters)"},
+        {"a b.jpg", "a_b.bmp", "the unit cannot read this name on a card"},
+        {"my.photo.jpg", "my_photo.bmp", "the unit cannot read this name on a card"},
+        {"con.jpg", "con_.bmp", "the unit cannot read this name on a card"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.photo);
+        photo(c.photo);
+        const CliResult result =
+            make("--out " + dir.file("out") + " '" + dir.file(c.photo) + "'", true);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(fs::exists(dir.file("out/") + c.saved));
+        EXPECT_NE(result.out.find(std::string(c.photo) + ": " + c.why + "; saved as " + c.saved),
+                  std::string::npos)
+            << result.out;
+    }
 }
 
 TEST_F(MakeTest, AnExistingFileIsSkippedUnlessAllMayBeReplaced)
