@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::size_t kStemLimit = 8;
-constexpr std::string_view kReNameType = "ReNameType";
 
 // Single-byte characters a name on the unit cannot hold: those no file name
 // holds, and those a short (8.3) name on the card's FAT file system cannot
@@ -160,7 +159,7 @@ std::string AutomaticStem(std::string_view stem)
 
 std::string_view WallpaperExtension(int chooseType)
 {
-    return chooseType == 2 ? "opg" : "bmp";
+    return chooseType == kChooseOpeningWallpaper ? "opg" : "bmp";
 }
 
 std::string DisplayName(std::string_view workName, int chooseType)
@@ -267,7 +266,7 @@ std::string SaveNameRules::freeStem(std::string_view stem, std::string_view fold
 
 int SaveNameRules::reNameType() const
 {
-    return m_settings.readInt(kHistoryData, kReNameType, 0);
+    return m_settings.readInt(Setting::ReNameType);
 }
 
 std::optional<std::string> SaveNameRules::askValidStem(RenameRequest request)
@@ -288,7 +287,7 @@ std::optional<std::string> SaveNameRules::acceptStem(const RenameAnswer& answer)
 {
     const StemCheck check = CheckNewStem(answer.stem);
     if (check == StemCheck::Ok) {
-        m_settings.writeInt(kHistoryData, kReNameType, answer.autoRename ? 1 : 0);
+        m_settings.writeInt(Setting::ReNameType, answer.autoRename ? 1 : 0);
         return answer.stem;
     }
     if (check != StemCheck::Empty)
