@@ -13,9 +13,9 @@
 // caller's default.
 //
 // A value reads back exactly as it was written: one that begins or ends
-// with a blank, or holds a line end, is written between double quotes,
-// which the reader removes; between them a line end stands as \n or \r,
-// so that no value ever adds a line to the file.
+// with a blank, stands between double quotes itself, or holds a line end is
+// written between double quotes, which the reader removes; between them a
+// line end stands as \n or \r, so that no value ever adds a line.
 
 #include <string>
 #include <string_view>
