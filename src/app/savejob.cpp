@@ -14,6 +14,7 @@
 #include "pages/wallpaperproduction.h"
 #include "util/fileutil.h"
 #include "util/messagesink.h"
+#include "util/ownedtemp.h"
 #include "util/pathutil.h"
 
 namespace {
@@ -23,6 +24,11 @@ constexpr const char* kFolderMissing =
     "選択されたフォルダが認識できないか、または、存在しません。　　";
 constexpr const char* kFolderNotMade =
     "選択されたフォルダが認識できないか、または、作成できません。　　";
+constexpr const char* kNotProducedCaption = "　壁紙の作成エラー　";
+constexpr const char* kNotProducedText =
+    "　この画像から壁紙を作成できませんでした。　　\n"
+    "　変換した画像が読めないか、作業用のフォルダに書き込めません。　\n\n"
+    "　ファイル名：";
 
 void ShowError(MessageSink& sink, const char* caption, const std::string& text)
 {
@@ -83,6 +89,7 @@ bool SaveJob::checkFolders(const std::string& source, std::string& destination) 
 bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
 {
     m_written.clear();
+    m_outcomes.clear();
     if (convertCount == 0)
         return false;
 
@@ -90,6 +97,8 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
     std::string destination;
     if (!checkFolders(inportDirName, destination))
         return false;
+    // What a save that was killed left half-written in the destination.
+    RemoveStaleOwnedEntries(destination);
 
     const bool stretched = m_settings.readInt(Setting::SizeType) == kSizeStretch;
     const std::string source =
@@ -114,10 +123,14 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
         if (!path)
             break;
         const OverwriteResult decision = names.checkOverwrite(*path);
-        if (decision == OverwriteResult::Skip)
+        if (decision == OverwriteResult::Skip) {
+            m_outcomes.push_back({workName, PictureResult::Skipped, *path});
             continue;
-        if (savePicture(JoinPath(source, workName), *path, decision,
-                        chooseType == kChooseOpeningWallpaper, names)) {
+        }
+        const PictureResult result = savePicture(JoinPath(source, workName), *path, decision,
+                                                 chooseType == kChooseOpeningWallpaper, names);
+        m_outcomes.push_back({workName, result, *path});
+        if (result == PictureResult::Written) {
             names.recordWritten(*path);
             m_written.push_back(*path);
         }
@@ -127,46 +140,52 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
 }
 
 // Produces the wallpaper of one work picture and writes it to destination.
-bool SaveJob::savePicture(const std::string& workPicture, std::string& destination,
-                          OverwriteResult decision, bool opening, SaveNameRules& names) const
+PictureResult SaveJob::savePicture(const std::string& workPicture, std::string& destination,
+                                   OverwriteResult decision, bool opening,
+                                   SaveNameRules& names) const
 {
     const WallpaperProduction production(m_engine, editFolder(),
                                          m_settings.readString(Setting::CurDirName));
-    const std::optional<std::string> picture = opening
-                                                   ? production.produceOpeningWallpaper(workPicture)
-                                                   : production.produceUserWallpaper(workPicture);
-    return picture && writeWallpaper(*picture, destination, decision, opening, names);
+    const std::optional<std::string> made = opening
+                                                ? production.produceOpeningWallpaper(workPicture)
+                                                : production.produceUserWallpaper(workPicture);
+    if (!made) {
+        reportNotProduced(workPicture);
+        return PictureResult::NotProduced;
+    }
+    return writeWallpaper(*made, destination, decision, opening, names);
 }
 
 // The finished wallpaper is copied into the destination, which it replaces
 // only where the user approved that; a file of that name that appeared after
 // the check meets the overwrite question instead of being destroyed.
-bool SaveJob::writeWallpaper(const std::string& picture, std::string& destination,
-                             OverwriteResult decision, bool opening, SaveNameRules& names) const
+PictureResult SaveJob::writeWallpaper(const std::string& picture, std::string& destination,
+                                      OverwriteResult decision, bool opening,
+                                      SaveNameRules& names) const
 {
     for (;;) {
         const std::string fileName = destination.substr(PathFileName(destination));
         const std::optional<std::string> finished =
             opening ? makeContainer(picture, fileName) : std::optional(picture);
         if (!finished)
-            return false;
+            return PictureResult::NotWritten;
         const bool copied =
             CopyFileAtomic(*finished, destination, decision != OverwriteResult::Replace);
         const int error = errno;
         if (opening)
             unlink(finished->c_str());
         if (copied)
-            return true;
+            return PictureResult::Written;
         if (error == EEXIST && decision == OverwriteResult::Write) {
             const std::string checked = destination;
             decision = names.checkOverwrite(destination);
             if (decision == OverwriteResult::Skip)
-                return false;
+                return PictureResult::Skipped;
             if (decision == OverwriteResult::Replace || destination != checked)
                 continue;
         }
         m_sink.show(FileWriteErrorMessage(error, fileName));
-        return false;
+        return PictureResult::NotWritten;
     }
 }
 
@@ -186,4 +205,13 @@ std::optional<std::string> SaveJob::makeContainer(const std::string& jpeg,
 std::string SaveJob::editFolder() const
 {
     return m_settings.readString(Setting::EditDirName);
+}
+
+// A wallpaper that could not be made is named, so that no picture goes
+// missing without a word: the picture as the user chose it (photo.jpg).
+void SaveJob::reportNotProduced(const std::string& workPicture) const
+{
+    std::string picture = workPicture.substr(PathFileName(workPicture));
+    PathRemoveExtension(picture);
+    ShowError(m_sink, kNotProducedCaption, kNotProducedText + picture + "　");
 }

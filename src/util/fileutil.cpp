@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "util/messagesink.h"
+#include "util/ownedtemp.h"
 #include "util/pathutil.h"
 
 namespace {
@@ -138,7 +138,7 @@ bool MoveIntoPlace(const std::string& temp, const std::string& destination, bool
 bool CopyFileAtomic(const std::string& source, const std::string& destination, bool failIfExists)
 {
     if (failIfExists && PathFileExists(destination)) {
-        errno = EEXIST;
+        errno = IsDirectory(destination) ? EISDIR : EEXIST;
         return false;
     }
     const int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -238,19 +238,10 @@ int CreateTempBeside(const std::string& destination, mode_t mode, std::string& t
 {
     std::string folder = destination;
     PathRemoveFileName(folder);
-    // The temporary name is "." + name + ".xxxxxx", the name cut so that the
-    // whole stays within the longest name a folder holds.
-    const std::string name = destination.substr(PathFileName(destination));
-    const std::size_t room = NAME_MAX - std::strlen("..xxxxxx");
-    const std::string prefix =
-        JoinPath(folder.empty() ? "." : folder,
-                 "." + name.substr(0, DbcsPrefixLength(name, room, CodePage::Utf8)));
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%06x", (random() ^ counter++) & 0xFFFFFFu);
-        tempPath = prefix + suffix;
+        tempPath = JoinPath(folder.empty() ? "." : folder, OwnedTempFileName(random() ^ counter++));
         const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;

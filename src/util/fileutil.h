@@ -53,7 +53,7 @@ bool CopyFileReport(const std::string& source, const std::string& destination,
 
 // CopyFileReport without the report: false with errno set when it fails
 // (EEXIST: failIfExists and a file of that name is there, also one that
-// appeared while the copy was made).
+// appeared while the copy was made; EISDIR: a folder of that name is there).
 bool CopyFileAtomic(const std::string& source, const std::string& destination, bool failIfExists);
 
 // The whole content of a file of at most maxSize bytes; nothing when it
@@ -65,8 +65,9 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
 // with errno set when a write fails.
 bool WriteAll(int fd, const void* data, std::size_t size);
 
-// Creates a new empty file beside destination under a hidden temporary name,
-// for a write that is renamed over destination once it is complete. Returns
+// Creates a new empty file beside destination under a hidden temporary name
+// that names this process (OwnedTempFileName), for a write that is renamed
+// over destination once it is complete. Returns
 // the descriptor, open for writing, and sets tempPath; -1 with errno set when
 // the folder takes no new file.
 int CreateTempBeside(const std::string& destination, mode_t mode, std::string& tempPath);
