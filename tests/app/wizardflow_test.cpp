@@ -349,6 +349,30 @@ TEST_F(FlowTest, ClosingEmptiesTheWorkFoldersAndTheTemporaryFiles)
     EXPECT_EQ(setting(Setting::ConvertCount), 0);
 }
 
+// A cache folder's name may hold what a pattern reads as wildcards, and a
+// blank at its end: the clean-up empties the work folders and nothing beside
+// them.
+TEST_F(FlowTest, CleanUpKeepsToTheWorkFoldersWhateverTheirNames)
+{
+    locations.cacheFolder = dir.file("ca[c]he * ") + "/quillane/";
+    const std::string neighbour = dir.file("cache x/quillane/Temp");
+    fs::create_directories(neighbour + "/ReSize");
+    WriteFile(neighbour + "/ReSize/a.jpg.bmp", "BM");
+    WriteFile(neighbour + "/opened.jpg", "x");
+    start();
+    EXPECT_EQ(settings.readString(Setting::TmpDirName), locations.cacheFolder + "Temp");
+    goToPage(1);
+    flow->back();
+    EXPECT_TRUE(workFoldersEmpty());
+    WriteFile(locations.cacheFolder + "Temp/opened.jpg", "x");
+    goToPage(1);
+    EXPECT_TRUE(flow->close());
+    EXPECT_TRUE(workFoldersEmpty());
+    EXPECT_FALSE(fs::exists(locations.cacheFolder + "Temp/opened.jpg"));
+    EXPECT_EQ(FolderEntries(neighbour), (std::vector<std::string>{"ReSize", "opened.jpg"}));
+    EXPECT_EQ(FolderEntries(neighbour + "/ReSize"), std::vector<std::string>{"a.jpg.bmp"});
+}
+
 TEST_F(FlowTest, HelpOpensTheManualOrSaysWhyNot)
 {
     start();
