@@ -4,6 +4,7 @@
 #include "app/settingsfile.h"
 #include "controls/skins.h"
 #include "platform/applocations.h"
+#include "platform/contextmenukey.h"
 #include "platform/instancechannel.h"
 #include "platform/instancelock.h"
 #include "platform/qttranslation.h"
@@ -22,6 +23,7 @@ CQLApp::CQLApp(int& argc, char** argv) : QApplication(argc, argv)
     setDesktopFileName(QStringLiteral("quillane"));
     setFont(Skins::font());
     QtTranslation::install();
+    ContextMenuKey::install();
 }
 
 // A later start brings the running wizard to the front and ends with 0.
