@@ -542,8 +542,12 @@ int CBQEffect::saveJpegWithinLimit(const std::string& destination)
             DeleteFileForced(trial);
             return status;
         }
-        if (static_cast<std::int64_t>(FileSize(trial)) < QL_JPEG_SIZE_LIMIT)
-            return std::rename(trial.c_str(), destination.c_str()) == 0 ? 0 : BQ_CANNOT_WRITE;
+        if (static_cast<std::int64_t>(FileSize(trial)) < QL_JPEG_SIZE_LIMIT) {
+            if (std::rename(trial.c_str(), destination.c_str()) == 0)
+                return 0;
+            DeleteFileForced(trial);
+            return BQ_CANNOT_WRITE;
+        }
     }
     DeleteFileForced(trial);
     return BQ_TOO_LARGE;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "util/messagesink.h"
+#include "util/ownedtemp.h"
 #include "util/pathutil.h"
 
 namespace {
@@ -203,14 +204,10 @@ int CreateTempBeside(const std::string& destination, mode_t mode, std::string& t
 {
     std::string folder = destination;
     PathRemoveFileName(folder);
-    const std::string prefix = JoinPath(folder.empty() ? "." : folder,
-                                        "." + destination.substr(PathFileName(destination)));
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%06x", (random() ^ counter++) & 0xFFFFFFu);
-        tempPath = prefix + suffix;
+        tempPath = JoinPath(folder.empty() ? "." : folder, OwnedTempFileName(random() ^ counter++));
         const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;

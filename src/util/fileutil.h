@@ -57,8 +57,9 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
 // with errno set when a write fails.
 bool WriteAll(int fd, const void* data, std::size_t size);
 
-// Creates a new empty file beside destination under a hidden temporary name,
-// for a write that is renamed over destination once it is complete. Returns
+// Creates a new empty file beside destination under a hidden temporary name
+// that names this process (OwnedTempFileName), for a write that is renamed
+// over destination once it is complete. Returns
 // the descriptor, open for writing, and sets tempPath; -1 with errno set when
 // the folder takes no new file.
 int CreateTempBeside(const std::string& destination, mode_t mode, std::string& tempPath);

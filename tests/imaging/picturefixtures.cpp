@@ -106,6 +106,10 @@ std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
     jpeg_set_quality(&cinfo, options.quality, TRUE);
     if (options.kind == JpegKind::Progressive)
         jpeg_simple_progression(&cinfo);
+    if (options.kind == JpegKind::Rgb)
+        jpeg_set_colorspace(&cinfo, JCS_RGB);
+    if (options.kind == JpegKind::Arithmetic)
+        cinfo.arith_code = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
     if (options.exifOrientation > 0) {
         const std::string exif = ExifBlock(options.exifOrientation, options.bigEndianExif);

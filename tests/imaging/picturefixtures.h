@@ -33,7 +33,9 @@ bool NearColor(RgbQuad a, RgbQuad b, int delta);
 // Peak signal-to-noise ratio of two 24-bit bitmaps of the same size, in dB.
 double Psnr(const Dib& a, const Dib& b);
 
-enum class JpegKind { Baseline, Progressive, Grey, Cmyk };
+// Rgb stores the colours untransformed (with an Adobe marker saying so);
+// Arithmetic codes baseline data arithmetically instead of with Huffman.
+enum class JpegKind { Baseline, Progressive, Grey, Cmyk, Rgb, Arithmetic };
 
 struct JpegOptions {
     JpegKind kind = JpegKind::Baseline;
