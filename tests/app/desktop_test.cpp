@@ -50,6 +50,8 @@ private slots:
     void aSecondStartRaisesTheFirstAndEnds();
 
 private:
+    AppLocations locations() const;
+    void makeWizard(CQLSelectionPage* page);
     void makeWizard();
     QString shownMenuItem(const std::function<void()>& open);
 
@@ -57,7 +59,6 @@ private:
     std::unique_ptr<RecordingSink> m_sink;
     std::unique_ptr<RecordingOpener> m_opener;
     std::unique_ptr<CQLDlg> m_wizard;
-    FakeSelectionPage* m_selection = nullptr;
 };
 
 void DesktopTest::initTestCase()
@@ -80,7 +81,8 @@ void DesktopTest::cleanup()
     m_dir.reset();
 }
 
-void DesktopTest::makeWizard()
+// A throw-away home with a manual in its data folder.
+AppLocations DesktopTest::locations() const
 {
     AppLocations locations;
     for (const char* folder : {"data", "config", "cache", "Documents", "Pictures"})
@@ -92,13 +94,24 @@ void DesktopTest::makeWizard()
     locations.picturesFolder = m_dir->file("Pictures") + "/";
     WriteFile(locations.dataFolder + "Quillane_h.pdf", "%PDF-1.4\n");
     SettingsFile::setProgramPath(locations.configFolder + "Quillane.ini");
-    m_wizard = std::make_unique<CQLDlg>(locations);
+    return locations;
+}
+
+void DesktopTest::makeWizard(CQLSelectionPage* page)
+{
+    m_wizard = std::make_unique<CQLDlg>(locations());
     m_wizard->setMessageSink(m_sink.get());
-    m_selection = new FakeSelectionPage({"/p/a.jpg"});
-    m_selection->selected = {0};
-    m_wizard->setSelectionPage(m_selection);
+    m_wizard->setSelectionPage(page);
     m_wizard->show();
     QVERIFY(QTest::qWaitForWindowActive(m_wizard.get()));
+}
+
+// A wizard whose first page holds one selected picture.
+void DesktopTest::makeWizard()
+{
+    auto* page = new FakeSelectionPage({"/p/a.jpg"});
+    page->selected = {0};
+    makeWizard(page);
 }
 
 // Opens a menu with open and returns the text of its first item; empty when
@@ -183,19 +196,12 @@ void DesktopTest::focusStartsOnThePageWithItsRingShown()
     QVERIFY(m_wizard->testAttribute(Qt::WA_KeyboardFocusChange));
     m_wizard.reset();
 
-    AppLocations locations;
-    locations.dataFolder = m_dir->file("data") + "/";
-    locations.configFolder = m_dir->file("config") + "/";
-    locations.cacheFolder = m_dir->file("cache") + "/";
-    m_wizard = std::make_unique<CQLDlg>(locations);
     auto* page = new FakeSelectionPage;
     auto* label = new QLabel(QStringLiteral("画像"), page);
     auto* first = new QPushButton(QStringLiteral("一"), page);
     new QPushButton(QStringLiteral("二"), page);
     label->setFocusPolicy(Qt::NoFocus);
-    m_wizard->setSelectionPage(page);
-    m_wizard->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_wizard.get()));
+    makeWizard(page);
     QCOMPARE(QApplication::focusWidget(), first);
 }
 
