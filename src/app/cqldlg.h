@@ -64,10 +64,13 @@ public:
 protected:
     void customEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildWindow();
+    void centreOnScreen();
+    void focusFirstControl();
     void buildButtons();
     void bindAccelerators();
     void bindAccelerator(const QKeySequence& keys, WizardAccelerator accelerator);
@@ -102,4 +105,6 @@ private:
     QPushButton* m_next = nullptr;
     QPushButton* m_exit = nullptr;
     std::array<CQLPage*, PageCount> m_pages{};
+
+    bool m_shownBefore = false;
 };
