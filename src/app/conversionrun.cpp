@@ -1,9 +1,11 @@
 #include "app/conversionrun.h"
 
 #include <filesystem>
+#include <set>
 
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
+#include "app/workfolders.h"
 #include "imaging/cbqeffect.h"
 #include "util/pathutil.h"
 
@@ -26,6 +28,33 @@ WorkFolders ReadWorkFolders(const SettingsFile& settings)
             settings.readString(Setting::FullSizeDirName),
             settings.readString(Setting::ViewReSizeDirName),
             settings.readString(Setting::ViewFullSizeDirName)};
+}
+
+// Work names stay this short whatever the photo's name, leaving room for
+// the temporary names written beside them and for longer forms of them.
+constexpr std::size_t kWorkNameLimit = 200;
+// A source extension longer than this is taken as part of the name.
+constexpr std::size_t kExtensionLimit = 16;
+
+// The work name of the source file name: name + ".bmp" (photo.jpg gives
+// photo.jpg.bmp), the name's stem cut where the whole would be too long, and
+// "(2)", "(3)" ... after the stem of a name another photo of this run has
+// (a/x.jpg and b/x.jpg give x.jpg.bmp and x(2).jpg.bmp).
+std::string UniqueWorkName(const std::string& name, std::set<std::string>& taken)
+{
+    std::size_t dot = PathExtension(name);
+    if (dot == 0 || name.size() - dot > kExtensionLimit)
+        dot = name.size();
+    const std::string stem = name.substr(0, dot);
+    const std::string extension = name.substr(dot) + ".bmp";
+    for (int n = 1;; ++n) {
+        const std::string tag = n == 1 ? "" : "(" + std::to_string(n) + ")";
+        const std::size_t room = kWorkNameLimit - tag.size() - extension.size();
+        const std::string workName =
+            stem.substr(0, DbcsPrefixLength(stem, room, CodePage::Utf8)) + tag + extension;
+        if (taken.insert(workName).second)
+            return workName;
+    }
 }
 
 // The four work pictures of one source. A source that does not decode (a
@@ -60,11 +89,13 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
     if (selectedPaths.empty())
         return result;
 
+    MakeWorkFolders(m_settings);
     const WorkFolders folders = ReadWorkFolders(m_settings);
     const std::string latestOpenDirectory = m_settings.readString(Setting::LatestOpenDirectory);
     const int count = static_cast<int>(selectedPaths.size());
     result.workNames.resize(selectedPaths.size());
     progress.setRange(count);
+    std::set<std::string> workNames;
 
     for (int i = 0; i < count; ++i) {
         if (progress.isCancelled())
@@ -76,7 +107,7 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
         const std::string name = source.substr(PathFileName(source));
         progress.setPosition(i + 1);
         progress.setFileName(name);
-        const std::string workName = name + ".bmp";
+        const std::string workName = UniqueWorkName(name, workNames);
         if (!ConvertPicture(m_engine, source, workName, folders))
             continue;
         result.workNames[static_cast<std::size_t>(i)] = workName;
@@ -91,4 +122,56 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
     std::error_code ec;
     std::filesystem::current_path(m_settings.readString(Setting::MyDocDirName), ec);
     return result;
+}
+
+// One work picture of an edited picture: its folder and how it is made.
+struct ConversionRun::Target {
+    std::string folder;
+    int kind;
+    int mode;
+};
+
+// The four work pictures, the preview of the method on show first.
+std::vector<ConversionRun::Target> ConversionRun::reconversionTargets(EditKind kind) const
+{
+    const WorkFolders folders = ReadWorkFolders(m_settings);
+    const bool composed = kind == EditKind::Compose;
+    const Target fittedPreview{folders.fittedPreview, kKindPreview,
+                               composed ? QL_SCALE_STRETCH : QL_SCALE_FIT};
+    const Target stretchedPreview{folders.stretchedPreview, kKindPreview, QL_SCALE_STRETCH};
+    const Target fitted{folders.fitted, kKindFullSize,
+                        composed ? QL_SCALE_STRETCH : QL_SCALE_FIT_INSIDE};
+    const Target stretched{folders.stretched, kKindFullSize, QL_SCALE_STRETCH};
+    if (m_settings.readInt(Setting::SizeType) == kSizeStretch)
+        return {stretchedPreview, fittedPreview, fitted, stretched};
+    return {fittedPreview, stretchedPreview, fitted, stretched};
+}
+
+bool ConversionRun::reconvertShownPreview(const std::string& source, EditKind kind) const
+{
+    return reconvert(source, {reconversionTargets(kind).front()});
+}
+
+bool ConversionRun::reconvertTheRest(const std::string& source, EditKind kind) const
+{
+    std::vector<Target> targets = reconversionTargets(kind);
+    targets.erase(targets.begin());
+    return reconvert(source, targets);
+}
+
+bool ConversionRun::reconvert(const std::string& source, const std::vector<Target>& targets) const
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec))
+        return false;
+    MakeWorkFolders(m_settings);
+    const std::string workName = source.substr(PathFileName(source));
+    const auto lock = m_engine.Lock();
+    bool made = true;
+    for (const Target& target : targets) {
+        const std::string destination = JoinPath(target.folder, workName);
+        if (m_engine.ConvertFileToKind(source, destination, target.kind, target.mode) != 0)
+            made = false;
+    }
+    return made;
 }

@@ -4,8 +4,17 @@
 #include "app/settingsfile.h"
 #include "controls/skins.h"
 #include "platform/applocations.h"
+#include "platform/contextmenukey.h"
+#include "platform/instancechannel.h"
 #include "platform/instancelock.h"
+#include "platform/qttranslation.h"
 #include "util/pathutil.h"
+
+namespace {
+
+const std::string kInstanceName = "Vid-AvidUV";
+
+}  // namespace
 
 CQLApp::CQLApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -13,17 +22,28 @@ CQLApp::CQLApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion(QStringLiteral(QUILLANE_VERSION_STRING));
     setDesktopFileName(QStringLiteral("quillane"));
     setFont(Skins::font());
+    QtTranslation::install();
+    ContextMenuKey::install();
 }
 
+// A later start brings the running wizard to the front and ends with 0.
 int CQLApp::run()
 {
     const AppLocations locations = AppLocations::forExecutable(AppLocations::currentExecutable());
-    const InstanceLock lock("Vid-AvidUV", locations.configFolder);
-    if (!lock.isOwner())
+    const InstanceLock lock(kInstanceName, locations.configFolder);
+    const QString channelPath = InstanceChannel::socketPath(lock.folder(), kInstanceName);
+    if (!lock.isOwner()) {
+        InstanceChannel::askToRaise(channelPath);
         return 0;
+    }
 
     SettingsFile::setProgramPath(JoinPath(locations.configFolder, "Quillane.ini"));
     CQLDlg wizard(locations);
-    wizard.exec();
+    InstanceChannel channel;
+    channel.listen(channelPath);
+    channel.raiseOnRequest(&wizard);
+    connect(&wizard, &QDialog::finished, this, &QCoreApplication::quit);
+    wizard.show();
+    exec();
     return 0;
 }
