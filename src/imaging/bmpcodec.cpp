@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "imaging/bqeffect.h"
+#include "imaging/byteorder.h"
 
 namespace {
 
@@ -13,18 +14,6 @@ constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
-
-std::uint32_t Le32(ByteSpan data, std::size_t at)
-{
-    return data[at] | static_cast<std::uint32_t>(data[at + 1]) << 8 |
-           static_cast<std::uint32_t>(data[at + 2]) << 16 |
-           static_cast<std::uint32_t>(data[at + 3]) << 24;
-}
-
-std::uint16_t Le16(ByteSpan data, std::size_t at)
-{
-    return static_cast<std::uint16_t>(data[at] | data[at + 1] << 8);
-}
 
 void PutLe32(ByteBuffer& out, std::uint32_t value)
 {

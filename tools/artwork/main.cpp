@@ -2,6 +2,8 @@
 //   quillane-artwork skins DIR    the skin pictures as DIR/<number>.png and
 //                                 DIR/skins.qrc listing them under /skin
 //   quillane-artwork frames DIR   the screen frames as DIR/Frame/*.bmp
+//   quillane-artwork animations DIR  the progress dialogs' animations as
+//                                 DIR/*.avi
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,6 +11,8 @@
 
 #include <cstdio>
 
+#include "animationart.h"
+#include "aviwriter.h"
 #include "frameart.h"
 #include "skinart.h"
 
@@ -42,15 +46,36 @@ bool writeFrames(const QDir& dir)
     return true;
 }
 
+bool writeAnimations(const QDir& dir)
+{
+    for (const AnimationFile& animation : AnimationArt::all()) {
+        QFile file(dir.filePath(animation.fileName));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            !file.write(AviWriter::encode(animation.frames, animation.msPerFrame)))
+            return false;
+    }
+    return true;
+}
+
+bool write(const QString& what, const QDir& dir)
+{
+    if (what == QLatin1String("skins"))
+        return writeSkins(dir);
+    if (what == QLatin1String("frames"))
+        return writeFrames(dir);
+    return writeAnimations(dir);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3 ||
-        (args[1] != QLatin1String("skins") && args[1] != QLatin1String("frames"))) {
-        std::fputs("usage: quillane-artwork skins|frames DIR\n", stderr);
+    const QStringList kinds = {QStringLiteral("skins"), QStringLiteral("frames"),
+                               QStringLiteral("animations")};
+    if (args.size() != 3 || !kinds.contains(args[1])) {
+        std::fputs("usage: quillane-artwork skins|frames|animations DIR\n", stderr);
         return 2;
     }
     QDir dir(args[2]);
@@ -58,8 +83,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot make %s\n", qPrintable(args[2]));
         return 1;
     }
-    const bool written = args[1] == QLatin1String("skins") ? writeSkins(dir) : writeFrames(dir);
-    if (!written) {
+    if (!write(args[1], dir)) {
         std::fprintf(stderr, "cannot write into %s\n", qPrintable(args[2]));
         return 1;
     }
