@@ -28,6 +28,14 @@ WorkFolders ReadWorkFolders(const SettingsFile& settings)
             settings.readString(Setting::ViewFullSizeDirName)};
 }
 
+// A settings file that lost a folder key names no folder; the work pictures
+// would then land at the file system's root.
+bool AllNamed(const WorkFolders& folders)
+{
+    return !folders.fitted.empty() && !folders.stretched.empty() &&
+           !folders.fittedPreview.empty() && !folders.stretchedPreview.empty();
+}
+
 // The four work pictures of one source. A source that does not decode (a
 // damaged file with a picture's extension) is skipped like any file that is
 // no picture; after that the steps work on whatever exists.
@@ -57,13 +65,13 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
                                     ProgressSink& progress) const
 {
     ConversionResult result;
-    if (selectedPaths.empty())
+    result.workNames.resize(selectedPaths.size());
+    const WorkFolders folders = ReadWorkFolders(m_settings);
+    if (selectedPaths.empty() || !AllNamed(folders))
         return result;
 
-    const WorkFolders folders = ReadWorkFolders(m_settings);
     const std::string latestOpenDirectory = m_settings.readString(Setting::LatestOpenDirectory);
     const int count = static_cast<int>(selectedPaths.size());
-    result.workNames.resize(selectedPaths.size());
     progress.setRange(count);
 
     for (int i = 0; i < count; ++i) {

@@ -1,8 +1,10 @@
 #include "app/cqlapp.h"
 
 #include "app/cqldlg.h"
+#include "app/dialogjobs.h"
 #include "app/settingsfile.h"
 #include "controls/skins.h"
+#include "imaging/cbqeffect.h"
 #include "platform/applocations.h"
 #include "platform/instancelock.h"
 #include "util/pathutil.h"
@@ -23,7 +25,10 @@ int CQLApp::run()
         return 0;
 
     SettingsFile::setProgramPath(JoinPath(locations.configFolder, "Quillane.ini"));
+    CBQEffect engine;
     CQLDlg wizard(locations);
+    DialogJobs jobs(engine, SettingsFile::program(), &wizard);
+    wizard.setJobs(&jobs);
     wizard.exec();
     return 0;
 }

@@ -8,6 +8,7 @@
 // Only 3 changes what the wizard does: its page shortcuts and the pages'
 // Back key wait until the next page is shown.
 
+inline constexpr int kInputModeConverting = 2;
 inline constexpr int kInputModeEditor = 3;
 
 int GetInputMode();

@@ -155,4 +155,16 @@ TEST_F(ConversionRunTest, TheSourceFolderChangesOnlyWhenAPictureConverts)
     EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName", "unset"), "unset");
 }
 
+TEST_F(ConversionRunTest, AWorkFolderThatIsNotNamedConvertsNothing)
+{
+    settings.writeString(kDocumentsData, "ViewFullSizeDirName", "");
+    RecordingProgress progress;
+    const ConversionResult result = run.run({photo("c.jpg")}, progress);
+    EXPECT_EQ(result.converted, 0);
+    EXPECT_EQ(result.workNames, std::vector<std::string>{""});
+    for (const char* folder : {"ReSize", "FullSize", "View_ReSize"})
+        EXPECT_TRUE(workFiles(folder).empty()) << folder;
+    EXPECT_FALSE(fs::exists("/c.jpg.bmp"));
+}
+
 }  // namespace
