@@ -52,7 +52,7 @@ public:
     {
         if (m_damaged || m_end - m_next < kChunkHeaderSize)
             return false;
-        const std::size_t size = Le32(m_data, m_next + 4);
+        const std::size_t size = ReadLe32(m_data, m_next + 4);
         if (size > m_end - m_next - kChunkHeaderSize) {
             m_damaged = true;
             return false;
@@ -97,7 +97,7 @@ struct VideoStream {
 
 Verdict ReadPalette(ByteSpan data, const Chunk& strf, VideoStream& stream)
 {
-    const std::size_t headerSize = Le32(data, strf.body);
+    const std::size_t headerSize = ReadLe32(data, strf.body);
     const std::size_t colours = stream.header.biClrUsed == 0 ? 256 : stream.header.biClrUsed;
     if (colours > 256 || headerSize < kInfoHeaderSize || headerSize > strf.size ||
         (strf.size - headerSize) / 4 < colours)
@@ -129,16 +129,16 @@ Verdict ReadStream(ByteSpan data, const Chunk& list, VideoStream& stream)
     if (!haveStrh || !haveStrf || !IsFourCc(data, strh.body, "vids"))
         return Verdict::Skip;
 
-    const std::uint32_t scale = Le32(data, strh.body + 20);
-    const std::uint32_t rate = Le32(data, strh.body + 24);
+    const std::uint32_t scale = ReadLe32(data, strh.body + 20);
+    const std::uint32_t rate = ReadLe32(data, strh.body + 24);
     if (rate != 0)
         stream.msPerFrame = std::uint64_t{scale} * 1000 / rate;
     BitmapInfoHeader& header = stream.header;
-    header.biWidth = static_cast<std::int32_t>(Le32(data, strf.body + 4));
-    header.biHeight = static_cast<std::int32_t>(Le32(data, strf.body + 8));
-    header.biBitCount = Le16(data, strf.body + 14);
-    header.biCompression = Le32(data, strf.body + 16);
-    header.biClrUsed = Le32(data, strf.body + 32);
+    header.biWidth = static_cast<std::int32_t>(ReadLe32(data, strf.body + 4));
+    header.biHeight = static_cast<std::int32_t>(ReadLe32(data, strf.body + 8));
+    header.biBitCount = ReadLe16(data, strf.body + 14);
+    header.biCompression = ReadLe32(data, strf.body + 16);
+    header.biClrUsed = ReadLe32(data, strf.body + 32);
     if (header.biWidth <= 0 || header.biWidth > AviFile::MaxSide || header.biHeight <= 0 ||
         header.biHeight > AviFile::MaxSide || header.biCompression != 0 ||
         (header.biBitCount != 8 && header.biBitCount != 24))
@@ -156,7 +156,7 @@ Verdict ReadHeaderList(ByteSpan data, const Chunk& list, VideoStream& stream, in
     ChunkWalk parts = Children(data, list);
     for (Chunk part; parts.next(part);) {
         if (part.is(data, "avih") && part.size >= kMainHeaderSize)
-            mainMs = Le32(data, part.body) / 1000;
+            mainMs = ReadLe32(data, part.body) / 1000;
         if (!part.isList(data, "strl"))
             continue;
         const int number = streamsSeen++;
@@ -217,7 +217,7 @@ bool AviFile::parse(ByteSpan data)
     if (data.size() < 12 || data.size() > MaxFileSize || !IsFourCc(data, 0, "RIFF") ||
         !IsFourCc(data, 8, "AVI "))
         return false;
-    const std::size_t riffEnd = kChunkHeaderSize + Le32(data, 4);
+    const std::size_t riffEnd = kChunkHeaderSize + ReadLe32(data, 4);
     if (riffEnd > data.size() || riffEnd < 12)
         return false;
 

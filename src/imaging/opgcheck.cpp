@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "imaging/bqeffect.h"
+#include "imaging/byteorder.h"
 #include "imaging/copgjpeg.h"
 #include "imaging/dib.h"
 #include "imaging/picturecodec.h"
@@ -51,11 +52,6 @@ std::optional<std::size_t> EntropyDataEnd(Bytes data, std::size_t pos)
     return std::nullopt;
 }
 
-std::uint32_t Word16(Bytes data, std::size_t offset)
-{
-    return std::uint32_t{data[offset]} << 8 | data[offset + 1];
-}
-
 // Walks the JPEG stream at the start of data segment by segment up to its
 // EOI, handing each marker segment's code and content (after its length) to
 // visit when given; the offset just after EOI, or nothing when data does not
@@ -80,7 +76,7 @@ std::optional<std::size_t> WalkJpegSegments(
             continue;
         if (pos + 2 > data.size())
             return std::nullopt;
-        const std::size_t length = Word16(data, pos);
+        const std::size_t length = ReadBe16(data, pos);
         if (length < 2 || pos + length > data.size())
             return std::nullopt;
         if (visit)
@@ -113,8 +109,8 @@ void NoteSegment(JpegFrame& frame, std::uint8_t code, Bytes content)
 {
     if (IsFrameMarker(code) && !frame.sofCode && content.size() >= 6) {
         frame.sofCode = code;
-        frame.height = Word16(content, 1);
-        frame.width = Word16(content, 3);
+        frame.height = ReadBe16(content, 1);
+        frame.width = ReadBe16(content, 3);
         const std::size_t count = content[5];
         for (std::size_t i = 0; i < count && 6 + 3 * i < content.size(); ++i)
             frame.componentIds.push_back(content[6 + 3 * i]);
@@ -213,9 +209,9 @@ public:
 private:
     void checkHeaderWords()
     {
-        if (const std::uint32_t type = Word16(m_file, 0); type != COpgJpeg::kOpeningPictureType)
+        if (const std::uint32_t type = ReadBe16(m_file, 0); type != COpgJpeg::kOpeningPictureType)
             m_problems.push_back("picture type is " + Hex(type, 4) + ", not 0x8000");
-        if (const std::uint32_t count = Word16(m_file, 2); count != 1)
+        if (const std::uint32_t count = ReadBe16(m_file, 2); count != 1)
             m_problems.push_back("number of pictures is " + std::to_string(count) + ", not 1");
         if (!AllZero(m_file.subspan(6, COpgJpeg::kNameOffset - 6)) ||
             !AllZero(m_file.subspan(
@@ -246,7 +242,7 @@ private:
 
     void checkPicture()
     {
-        const std::uint32_t length = Word16(m_file, 4);
+        const std::uint32_t length = ReadBe16(m_file, 4);
         const std::size_t expected =
             COpgJpeg::kHeaderSize + std::size_t{length} + COpgJpeg::kChecksumSize;
         if (length == 0 || length % COpgJpeg::kBlockSize != 0)
