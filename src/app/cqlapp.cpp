@@ -5,6 +5,7 @@
 #include "app/settingsfile.h"
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
+#include "pages/cql_choosedlg.h"
 #include "platform/applocations.h"
 #include "platform/instancelock.h"
 #include "util/pathutil.h"
@@ -29,6 +30,7 @@ int CQLApp::run()
     CQLDlg wizard(locations);
     DialogJobs jobs(engine, SettingsFile::program(), &wizard);
     wizard.setJobs(&jobs);
+    wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
     wizard.exec();
     return 0;
 }
