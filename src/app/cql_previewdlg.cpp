@@ -81,6 +81,9 @@ bool CQL_PreviewDlg::isCancelled()
 
 void CQL_PreviewDlg::start()
 {
+    // The run does not wait for the dialog, but the wizard waits for the
+    // run: its close box is refused until the dialog goes.
+    setWindowModality(Qt::WindowModal);
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
     show();
