@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 
 #include "imaging/byteorder.h"
@@ -81,8 +80,8 @@ int ClampedFrameTime(std::uint64_t milliseconds)
 {
     if (milliseconds == 0)
         return kDefaultMsPerFrame;
-    return static_cast<int>(std::clamp<std::uint64_t>(milliseconds, kShortestMsPerFrame,
-                                                       kLongestMsPerFrame));
+    return static_cast<int>(
+        std::clamp<std::uint64_t>(milliseconds, kShortestMsPerFrame, kLongestMsPerFrame));
 }
 
 enum class Verdict { Skip, Refuse, Take };
@@ -204,9 +203,6 @@ bool ReadFrames(ByteSpan data, const Chunk& list, int streamNumber, std::size_t 
 bool AviFile::open(const std::string& path)
 {
     clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
     const std::optional<ByteBuffer> bytes = ReadFileBytes(path, MaxFileSize);
     return bytes && parse(*bytes);
 }

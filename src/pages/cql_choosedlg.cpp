@@ -49,10 +49,10 @@ CQL_ChooseDlg::CQL_ChooseDlg(const SettingsFile& settings, QWidget* parent)
       m_radio1206(MakeRadio(QStringLiteral("radio1206"), QRect(63, 92, 18, 15), this)),
       m_radio1207(MakeRadio(QStringLiteral("radio1207"), QRect(66, 267, 18, 15), this)),
       m_background1204(new CTransparentImage(this)),
-      m_button1212(MakeButton(QStringLiteral("button1212"), QPoint(89, 86), {268, 266, 267, 269},
-                              this)),
-      m_button1213(MakeButton(QStringLiteral("button1213"), QPoint(91, 260), {272, 270, 271, 273},
-                              this))
+      m_button1212(
+          MakeButton(QStringLiteral("button1212"), QPoint(89, 86), {268, 266, 267, 269}, this)),
+      m_button1213(
+          MakeButton(QStringLiteral("button1213"), QPoint(91, 260), {272, 270, 271, 273}, this))
 {
     m_background1204->setObjectName(QStringLiteral("picture1204"));
     m_background1204->setGeometry(0, 0, Width, Height);

@@ -1,8 +1,8 @@
 #include <QImage>
 #include <QLabel>
-#include <QProgressBar>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,8 +18,8 @@
 #include "app/wizardjobs.h"
 #include "app/wizardmessage.h"
 #include "controls/canimationlabel.h"
-#include "imaging/cbqeffect.h"
 #include "fakeselectionpage.h"
+#include "imaging/cbqeffect.h"
 #include "recordingopener.h"
 #include "recordingsink.h"
 #include "tempdir.h"
@@ -668,7 +668,6 @@ void WizardTest::contextMenuOpensTheAboutBox()
     QCOMPARE(aboutTitle, QStringLiteral(" バージョン情報 "));
 }
 
-
 // Real pictures in a folder whose name holds a bracket, a star and a blank.
 std::vector<std::string> WizardTest::photos(int count)
 {
@@ -718,8 +717,8 @@ void WizardTest::conversionShowsItsProgressWithTheWizardDisabled()
     QCOMPARE(m_wizard->currentPage(), 1);
     QCOMPARE(m_wizard->convertedCount(), 3);
     const std::vector<std::string> all{"p1.png.bmp", "p2.png.bmp", "p3.png.bmp"};
-    for (const char* key : {"ReSizeDirName", "FullSizeDirName", "ViewReSizeDirName",
-                            "ViewFullSizeDirName"})
+    for (const char* key :
+         {"ReSizeDirName", "FullSizeDirName", "ViewReSizeDirName", "ViewFullSizeDirName"})
         QCOMPARE(workFiles(key), all);
     QCOMPARE(QImage(QString::fromStdString(workFolder("ViewReSizeDirName") + "/p2.png.bmp")).size(),
              QSize(144, 80));

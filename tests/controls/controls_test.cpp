@@ -487,13 +487,15 @@ void ControlsTest::animationLabelShowsNothingWithoutAPlayableFile()
     QCOMPARE(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
     QFile damaged(dir.filePath(QStringLiteral("damaged.avi ")));
     QVERIFY(damaged.open(QIODevice::WriteOnly));
-    damaged.write("RIFF\xff\xff\xff\x7f" "AVI LIST");
+    damaged.write(
+        "RIFF\xff\xff\xff\x7f"
+        "AVI LIST");
     damaged.close();
 
     CAnimationLabel label;
     QVERIFY(label.open(QStringLiteral(QUILLANE_BIN_DIR "/FileCopy.avi")));
-    for (const QString& path : {dir.filePath(QStringLiteral("missing.avi")), pipe,
-                                damaged.fileName(), dir.path()}) {
+    for (const QString& path :
+         {dir.filePath(QStringLiteral("missing.avi")), pipe, damaged.fileName(), dir.path()}) {
         QVERIFY(!label.open(path));
         QVERIFY(label.pixmap().isNull());
         QCOMPARE(label.frameCount(), 0);

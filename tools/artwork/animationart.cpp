@@ -42,9 +42,9 @@ void drawPhoto(QPainter& painter, const QRectF& rect)
     painter.drawPath(hills);
     painter.setBrush(QColor(0xFF, 0xC8, 0x3D));
     const double sun = inside.height() * 0.14;
-    painter.drawEllipse(QPointF(inside.right() - inside.width() * 0.2,
-                                inside.top() + inside.height() * 0.28),
-                        sun, sun);
+    painter.drawEllipse(
+        QPointF(inside.right() - inside.width() * 0.2, inside.top() + inside.height() * 0.28), sun,
+        sun);
     painter.restore();
 }
 

@@ -170,14 +170,13 @@ void drawScreenExample(QPainter& painter, const QRectF& body, bool opening)
     const QColor control(0x14, 0x1C, 0x26, 0xC8);
     painter.fillRect(QRectF(display.left(), display.top(), display.width(), 16), control);
     ArtworkPainter::text(painter, QRectF(display.left() + 6, display.top(), 120, 16),
-                         QStringLiteral("♪ AUDIO  FM1"), ArtworkPainter::font(10, true),
-                         Qt::white);
+                         QStringLiteral("♪ AUDIO  FM1"), ArtworkPainter::font(10, true), Qt::white);
     for (int i = 0; i < 4; ++i)
-        ArtworkPainter::roundedPanel(painter,
-                                     QRectF(display.left() + 6 + i * (display.width() - 12) / 4,
-                                            display.bottom() - 20, (display.width() - 12) / 4 - 6,
-                                            15),
-                                     3, control, QColor(0x8A, 0x97, 0xA6));
+        ArtworkPainter::roundedPanel(
+            painter,
+            QRectF(display.left() + 6 + i * (display.width() - 12) / 4, display.bottom() - 20,
+                   (display.width() - 12) / 4 - 6, 15),
+            3, control, QColor(0x8A, 0x97, 0xA6));
 }
 
 // One choice of the save-format page: a panel holding its explanation
@@ -299,9 +298,10 @@ QImage SkinArt::saveFormat()
     wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
     wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
     painter.fillRect(image.rect(), wash);
-    ArtworkPainter::text(painter, QRectF(40, 18, 640, 40),
-                         QStringLiteral("HDDナビで使う画像の種類を、次のどちらかから選んでください。"),
-                         ArtworkPainter::font(14, true), Navy);
+    ArtworkPainter::text(
+        painter, QRectF(40, 18, 640, 40),
+        QStringLiteral("HDDナビで使う画像の種類を、次のどちらかから選んでください。"),
+        ArtworkPainter::font(14, true), Navy);
     drawSaveChoice(painter, QRectF(40, 66, 636, 160), 86,
                    QStringLiteral("オーディオ画面の背景に表示される壁紙になります。\n"
                                   "BMP 形式、最大 496×240 ドットで保存します。\n"
