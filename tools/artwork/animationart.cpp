@@ -29,23 +29,11 @@ void drawPhoto(QPainter& painter, const QRectF& rect)
     sky.setColorAt(0, QColor(0x7F, 0xC4, 0xEE));
     sky.setColorAt(1, QColor(0xCF, 0xEA, 0xF8));
     painter.fillRect(inside, sky);
-    painter.setClipRect(inside);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x5C, 0xA8, 0x4A));
-    QPainterPath hills;
-    hills.moveTo(inside.bottomLeft());
-    hills.cubicTo(inside.left() + inside.width() * 0.35, inside.bottom() - inside.height() * 0.7,
-                  inside.left() + inside.width() * 0.6, inside.bottom() - inside.height() * 0.1,
-                  inside.right(), inside.bottom() - inside.height() * 0.45);
-    hills.lineTo(inside.bottomRight());
-    hills.closeSubpath();
-    painter.drawPath(hills);
-    painter.setBrush(QColor(0xFF, 0xC8, 0x3D));
-    const double sun = inside.height() * 0.14;
-    painter.drawEllipse(
-        QPointF(inside.right() - inside.width() * 0.2, inside.top() + inside.height() * 0.28), sun,
-        sun);
     painter.restore();
+    ArtworkPainter::landscape(
+        painter, inside,
+        QPointF(inside.right() - inside.width() * 0.2, inside.top() + inside.height() * 0.28),
+        inside.height() * 0.14);
 }
 
 void drawFolder(QPainter& painter, QPointF origin)

@@ -111,20 +111,8 @@ void drawNavigationUnit(QPainter& painter, QPointF origin)
     const QRectF display = body.adjusted(22, 12, -22, -26);
     painter.fillRect(display, screen);
     // A small landscape on the display: the user's own wallpaper.
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x6C, 0xB3, 0x5A));
-    painter.setPen(Qt::NoPen);
-    QPainterPath hills;
-    hills.moveTo(display.bottomLeft());
-    hills.cubicTo(display.left() + 40, display.bottom() - 40, display.left() + 70,
-                  display.bottom() - 10, display.right(), display.bottom() - 30);
-    hills.lineTo(display.bottomRight());
-    hills.closeSubpath();
-    painter.drawPath(hills);
-    painter.setBrush(QColor(0xFF, 0xD5, 0x4F));
-    painter.drawEllipse(QPointF(display.right() - 22, display.top() + 16), 8, 8);
-    painter.restore();
+    ArtworkPainter::landscape(painter, display, QPointF(display.right() - 22, display.top() + 16),
+                              8);
     for (int i = 0; i < 4; ++i)
         ArtworkPainter::roundedPanel(painter,
                                      QRectF(body.left() + 30 + i * 30, body.bottom() - 18, 22, 9),
@@ -144,22 +132,8 @@ void drawScreenExample(QPainter& painter, const QRectF& body, bool opening)
     sky.setColorAt(0, QColor(0x7F, 0xC4, 0xEE));
     sky.setColorAt(1, QColor(0xF6, 0xD8, 0xA8));
     painter.fillRect(display, sky);
-    painter.save();
-    painter.setClipRect(display);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x5C, 0xA8, 0x4A));
-    QPainterPath hills;
-    hills.moveTo(display.bottomLeft());
-    hills.cubicTo(display.left() + 60, display.bottom() - 60, display.left() + 110,
-                  display.bottom() - 10, display.right(), display.bottom() - 42);
-    hills.lineTo(display.bottomRight());
-    hills.closeSubpath();
-    painter.drawPath(hills);
-    painter.setBrush(QColor(0xFF, 0xC8, 0x3D));
     const double sunX = opening ? display.left() + 26 : display.right() - 34;
-    painter.drawEllipse(QPointF(sunX, display.top() + 22), 10, 10);
-    painter.restore();
+    ArtworkPainter::landscape(painter, display, QPointF(sunX, display.top() + 22), 10);
     if (opening) {
         ArtworkPainter::text(painter, display.adjusted(0, 0, 0, -display.height() / 3),
                              QStringLiteral("WELCOME"), ArtworkPainter::font(20, true), Qt::white,
