@@ -121,6 +121,18 @@ void drawNavigationUnit(QPainter& painter, QPointF origin)
                          QStringLiteral("HDDナビ"), ArtworkPainter::font(13), Ink, Qt::AlignCenter);
 }
 
+// A page's background: a light wash from top to bottom.
+QImage pageCanvas()
+{
+    QImage image = ArtworkPainter::canvas(716, 413, QColor(0xF4, 0xF6, 0xF8));
+    QPainter painter(&image);
+    QLinearGradient wash(0, 0, 0, 413);
+    wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
+    wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
+    painter.fillRect(image.rect(), wash);
+    return image;
+}
+
 // A small screen of the navigation unit showing a wallpaper: behind the
 // audio controls, or whole with the opening's title.
 void drawScreenExample(QPainter& painter, const QRectF& body, bool opening)
@@ -235,12 +247,8 @@ QImage SkinArt::footer()
 
 QImage SkinArt::completion()
 {
-    QImage image = ArtworkPainter::canvas(716, 413, QColor(0xF4, 0xF6, 0xF8));
+    QImage image = pageCanvas();
     QPainter painter(&image);
-    QLinearGradient wash(0, 0, 0, 413);
-    wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
-    wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
-    painter.fillRect(image.rect(), wash);
 
     ArtworkPainter::roundedPanel(painter, QRectF(40, 28, 636, 150), 12, Qt::white,
                                  QColor(0xC9, 0xD3, 0xDD));
@@ -266,12 +274,8 @@ QImage SkinArt::completion()
 // panels' left.
 QImage SkinArt::saveFormat()
 {
-    QImage image = ArtworkPainter::canvas(716, 413, QColor(0xF4, 0xF6, 0xF8));
+    QImage image = pageCanvas();
     QPainter painter(&image);
-    QLinearGradient wash(0, 0, 0, 413);
-    wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
-    wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
-    painter.fillRect(image.rect(), wash);
     ArtworkPainter::text(
         painter, QRectF(40, 18, 640, 40),
         QStringLiteral("HDDナビで使う画像の種類を、次のどちらかから選んでください。"),
