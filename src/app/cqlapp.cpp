@@ -7,8 +7,17 @@
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
 #include "platform/applocations.h"
+#include "platform/contextmenukey.h"
+#include "platform/instancechannel.h"
 #include "platform/instancelock.h"
+#include "platform/qttranslation.h"
 #include "util/pathutil.h"
+
+namespace {
+
+const std::string kInstanceName = "Vid-AvidUV";
+
+}  // namespace
 
 CQLApp::CQLApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -16,14 +25,20 @@ CQLApp::CQLApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion(QStringLiteral(QUILLANE_VERSION_STRING));
     setDesktopFileName(QStringLiteral("quillane"));
     setFont(Skins::font());
+    QtTranslation::install();
+    ContextMenuKey::install();
 }
 
+// A later start brings the running wizard to the front and ends with 0.
 int CQLApp::run()
 {
     const AppLocations locations = AppLocations::forExecutable(AppLocations::currentExecutable());
-    const InstanceLock lock("Vid-AvidUV", locations.configFolder);
-    if (!lock.isOwner())
+    const InstanceLock lock(kInstanceName, locations.configFolder);
+    const QString channelPath = InstanceChannel::socketPath(lock.folder(), kInstanceName);
+    if (!lock.isOwner()) {
+        InstanceChannel::askToRaise(channelPath);
         return 0;
+    }
 
     SettingsFile::setProgramPath(JoinPath(locations.configFolder, "Quillane.ini"));
     CBQEffect engine;
@@ -31,6 +46,11 @@ int CQLApp::run()
     DialogJobs jobs(engine, SettingsFile::program(), &wizard);
     wizard.setJobs(&jobs);
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
-    wizard.exec();
+    InstanceChannel channel;
+    channel.listen(channelPath);
+    channel.raiseOnRequest(&wizard);
+    connect(&wizard, &QDialog::finished, this, &QCoreApplication::quit);
+    wizard.show();
+    exec();
     return 0;
 }

@@ -1,9 +1,15 @@
 // quillane-screens DIR: renders every page of the wizard and every dialog
-// to PNG files in DIR, for review and for the README. It walks the wizard
+// to PNG files in DIR, for review and for the README, at the pixel density
+// of the screen (QT_SCALE_FACTOR=2 for the 2x set). It walks the wizard
 // with a stand-in selection of one picture and runs that succeed, in a
-// throw-away home, so the user's own settings are not touched.
+// throw-away home, so the user's own settings are not touched; what the
+// pictures show is the same on every machine (a fixture folder tree, a
+// fixed user name).
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -63,18 +69,36 @@ bool save(QWidget& widget, const QDir& dir, const QString& name)
     return saved;
 }
 
+// The folders of the throw-away home, as the folder chooser shows them.
+const char* const kHomeFolders[] = {"Documents",     "Pictures",    "Pictures/2026 夏休み",
+                                    "Pictures/家族", "Pictures/車", "config",
+                                    "cache"};
+
 AppLocations throwAwayLocations(const QTemporaryDir& home)
 {
     AppLocations locations;
     locations.dataFolder = QUILLANE_BIN_DIR "/";
-    for (const char* folder : {"config", "cache", "Documents", "Pictures"})
-        QDir(home.path()).mkpath(QString::fromLatin1(folder));
+    for (const char* folder : kHomeFolders)
+        QDir(home.path()).mkpath(QString::fromUtf8(folder));
     const std::string root = home.path().toStdString() + "/";
     locations.configFolder = root + "config/";
     locations.cacheFolder = root + "cache/";
     locations.documentsFolder = root + "Documents/";
     locations.picturesFolder = root + "Pictures/";
     return locations;
+}
+
+// Waits until the chooser's tree has read the folders it shows (it reads
+// them in the background).
+void waitForFolders(CFolderDialog& chooser, const QString& home)
+{
+    const auto* model = chooser.findChild<QFileSystemModel*>();
+    const QModelIndex pictures = model->index(home + QStringLiteral("/Pictures"));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 &&
+           (model->rowCount(model->index(home)) < 4 || model->rowCount(pictures) < 3))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 }  // namespace
@@ -115,10 +139,13 @@ int main(int argc, char* argv[])
     progress.close();
 
     CAboutDlg about(sink);
+    about.findChild<QLabel*>(QStringLiteral("text1008"))->setText(QStringLiteral("user"));
     saved &= save(about, dir, QStringLiteral("about"));
     CFolderDialog chooser(QStringLiteral(" ＰＣに保存する為のフォルダを選択してください。"));
+    chooser.setRootFolder(home.path());
     chooser.setStartFolder(QString::fromStdString(locations.picturesFolder));
     chooser.show();
+    waitForFolders(chooser, home.path());
     saved &= save(chooser, dir, QStringLiteral("folder-chooser"));
     CColourPopupXP popup(Qt::red);
     saved &= save(popup, dir, QStringLiteral("colour-popup"));
