@@ -2,11 +2,10 @@
 
 // The wizard's skin pictures, drawn anew: the page headers (716 x 47), the
 // footer (716 x 49), the completion page's message and the save-format
-// page's two choices (716 x 413 each), the
-// picture buttons of the pages, four pictures each (normal, lit, hover,
-// disabled), and the program's icon (128 x 128). Each picture carries the
-// number the program loads it by. They are drawn at the scale set on
-// ArtworkPainter.
+// page's two choices (716 x 413 each), the picture buttons of the pages,
+// four pictures each (normal, lit, hover, disabled), and the program's icon
+// (128 x 128). Each picture carries the number the program loads it by.
+// They are drawn at the scale set on ArtworkPainter.
 
 #include <QImage>
 #include <QList>
