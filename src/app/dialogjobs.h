@@ -14,7 +14,7 @@ public:
     // wizard: the window disabled during a run and the dialogs' parent.
     DialogJobs(CBQEffect& engine, const SettingsFile& settings, QWidget* wizard);
 
-    int convert(const std::vector<std::string>& paths) override;
+    ConversionResult convert(const std::vector<std::string>& paths) override;
 
 private:
     CBQEffect& m_engine;
