@@ -179,6 +179,8 @@ bool ConversionRun::reconvert(const std::string& source, const std::vector<Targe
     const auto lock = m_engine.Lock();
     bool made = true;
     for (const Target& target : targets) {
+        if (target.folder.empty())
+            return false;
         const std::string destination = JoinPath(target.folder, workName);
         if (m_engine.ConvertFileToKind(source, destination, target.kind, target.mode) != 0)
             made = false;

@@ -227,6 +227,9 @@ TEST_F(ConversionRunTest, AWorkFolderThatIsNotNamedConvertsNothing)
     for (const char* folder : {"ReSize", "FullSize", "View_ReSize"})
         EXPECT_TRUE(workFiles(folder).empty()) << folder;
     EXPECT_FALSE(fs::exists("/c.jpg.bmp"));
+
+    EXPECT_FALSE(run.reconvertTheRest(dir.file("photos/c.jpg"), EditKind::Edit));
+    EXPECT_FALSE(fs::exists("/c.jpg"));
 }
 
 // The method page makes an edited picture's work pictures again, the preview

@@ -533,6 +533,7 @@ void WizardTest::conversionShowsItsProgressWithTheWizardDisabled()
     QVERIFY(m_wizard->isEnabled());
     QCOMPARE(m_wizard->currentPage(), 1);
     QCOMPARE(m_wizard->convertedCount(), 3);
+    QCOMPARE(m_settings->readString(kHistoryData, "InportDirName"), m_dir->file("my [photos]* "));
     const std::vector<std::string> all{"p1.png.bmp", "p2.png.bmp", "p3.png.bmp"};
     for (const char* key :
          {"ReSizeDirName", "FullSizeDirName", "ViewReSizeDirName", "ViewFullSizeDirName"})
