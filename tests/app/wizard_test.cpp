@@ -135,6 +135,9 @@ private:
     bool workFoldersEmpty() const;
     void pressAlt(Qt::Key key);
     std::vector<std::string> photos(int count);
+    // A wizard on `count` real pictures that converts them with its
+    // progress dialog.
+    void makeWizardWithDialogJobs(int count);
     std::vector<std::string> workFiles(const char* key) const;
 
     std::unique_ptr<TempDir> m_dir;
@@ -144,6 +147,8 @@ private:
     std::unique_ptr<RecordingOpener> m_opener;
     std::unique_ptr<FakeJobs> m_jobs;
     std::unique_ptr<CQLDlg> m_wizard;
+    std::unique_ptr<CBQEffect> m_engine;
+    std::unique_ptr<DialogJobs> m_dialogJobs;
     FakeSelectionPage* m_selection = nullptr;
 };
 
@@ -163,6 +168,8 @@ void WizardTest::init()
 void WizardTest::cleanup()
 {
     m_wizard.reset();
+    m_dialogJobs.reset();
+    m_engine.reset();
     m_jobs.reset();
     m_opener.reset();
     m_dir.reset();
@@ -503,6 +510,15 @@ std::vector<std::string> WizardTest::photos(int count)
     return paths;
 }
 
+void WizardTest::makeWizardWithDialogJobs(int count)
+{
+    makeWizard(photos(count));
+    m_settings->writeString(kHistoryData, "LatestOpenDirectory", m_dir->file("my [photos]* "));
+    m_engine = std::make_unique<CBQEffect>();
+    m_dialogJobs = std::make_unique<DialogJobs>(*m_engine, *m_settings, m_wizard.get());
+    m_wizard->setJobs(m_dialogJobs.get());
+}
+
 std::vector<std::string> WizardTest::workFiles(const char* key) const
 {
     std::vector<std::string> names;
@@ -514,11 +530,7 @@ std::vector<std::string> WizardTest::workFiles(const char* key) const
 
 void WizardTest::conversionShowsItsProgressWithTheWizardDisabled()
 {
-    makeWizard(photos(3));
-    m_settings->writeString(kHistoryData, "LatestOpenDirectory", m_dir->file("my [photos]* "));
-    CBQEffect engine;
-    DialogJobs jobs(engine, *m_settings, m_wizard.get());
-    m_wizard->setJobs(&jobs);
+    makeWizardWithDialogJobs(3);
     ProgressWatcher watcher(m_wizard.get(), -1);
     m_selection->selectAll(true);
     m_wizard->button(CQLDlg::Next)->click();
@@ -546,11 +558,7 @@ void WizardTest::conversionShowsItsProgressWithTheWizardDisabled()
 
 void WizardTest::cancelAfterTheSecondOfFivePicturesKeepsTwo()
 {
-    makeWizard(photos(5));
-    m_settings->writeString(kHistoryData, "LatestOpenDirectory", m_dir->file("my [photos]* "));
-    CBQEffect engine;
-    DialogJobs jobs(engine, *m_settings, m_wizard.get());
-    m_wizard->setJobs(&jobs);
+    makeWizardWithDialogJobs(5);
     ProgressWatcher watcher(m_wizard.get(), 2);
     m_selection->selectAll(true);
     m_wizard->button(CQLDlg::Next)->click();
