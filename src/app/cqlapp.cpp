@@ -1,8 +1,11 @@
 #include "app/cqlapp.h"
 
 #include "app/cqldlg.h"
+#include "app/dialogjobs.h"
 #include "app/settingsfile.h"
 #include "controls/skins.h"
+#include "imaging/cbqeffect.h"
+#include "pages/cql_choosedlg.h"
 #include "platform/applocations.h"
 #include "platform/contextmenukey.h"
 #include "platform/instancechannel.h"
@@ -38,7 +41,11 @@ int CQLApp::run()
     }
 
     SettingsFile::setProgramPath(JoinPath(locations.configFolder, "Quillane.ini"));
+    CBQEffect engine;
     CQLDlg wizard(locations);
+    DialogJobs jobs(engine, SettingsFile::program(), &wizard);
+    wizard.setJobs(&jobs);
+    wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
     InstanceChannel channel;
     channel.listen(channelPath);
     channel.raiseOnRequest(&wizard);

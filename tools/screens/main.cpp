@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "app/caboutdlg.h"
+#include "app/cql_previewdlg.h"
 #include "app/cqldlg.h"
 #include "app/cqlplaceholderpage.h"
 #include "app/settingsfile.h"
@@ -22,6 +23,7 @@
 #include "app/wizardmessage.h"
 #include "controls/ccolourpopupxp.h"
 #include "controls/cfolderdialog.h"
+#include "pages/cql_choosedlg.h"
 #include "util/messagesink.h"
 
 namespace {
@@ -122,12 +124,21 @@ int main(int argc, char* argv[])
     wizard.setMessageSink(&sink);
     wizard.setJobs(&jobs);
     wizard.setSelectionPage(new OnePicturePage);
+    wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
     wizard.show();
     bool saved = true;
     for (int page = 0; page < CQLDlg::PageCount; ++page) {
         saved &= save(wizard, dir, QStringLiteral("wizard-page-%1").arg(page));
         wizard.OnNext();
     }
+
+    CQL_PreviewDlg progress(QUILLANE_BIN_DIR "/", &wizard);
+    progress.setRange(5);
+    progress.setPosition(2);
+    progress.setFileName("IMG_2041 海辺の夕日.jpg");
+    progress.start();
+    saved &= save(progress, dir, QStringLiteral("conversion-progress"));
+    progress.close();
 
     CAboutDlg about(sink);
     about.findChild<QLabel*>(QStringLiteral("text1008"))->setText(QStringLiteral("user"));
