@@ -84,6 +84,8 @@ AppLocations AppLocations::forExecutable(const std::string& executablePath)
     locations.cacheFolder = XdgBaseFolder("XDG_CACHE_HOME", ".cache");
     locations.documentsFolder = XdgUserFolder(configHome, "XDG_DOCUMENTS_DIR", "Documents");
     locations.picturesFolder = XdgUserFolder(configHome, "XDG_PICTURES_DIR", "Pictures");
+    locations.desktopFolder = XdgUserFolder(configHome, "XDG_DESKTOP_DIR", "Desktop");
+    locations.homeFolder = HomeFolder();
     return locations;
 }
 
