@@ -207,6 +207,8 @@ void CQL_ListCtrl::OnExpandDone(int run)
     if (run != m_run)
         return;
     m_worker->ReleaseWorker();
+    m_pendingCount = -1;
+    m_stopped = true;
     postExpandState(0);
 }
 

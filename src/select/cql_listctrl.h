@@ -93,6 +93,7 @@ public:
     // The picture item index shows: its thumbnail or the placeholder.
     QImage ItemPicture(int index) const;
     int PendingCount() const { return m_pendingCount; }
+    // A kind-0 run is on: its thumbnails are still awaited.
     bool IsExpanding() const { return !m_stopped; }
 
 signals:
