@@ -1,5 +1,6 @@
 #include "select/cql_imageexpandth.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -133,11 +134,11 @@ int CQL_ImageExpandTH::Stop()
     return 1;
 }
 
-int CQL_ImageExpandTH::IsRunning(int)
+int CQL_ImageExpandTH::IsRunning(int waitMs)
 {
     if (!m_data)
         return 0;
-    return waitForEnd(kStopWait) ? 0 : 1;
+    return waitForEnd(std::chrono::milliseconds(std::max(waitMs, 0))) ? 0 : 1;
 }
 
 // The worker has ended once it has left its pictures; what remains is its

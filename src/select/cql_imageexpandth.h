@@ -75,8 +75,9 @@ public:
     // Kills the worker and waits for it, one second and one more at most;
     // then releases it, ended or not. Always 1.
     int Stop();
-    // 0 when no worker is held or it ends within a second, else 1.
-    int IsRunning(int unused);
+    // 0 when no worker is held or it ends within waitMs milliseconds, else
+    // 1. The list asks with 0: the interface thread never waits on it.
+    int IsRunning(int waitMs);
     // Drops the worker: its events are reset and let go, its thread detached
     // or joined.
     void ReleaseWorker();
