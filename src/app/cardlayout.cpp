@@ -29,7 +29,7 @@ bool IsCardSaveType(int saveType)
 
 std::string CardFolder(std::string_view drive, int saveType, int chooseType)
 {
-    const bool opening = chooseType == 2;
+    const bool opening = chooseType == kChooseOpeningWallpaper;
     std::string_view folder = "DCIM/HDD_NAVI";
     if (opening)
         folder = saveType == kSaveToSdCard ? "PRIVATE/TORVANE/USR_OPNG" : "MSTOR/USR_OPNG";
@@ -76,15 +76,14 @@ bool HasRoomToSave(std::uint64_t freeBytes)
 bool CheckSaveSpace(const SettingsFile& settings, const std::vector<Volume>& volumes,
                     MessageSink& sink)
 {
-    const int saveType = settings.readInt(kHistoryData, "SaveType", 0);
+    const int saveType = settings.readInt(Setting::SaveType);
     std::string root;
     if (IsCardSaveType(saveType)) {
-        const int volume =
-            VolumeHolding(volumes, settings.readString(kHistoryData, "ExportMsDirName"));
+        const int volume = VolumeHolding(volumes, settings.readString(Setting::ExportMsDirName));
         if (volume >= 0)
             root = volumes[static_cast<std::size_t>(volume)].root;
     } else {
-        root = NearestExistingFolder(settings.readString(kHistoryData, "ExportPcDirName"));
+        root = NearestExistingFolder(settings.readString(Setting::ExportPcDirName));
     }
     std::uint64_t total = 0;
     std::uint64_t free = 0;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/settingkeys.h"
 #include "platform/volumes.h"
 
 class MessageSink;
@@ -20,10 +21,6 @@ class SettingsFile;
 
 // A file of this name in a volume's root marks it as holding a Memory Stick.
 inline constexpr std::string_view kMemoryStickMarker = "MEMSTICK.IND";
-
-inline constexpr int kSaveToMemoryStick = 1;
-inline constexpr int kSaveToPcFolder = 2;
-inline constexpr int kSaveToSdCard = 3;
 
 // True for the save types that write onto a memory card.
 bool IsCardSaveType(int saveType);

@@ -22,10 +22,10 @@ struct WorkFolders {
 
 WorkFolders ReadWorkFolders(const SettingsFile& settings)
 {
-    return {settings.readString(kDocumentsData, "ReSizeDirName"),
-            settings.readString(kDocumentsData, "FullSizeDirName"),
-            settings.readString(kDocumentsData, "ViewReSizeDirName"),
-            settings.readString(kDocumentsData, "ViewFullSizeDirName")};
+    return {settings.readString(Setting::ReSizeDirName),
+            settings.readString(Setting::FullSizeDirName),
+            settings.readString(Setting::ViewReSizeDirName),
+            settings.readString(Setting::ViewFullSizeDirName)};
 }
 
 // The four work pictures of one source. A source that does not decode (a
@@ -61,8 +61,7 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
         return result;
 
     const WorkFolders folders = ReadWorkFolders(m_settings);
-    const std::string latestOpenDirectory =
-        m_settings.readString(kHistoryData, "LatestOpenDirectory");
+    const std::string latestOpenDirectory = m_settings.readString(Setting::LatestOpenDirectory);
     const int count = static_cast<int>(selectedPaths.size());
     progress.setRange(count);
 
@@ -80,7 +79,7 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
         if (!ConvertPicture(m_engine, source, workName, folders))
             continue;
         if (++result.converted == 1) {
-            m_settings.writeString(kDocumentsData, "ThumbFileName", workName);
+            m_settings.writeString(Setting::ThumbFileName, workName);
             result.inportDirName = latestOpenDirectory;
         }
     }
@@ -88,6 +87,6 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
 
     // A documents folder that is gone leaves the current folder where it was.
     std::error_code ec;
-    std::filesystem::current_path(m_settings.readString(kDocumentsData, "MyDocDirName"), ec);
+    std::filesystem::current_path(m_settings.readString(Setting::MyDocDirName), ec);
     return result;
 }

@@ -339,13 +339,13 @@ void CQLDlg::ShowCurrentPage()
 void CQLDlg::writePageSet() const
 {
     const SettingsFile& settings = SettingsFile::program();
-    settings.writeString(kProgramData, "PDFFileName", m_pdfFileName);
-    settings.writeInt(kProgramData, "MenuNo", m_menuNo);
-    settings.writeInt(kProgramData, "FormerNo", m_formerNo);
-    settings.writeString(kHistoryData, "InportDirName", m_startup.settings().inportDirName);
-    settings.writeInt(kHistoryData, "ConvertCount", m_convertCount);
+    settings.writeString(Setting::PDFFileName, m_pdfFileName);
+    settings.writeInt(Setting::MenuNo, m_menuNo);
+    settings.writeInt(Setting::FormerNo, m_formerNo);
+    settings.writeString(Setting::InportDirName, m_startup.settings().inportDirName);
+    settings.writeInt(Setting::ConvertCount, m_convertCount);
     if (m_convertCount == 0)
-        settings.writeInt(kHistoryData, "PreviewCount", 0);
+        settings.writeInt(Setting::PreviewCount, 0);
 }
 
 void CQLDlg::readSettings()

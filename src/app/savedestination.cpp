@@ -13,12 +13,12 @@ SaveDestination::SaveDestination(const SettingsFile& settings, VolumeLister list
 
 void SaveDestination::initialise()
 {
-    m_exportDrive = m_settings.readString(kHistoryData, "ExportDrive");
-    m_pcFolder = m_settings.readString(kHistoryData, "ExportPcDirName");
-    m_cardFolder = m_settings.readString(kHistoryData, "ExportMsDirName");
-    m_chooseType = m_settings.readInt(kHistoryData, "ChooseType", 0);
+    m_exportDrive = m_settings.readString(Setting::ExportDrive);
+    m_pcFolder = m_settings.readString(Setting::ExportPcDirName);
+    m_cardFolder = m_settings.readString(Setting::ExportMsDirName);
+    m_chooseType = m_settings.readInt(Setting::ChooseTypeOnDestinationPage);
     m_cardType = kSaveToMemoryStick;
-    const int stored = m_settings.readInt(kHistoryData, "SaveType", 0);
+    const int stored = m_settings.readInt(Setting::SaveType);
     fillDriveList();
     rebuildCardFolder();
     applyType(stored == kSaveToPcFolder || IsCardSaveType(stored) ? stored : kSaveToMemoryStick);
@@ -72,13 +72,13 @@ void SaveDestination::rebuildCardFolder()
 
 void SaveDestination::writeFolders() const
 {
-    m_settings.writeString(kHistoryData, "ExportDrive", m_exportDrive);
-    m_settings.writeString(kHistoryData, "ExportPcDirName", m_pcFolder);
-    m_settings.writeString(kHistoryData, "ExportMsDirName", m_cardFolder);
+    m_settings.writeString(Setting::ExportDrive, m_exportDrive);
+    m_settings.writeString(Setting::ExportPcDirName, m_pcFolder);
+    m_settings.writeString(Setting::ExportMsDirName, m_cardFolder);
 }
 
 void SaveDestination::writeTypes() const
 {
-    m_settings.writeInt(kHistoryData, "SaveType", m_saveType);
-    m_settings.writeInt(kHistoryData, "SaveTypeMC", m_cardType);
+    m_settings.writeInt(Setting::SaveType, m_saveType);
+    m_settings.writeInt(Setting::SaveTypeMC, m_cardType);
 }

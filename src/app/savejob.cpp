@@ -61,15 +61,15 @@ bool SaveJob::checkFolders(const std::string& source, std::string& destination) 
         ShowError(m_sink, kRecheckCaption, kFolderMissing);
         return false;
     }
-    const int saveType = m_settings.readInt(kHistoryData, "SaveType", 0);
+    const int saveType = m_settings.readInt(Setting::SaveType);
     if (IsCardSaveType(saveType)) {
-        destination = m_settings.readString(kHistoryData, "ExportMsDirName");
+        destination = m_settings.readString(Setting::ExportMsDirName);
         if (!IsDirectory(destination) && !CreateFolderPath(JoinPath(destination, ""), m_sink)) {
             ShowError(m_sink, kRecheckCaption, kFolderNotMade);
             return false;
         }
     } else {
-        destination = m_settings.readString(kHistoryData, "ExportPcDirName");
+        destination = m_settings.readString(Setting::ExportPcDirName);
         if (!IsDirectory(destination)) {
             ShowError(m_sink, kRecheckCaption, kFolderMissing);
             return false;
@@ -84,15 +84,15 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
     if (convertCount == 0)
         return false;
 
-    const std::string inportDirName = m_settings.readString(kHistoryData, "InportDirName");
+    const std::string inportDirName = m_settings.readString(Setting::InportDirName);
     std::string destination;
     if (!checkFolders(inportDirName, destination))
         return false;
 
-    const bool stretched = m_settings.readInt(kHistoryData, "SizeType", 0) == 2;
+    const bool stretched = m_settings.readInt(Setting::SizeType) == kSizeStretch;
     const std::string source =
-        m_settings.readString(kDocumentsData, stretched ? "FullSizeDirName" : "ReSizeDirName");
-    const int chooseType = m_settings.readInt(kHistoryData, "ChooseType", 1);
+        m_settings.readString(stretched ? Setting::FullSizeDirName : Setting::ReSizeDirName);
+    const int chooseType = m_settings.readInt(Setting::ChooseType);
     const std::vector<std::string> workPictures = ListWorkPictures(source);
     if (workPictures.empty())
         return false;
@@ -106,14 +106,14 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
             break;
         progress.setPosition(i);
         const std::string& workName = workPictures[static_cast<std::size_t>(i)];
-        m_settings.writeString(kHistoryData, "ExportingFileName", workName);
+        m_settings.writeString(Setting::ExportingFileName, workName);
         progress.setFileName(DisplayName(workName, chooseType));
         std::optional<std::string> path = names.destinationPath(workName, destination, chooseType);
         if (!path)
             break;
         if (names.checkOverwrite(*path) == OverwriteResult::Skip)
             continue;
-        if (savePicture(JoinPath(source, workName), *path, chooseType == 2))
+        if (savePicture(JoinPath(source, workName), *path, chooseType == kChooseOpeningWallpaper))
             m_written.push_back(*path);
     }
     progress.setPosition(convertCount);
@@ -124,9 +124,8 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
 bool SaveJob::savePicture(const std::string& workPicture, const std::string& destination,
                           bool opening) const
 {
-    const WallpaperProduction production(m_engine,
-                                         m_settings.readString(kDocumentsData, "EditDirName"),
-                                         m_settings.readString(kProgramData, "CurDirName"));
+    const WallpaperProduction production(m_engine, m_settings.readString(Setting::EditDirName),
+                                         m_settings.readString(Setting::CurDirName));
     if (opening) {
         const std::optional<std::string> jpeg = production.produceOpeningWallpaper(workPicture);
         if (!jpeg)

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::size_t kStemLimit = 8;
-constexpr std::string_view kReNameType = "ReNameType";
 
 // Single-byte characters a name on the unit cannot hold.
 bool IsForbiddenByte(unsigned char byte)
@@ -108,7 +107,7 @@ std::string AutomaticStem(std::string_view stem)
 
 std::string_view WallpaperExtension(int chooseType)
 {
-    return chooseType == 2 ? "opg" : "bmp";
+    return chooseType == kChooseOpeningWallpaper ? "opg" : "bmp";
 }
 
 std::string DisplayName(std::string_view workName, int chooseType)
@@ -128,7 +127,7 @@ std::optional<std::string> SaveNameRules::destinationPath(std::string_view workN
     const std::string extension(WallpaperExtension(chooseType));
     const std::string name = DisplayName(workName, chooseType);
     const std::string stem = WithoutExtension(name);
-    const int reNameType = m_settings.readInt(kHistoryData, kReNameType, 0);
+    const int reNameType = m_settings.readInt(Setting::ReNameType);
     if (reNameType == 1)
         return JoinPath(folder, AutomaticStem(stem) + "." + extension);
     if (CheckNewStem(stem) == StemCheck::Ok)
@@ -153,7 +152,7 @@ OverwriteResult SaveNameRules::checkOverwrite(std::string& path)
             return OverwriteResult::Write;
         const std::string extension = path.substr(PathExtension(path));
         const RenameRequest saveAs{*existing, AutomaticStem(WithoutExtension(*existing)), extension,
-                                   m_settings.readInt(kHistoryData, kReNameType, 0) != 0};
+                                   m_settings.readInt(Setting::ReNameType) != 0};
         const OverwriteAnswer answer =
             m_questions.askOverwrite(OverwriteQuestion(*existing), *existing, saveAs);
         switch (answer.choice) {
@@ -193,7 +192,7 @@ std::optional<std::string> SaveNameRules::acceptStem(const RenameAnswer& answer)
 {
     const StemCheck check = CheckNewStem(answer.stem);
     if (check == StemCheck::Ok) {
-        m_settings.writeInt(kHistoryData, kReNameType, answer.autoRename ? 1 : 0);
+        m_settings.writeInt(Setting::ReNameType, answer.autoRename ? 1 : 0);
         return answer.stem;
     }
     if (check != StemCheck::Empty)

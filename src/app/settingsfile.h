@@ -15,9 +15,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::string_view kProgramData = "ProgramData";
-inline constexpr std::string_view kDocumentsData = "DocumentsData";
-inline constexpr std::string_view kHistoryData = "HistoryData";
+#include "app/settingkeys.h"
 
 class SettingsFile {
 public:
@@ -32,6 +30,24 @@ public:
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue = {}) const;
     void writeString(std::string_view section, std::string_view key, std::string_view value) const;
+
+    // The same for a key of the table, read with the table's default.
+    int readInt(const IntSetting& setting) const
+    {
+        return readInt(setting.section, setting.key, setting.defaultValue);
+    }
+    void writeInt(const IntSetting& setting, int value) const
+    {
+        writeInt(setting.section, setting.key, value);
+    }
+    std::string readString(const StringSetting& setting) const
+    {
+        return readString(setting.section, setting.key, setting.defaultValue);
+    }
+    void writeString(const StringSetting& setting, std::string_view value) const
+    {
+        writeString(setting.section, setting.key, value);
+    }
 
     // The settings file of this run, fixed once at start-up.
     static const SettingsFile& program();

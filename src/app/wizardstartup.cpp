@@ -19,25 +19,23 @@ constexpr std::array kFrameFiles = {
 
 // The folder keys the first run writes and every later run reads back.
 struct FolderKey {
-    std::string_view section;
-    const char* key;
+    const StringSetting& setting;
     std::string WizardSettings::*value;
-    const char* defaultValue = "";
 };
 
 const FolderKey kFolderKeys[] = {
-    {kProgramData, "CurDrive", &WizardSettings::curDrive, "C:\\"},
-    {kProgramData, "CurDirName", &WizardSettings::curDirName},
-    {kProgramData, "TmpDirName", &WizardSettings::tmpDirName},
-    {kDocumentsData, "MyDocDirName", &WizardSettings::myDocDirName},
-    {kDocumentsData, "EditDirName", &WizardSettings::editDirName},
-    {kDocumentsData, "ReSizeDirName", &WizardSettings::reSizeDirName},
-    {kDocumentsData, "FullSizeDirName", &WizardSettings::fullSizeDirName},
-    {kDocumentsData, "ViewReSizeDirName", &WizardSettings::viewReSizeDirName},
-    {kDocumentsData, "ViewFullSizeDirName", &WizardSettings::viewFullSizeDirName},
-    {kHistoryData, "InportDirName", &WizardSettings::inportDirName},
-    {kHistoryData, "ExportPcDirName", &WizardSettings::exportPcDirName},
-    {kHistoryData, "ExportingFileName", &WizardSettings::exportingFileName},
+    {Setting::CurDrive, &WizardSettings::curDrive},
+    {Setting::CurDirName, &WizardSettings::curDirName},
+    {Setting::TmpDirName, &WizardSettings::tmpDirName},
+    {Setting::MyDocDirName, &WizardSettings::myDocDirName},
+    {Setting::EditDirName, &WizardSettings::editDirName},
+    {Setting::ReSizeDirName, &WizardSettings::reSizeDirName},
+    {Setting::FullSizeDirName, &WizardSettings::fullSizeDirName},
+    {Setting::ViewReSizeDirName, &WizardSettings::viewReSizeDirName},
+    {Setting::ViewFullSizeDirName, &WizardSettings::viewFullSizeDirName},
+    {Setting::InportDirName, &WizardSettings::inportDirName},
+    {Setting::ExportPcDirName, &WizardSettings::exportPcDirName},
+    {Setting::ExportingFileName, &WizardSettings::exportingFileName},
 };
 
 // A file counts as present when it opens for reading and is found.
@@ -126,21 +124,21 @@ void WizardStartup::findUserFolders()
 void WizardStartup::writeFolderSet(const SettingsFile& settings) const
 {
     for (const FolderKey& folder : kFolderKeys)
-        settings.writeString(folder.section, folder.key, m_settings.*folder.value);
-    settings.writeInt(kHistoryData, "ReNameType", m_settings.reNameType);
+        settings.writeString(folder.setting, m_settings.*folder.value);
+    settings.writeInt(Setting::ReNameType, m_settings.reNameType);
 }
 
 void WizardStartup::readSettings(const SettingsFile& settings)
 {
     WizardSettings& s = m_settings;
     for (const FolderKey& folder : kFolderKeys)
-        s.*folder.value = settings.readString(folder.section, folder.key, folder.defaultValue);
-    s.exportMsDirName = settings.readString(kHistoryData, "ExportMsDirName");
-    s.latestOpenDirectory = settings.readString(kHistoryData, "LatestOpenDirectory");
-    s.saveType = settings.readInt(kHistoryData, "SaveType", 0);
-    s.sizeType = settings.readInt(kHistoryData, "SizeType", 0);
-    s.reNameType = settings.readInt(kHistoryData, "ReNameType", 0);
-    s.chooseType = settings.readInt(kHistoryData, "ChooseType", 1);
+        s.*folder.value = settings.readString(folder.setting);
+    s.exportMsDirName = settings.readString(Setting::ExportMsDirName);
+    s.latestOpenDirectory = settings.readString(Setting::LatestOpenDirectory);
+    s.saveType = settings.readInt(Setting::SaveType);
+    s.sizeType = settings.readInt(Setting::SizeType);
+    s.reNameType = settings.readInt(Setting::ReNameType);
+    s.chooseType = settings.readInt(Setting::ChooseType);
 }
 
 // The settings live apart from the program, so the same user may run a
@@ -152,8 +150,8 @@ void WizardStartup::followDataFolder(const SettingsFile& settings)
         return;
     m_settings.curDirName = m_locations.dataFolder;
     m_settings.curDrive = MountPointOf(m_locations.dataFolder);
-    settings.writeString(kProgramData, "CurDrive", m_settings.curDrive);
-    settings.writeString(kProgramData, "CurDirName", m_settings.curDirName);
+    settings.writeString(Setting::CurDrive, m_settings.curDrive);
+    settings.writeString(Setting::CurDirName, m_settings.curDirName);
 }
 
 void WizardStartup::checkPresence(const SettingsFile& settings)
@@ -164,9 +162,9 @@ void WizardStartup::checkPresence(const SettingsFile& settings)
         framesFound += IsPresent(JoinPath(m_settings.curDirName, frame)) ? 1 : 0;
     m_frameCheck = framesFound == static_cast<int>(kFrameFiles.size()) ? 1 : 0;
 
-    settings.writeInt(kProgramData, "PDFCheck", m_pdfCheck);
-    settings.writeInt(kProgramData, "FrameCheck", m_frameCheck);
-    settings.writeInt(kProgramData, "ButtonCheck", 1);
-    settings.writeInt(kHistoryData, "ConvertCount", 0);
-    settings.writeInt(kHistoryData, "PreviewCount", 0);
+    settings.writeInt(Setting::PDFCheck, m_pdfCheck);
+    settings.writeInt(Setting::FrameCheck, m_frameCheck);
+    settings.writeInt(Setting::ButtonCheck, 1);
+    settings.writeInt(Setting::ConvertCount, 0);
+    settings.writeInt(Setting::PreviewCount, 0);
 }

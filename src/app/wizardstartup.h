@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/settingkeys.h"
 #include "platform/applocations.h"
 
 class SettingsFile;
@@ -31,7 +32,7 @@ struct WizardSettings {
     int saveType = 0;
     int sizeType = 0;
     int reNameType = 0;
-    int chooseType = 1;
+    int chooseType = kChooseUserWallpaper;
 };
 
 class WizardStartup {

@@ -61,17 +61,17 @@ public:
     // Makes the work folders and names them in settings.
     void writeWorkFolders(const SettingsFile& settings) const
     {
-        const std::pair<const char*, const char*> folders[] = {
-            {"EditDirName", "Edit"},
-            {"ReSizeDirName", "ReSize"},
-            {"FullSizeDirName", "FullSize"},
-            {"ViewReSizeDirName", "View_ReSize"},
-            {"ViewFullSizeDirName", "View_FullSize"},
+        const std::pair<const StringSetting&, const char*> folders[] = {
+            {Setting::EditDirName, "Edit"},
+            {Setting::ReSizeDirName, "ReSize"},
+            {Setting::FullSizeDirName, "FullSize"},
+            {Setting::ViewReSizeDirName, "View_ReSize"},
+            {Setting::ViewFullSizeDirName, "View_FullSize"},
         };
         for (const auto& [key, name] : folders) {
             const std::string path = JoinPath(m_root, name);
             fs::create_directory(path);
-            settings.writeString(kDocumentsData, key, path);
+            settings.writeString(key, path);
         }
     }
 
@@ -129,7 +129,8 @@ std::variant<MakeRequest, std::string> ParseRequest(CommandArgs args)
     if (card) {
         request.saveType = options.flag("--sd") ? kSaveToSdCard : kSaveToMemoryStick;
         request.destination =
-            CardFolder(fs::absolute(*card).string(), request.saveType, request.opening ? 2 : 1);
+            CardFolder(fs::absolute(*card).string(), request.saveType,
+                       request.opening ? kChooseOpeningWallpaper : kChooseUserWallpaper);
     } else {
         request.destination = fs::absolute(*out).lexically_normal().string();
     }
@@ -145,16 +146,17 @@ void WriteChoices(const SettingsFile& settings, const MakeRequest& request)
         AppLocations::forExecutable(AppLocations::currentExecutable()).dataFolder;
     std::string photoFolder = request.photos.front();
     PathRemoveFileName(photoFolder);
-    settings.writeString(kProgramData, "CurDirName", dataFolder);
-    settings.writeString(kDocumentsData, "MyDocDirName", fs::current_path().string());
-    settings.writeString(kHistoryData, "LatestOpenDirectory", photoFolder);
-    settings.writeInt(kHistoryData, "SizeType", request.stretch ? 2 : 1);
-    settings.writeInt(kHistoryData, "ChooseType", request.opening ? 2 : 1);
-    settings.writeInt(kHistoryData, "ReNameType", request.autoRename ? 1 : 0);
-    settings.writeInt(kHistoryData, "SaveType", request.saveType);
-    settings.writeString(kHistoryData,
-                         IsCardSaveType(request.saveType) ? "ExportMsDirName" : "ExportPcDirName",
-                         request.destination);
+    settings.writeString(Setting::CurDirName, dataFolder);
+    settings.writeString(Setting::MyDocDirName, fs::current_path().string());
+    settings.writeString(Setting::LatestOpenDirectory, photoFolder);
+    settings.writeInt(Setting::SizeType, request.stretch ? kSizeStretch : kSizeFit);
+    settings.writeInt(Setting::ChooseType,
+                      request.opening ? kChooseOpeningWallpaper : kChooseUserWallpaper);
+    settings.writeInt(Setting::ReNameType, request.autoRename ? 1 : 0);
+    settings.writeInt(Setting::SaveType, request.saveType);
+    settings.writeString(
+        IsCardSaveType(request.saveType) ? Setting::ExportMsDirName : Setting::ExportPcDirName,
+        request.destination);
 }
 
 }  // namespace
@@ -183,7 +185,7 @@ int RunMakeCommand(CommandArgs args)
         std::fprintf(stderr, "quillane-cli make: none of the photos could be read\n");
         return 1;
     }
-    settings.writeString(kHistoryData, "InportDirName", converted.inportDirName.value_or(""));
+    settings.writeString(Setting::InportDirName, converted.inportDirName.value_or(""));
 
     TerminalQuestions questions(request.overwrite, stdin, isatty(STDIN_FILENO) != 0);
     TerminalMessages messages;
