@@ -24,10 +24,6 @@ constexpr const char* kNetworkId = "/network";
 constexpr const char* kComputerName = "::computer";
 constexpr const char* kNetworkName = "::network";
 
-constexpr const char* kLatestDirectory = "LatestOpenDirectory";
-constexpr const char* kLatestFolderName = "LatestOpenFolderName";
-constexpr const char* kLatestAttributes = "LatestOpenDirAttr";
-
 // The longest path a picture may have to be listed.
 constexpr std::size_t kMaxPicturePath = PATH_MAX - 1;
 
@@ -144,16 +140,16 @@ CQL_BrowseFolder::~CQL_BrowseFolder() = default;
 
 void CQL_BrowseFolder::LoadHistory()
 {
-    m_latestAttributes = m_settings.readInt(kHistoryData, kLatestAttributes, 0);
-    m_latestFolderName = m_settings.readString(kHistoryData, kLatestFolderName);
-    m_latestDirectory = m_settings.readString(kHistoryData, kLatestDirectory);
+    m_latestAttributes = m_settings.readInt(Setting::LatestOpenDirAttr);
+    m_latestFolderName = m_settings.readString(Setting::LatestOpenFolderName);
+    m_latestDirectory = m_settings.readString(Setting::LatestOpenDirectory);
 }
 
 void CQL_BrowseFolder::SaveHistory() const
 {
-    m_settings.writeString(kHistoryData, kLatestDirectory, m_latestDirectory);
-    m_settings.writeString(kHistoryData, kLatestFolderName, m_latestFolderName);
-    m_settings.writeInt(kHistoryData, kLatestAttributes, static_cast<int>(m_rememberedFlags));
+    m_settings.writeString(Setting::LatestOpenDirectory, m_latestDirectory);
+    m_settings.writeString(Setting::LatestOpenFolderName, m_latestFolderName);
+    m_settings.writeInt(Setting::LatestOpenDirAttr, static_cast<int>(m_rememberedFlags));
 }
 
 std::optional<Volume> CQL_BrowseFolder::VolumeAt(const std::string& path) const
@@ -521,7 +517,7 @@ int CQL_BrowseFolder::LoadFolderImages(FolderItem* item)
     std::vector<fs::directory_entry> entries = SortedEntries(folder, listed);
     if (!listed)
         return 0;
-    m_tmpDirName = m_settings.readString(kProgramData, "TmpDirName");
+    m_tmpDirName = m_settings.readString(Setting::TmpDirName);
     for (const fs::directory_entry& entry : entries) {
         if (!IsRegular(entry))
             continue;

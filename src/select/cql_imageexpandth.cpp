@@ -78,8 +78,8 @@ ImageExpandData::ImageExpandData(CBQEffect& theEngine, SettingsFile theSettings)
 
 int ImageExpandProc(const std::shared_ptr<ImageExpandData>& data)
 {
-    const int menuNo = data->settings.readInt(kProgramData, "MenuNo", 0);
-    const int thumbType = data->settings.readInt(kDocumentsData, "ThumbType", QL_SCALE_FIT);
+    const int menuNo = data->settings.readInt(Setting::MenuNo);
+    const int thumbType = data->settings.readInt(Setting::ThumbType);
     const int width = menuNo == kMethodPage ? kPreviewBoxWidth : kFolderBox;
     const int height = menuNo == kMethodPage ? kPreviewBoxHeight : kFolderBox;
 

@@ -266,11 +266,11 @@ int CQL_ListCtrl::ShowKind(int kind)
 int CQL_ListCtrl::ShowPreviews()
 {
     ShowKind(LK_PREVIEW);
-    if (m_settings.readInt(kProgramData, "FormerNo", 0) != 0) {
-        m_current = m_settings.readInt(kHistoryData, "SelectedImage", 0);
+    if (m_settings.readInt(Setting::FormerNo) != 0) {
+        m_current = m_settings.readInt(Setting::SelectedImage);
     } else {
         m_current = 0;
-        m_settings.writeInt(kHistoryData, "SelectedImage", 0);
+        m_settings.writeInt(Setting::SelectedImage, 0);
     }
     if (m_current >= 0 && m_current < count())
         setCurrentRow(m_current);
@@ -346,7 +346,7 @@ int CQL_ListCtrl::GetCurrentPath(std::string& path)
     if (m_current < 0)
         return m_current;
     if (m_kind == LK_PREVIEW)
-        m_current = m_settings.readInt(kHistoryData, "SelectedImage", 0);
+        m_current = m_settings.readInt(Setting::SelectedImage);
     GetItemPath(m_current, path);
     return m_current;
 }
@@ -399,7 +399,7 @@ void CQL_ListCtrl::DrawItems(int index)
         return;
     viewport()->update(visualItemRect(item(index)));
     if (m_kind == LK_PREVIEW && item(index)->isSelected() && currentRow() == index)
-        m_settings.writeInt(kHistoryData, "SelectedImage", index);
+        m_settings.writeInt(Setting::SelectedImage, index);
 }
 
 int CQL_ListCtrl::FirstSelected(bool focused) const
@@ -470,7 +470,7 @@ void CQL_ListCtrl::OnClick(bool doubleClick)
         emit command(ID_QL_REDRAW_LIST, former);
     emit command(ID_QL_CLICK_EMPTY, m_current);
     if (m_kind == LK_PREVIEW)
-        m_settings.writeInt(kHistoryData, "SelectedImage", m_current);
+        m_settings.writeInt(Setting::SelectedImage, m_current);
 }
 
 void CQL_ListCtrl::OnRightClick()

@@ -105,8 +105,8 @@ void CQL_SelectDlg::OnInitDialog()
 {
     m_thumbType = 1;
     m_thumbColor = 24;
-    m_settings.writeInt(kDocumentsData, "ThumbnailType", m_thumbType);
-    m_settings.writeInt(kDocumentsData, "ThumbnailColor", m_thumbColor);
+    m_settings.writeInt(Setting::ThumbnailType, m_thumbType);
+    m_settings.writeInt(Setting::ThumbnailColor, m_thumbColor);
 
     QPalette treeColours = m_tree->palette();
     treeColours.setColor(QPalette::Text, Qt::black);

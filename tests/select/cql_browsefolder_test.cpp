@@ -24,7 +24,7 @@ protected:
         for (const char* folder : {"home/Documents/A/B/C", "home/Pictures", "home/Desktop/Trip",
                                    "vol/Photos/2004", "nas/share", "tmp"})
             fs::create_directories(dir.path() / folder);
-        settings.writeString(kProgramData, "TmpDirName", dir.file("tmp"));
+        settings.writeString(Setting::TmpDirName, dir.file("tmp"));
     }
 
     FolderLocations locations() const
@@ -94,9 +94,9 @@ TEST_F(BrowseFolderTest, AFolderBelowTheDocumentsFolderIsReopenedByItsNames)
     } cases[] = {{"home/Documents/A/B", "B"}, {"home/Documents/A/B/C", "C"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        settings.writeString(kHistoryData, "LatestOpenDirectory", dir.file(c.path));
-        settings.writeString(kHistoryData, "LatestOpenFolderName", c.name);
-        settings.writeInt(kHistoryData, "LatestOpenDirAttr", FIF_PATHFOLDER | FIF_MYDOCUMENTS);
+        settings.writeString(Setting::LatestOpenDirectory, dir.file(c.path));
+        settings.writeString(Setting::LatestOpenFolderName, c.name);
+        settings.writeInt(Setting::LatestOpenDirAttr, FIF_PATHFOLDER | FIF_MYDOCUMENTS);
         auto browse = model();
         FolderItem* selected = browse->BuildTree(1);
         ASSERT_NE(selected, nullptr);
@@ -117,15 +117,14 @@ TEST_F(BrowseFolderTest, AChosenFolderIsWrittenAndReopenedAtTheNextStart)
         EXPECT_TRUE(volume->data.flags & FIF_DRIVE);
         choose(*browse, volume);
         // A volume root keeps its trailing separator.
-        EXPECT_EQ(settings.readString(kHistoryData, "LatestOpenDirectory"), dir.file("vol/"));
+        EXPECT_EQ(settings.readString(Setting::LatestOpenDirectory), dir.file("vol/"));
 
         browse->OnItemExpanding(volume);
         FolderItem* photos = child(volume, "Photos");
         browse->OnItemExpanding(photos);
         choose(*browse, child(photos, "2004"));
-        EXPECT_EQ(settings.readString(kHistoryData, "LatestOpenDirectory"),
-                  dir.file("vol/Photos/2004"));
-        EXPECT_EQ(settings.readString(kHistoryData, "LatestOpenFolderName"), "2004");
+        EXPECT_EQ(settings.readString(Setting::LatestOpenDirectory), dir.file("vol/Photos/2004"));
+        EXPECT_EQ(settings.readString(Setting::LatestOpenFolderName), "2004");
     }
     auto browse = model();
     FolderItem* selected = browse->BuildTree(1);

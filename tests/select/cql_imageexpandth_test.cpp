@@ -111,7 +111,7 @@ TEST_F(ImageExpandTest, TheBoxFollowsThePageInTheSettings)
     } cases[] = {{0, 96, 96}, {1, 144, 80}, {3, 96, 96}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menuNo);
-        settings().writeInt(kProgramData, "MenuNo", c.menuNo);
+        settings().writeInt(Setting::MenuNo, c.menuNo);
         target = std::make_shared<RecordingTarget>();
         EXPECT_EQ(ImageExpandProc(runData({"a.jpg"})), 0);
         ASSERT_EQ(target->thumbnails.size(), 1u);

@@ -134,10 +134,10 @@ FolderLocations SelectPageTest::locations() const
 
 void SelectPageTest::remember(const char* folder)
 {
-    m_settings->writeString(kHistoryData, "LatestOpenDirectory",
+    m_settings->writeString(Setting::LatestOpenDirectory,
                             m_dir->file(std::string("home/Pictures/") + folder));
-    m_settings->writeString(kHistoryData, "LatestOpenFolderName", folder);
-    m_settings->writeInt(kHistoryData, "LatestOpenDirAttr", 0x20);
+    m_settings->writeString(Setting::LatestOpenFolderName, folder);
+    m_settings->writeInt(Setting::LatestOpenDirAttr, 0x20);
 }
 
 std::unique_ptr<CQL_SelectDlg> SelectPageTest::makePage()
@@ -320,11 +320,10 @@ void SelectPageTest::leavingThePageWritesTheFolderOnceMore()
     remember("B");
     auto page = makePage();
     QTRY_COMPARE(page->list()->count(), 1);
-    m_settings->writeString(kHistoryData, "LatestOpenDirectory", "");
+    m_settings->writeString(Setting::LatestOpenDirectory, "");
     page.reset();
-    QCOMPARE(m_settings->readString(kHistoryData, "LatestOpenDirectory"),
-             m_dir->file("home/Pictures/B"));
-    QCOMPARE(m_settings->readString(kHistoryData, "LatestOpenFolderName"), std::string("B"));
+    QCOMPARE(m_settings->readString(Setting::LatestOpenDirectory), m_dir->file("home/Pictures/B"));
+    QCOMPARE(m_settings->readString(Setting::LatestOpenFolderName), std::string("B"));
 }
 
 QTEST_MAIN(SelectPageTest)

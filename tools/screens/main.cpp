@@ -84,9 +84,9 @@ void makePhotos(const AppLocations& locations, const SettingsFile& settings)
         painter.end();
         photo.save(folder + QStringLiteral("/") + QString::fromUtf8(names[i]), "JPG", 90);
     }
-    settings.writeString(kHistoryData, "LatestOpenDirectory", folder.toStdString());
-    settings.writeString(kHistoryData, "LatestOpenFolderName", "旅行");
-    settings.writeInt(kHistoryData, "LatestOpenDirAttr", 0x20);
+    settings.writeString(Setting::LatestOpenDirectory, folder.toStdString());
+    settings.writeString(Setting::LatestOpenFolderName, "旅行");
+    settings.writeInt(Setting::LatestOpenDirAttr, static_cast<int>(FIF_PATHFOLDER));
 }
 
 // Waits until the page has opened its folder and every thumbnail is in.
