@@ -205,3 +205,35 @@ TEST_F(BrowseFolderTest, NoVolumeAtAllIsASystemError)
     places.volumes = [] { return std::vector<Volume>{}; };
     EXPECT_THROW(CQL_BrowseFolder(places, settings, engine), ESystemError);
 }
+
+TEST_F(BrowseFolderTest, NamesThatLookLikePatternsOrHoldBlanksAreListedAsTheyAre)
+{
+    const fs::path photos = dir.path() / "home/Pictures";
+    const std::vector<std::string> names = {"*.jpg", "a[1].jpg", "b .jpg", "c\n.jpg", "d.jpg "};
+    for (const std::string& name : names)
+        WriteFile((photos / name).string(), MakeJpeg(GradientDib(16, 16)));
+    auto browse = model();
+    browse->BuildTree(1);
+    ASSERT_EQ(browse->LoadFolderImages(child(browse->root(), "Pictures")), 1);
+    std::vector<std::string> listed;
+    for (const CImgFileInf& record : browse->GetFolderImages())
+        listed.push_back(record.GetPath().substr(photos.string().size() + 1));
+    // "d.jpg " has no picture extension.
+    EXPECT_EQ(listed, (std::vector<std::string>{"*.jpg", "a[1].jpg", "b .jpg", "c\n.jpg"}));
+}
+
+TEST_F(BrowseFolderTest, AFolderWithALineBreakInItsNameIsNotRemembered)
+{
+    fs::create_directories(dir.path() / "home/Pictures/x\n[ProgramData]\nTmpDirName=/");
+    auto browse = model();
+    browse->BuildTree(1);
+    FolderItem* pictures = child(browse->root(), "Pictures");
+    choose(*browse, pictures);
+    browse->OnItemExpanding(pictures);
+    ASSERT_EQ(pictures->children.size(), 1u);
+    choose(*browse, pictures->children[0].get());
+    browse->SaveHistory();
+    EXPECT_EQ(settings.readString(Setting::LatestOpenDirectory), dir.file("home/Pictures"));
+    EXPECT_EQ(settings.readString(Setting::TmpDirName), dir.file("tmp"));
+    EXPECT_EQ(ReadFile(settings.path()).find("x\n"), std::string::npos);
+}
