@@ -74,7 +74,7 @@ QImage ThumbnailHandOver::ToImage(const Dib& dib)
 
 QImage ThumbnailHandOver::SeeThroughMargin(const QImage& picture)
 {
-    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const RgbQuad margin = ColorRefToQuad(QL_MARGIN_COLOR);
     const QRgb key = qRgb(margin.rgbRed, margin.rgbGreen, margin.rgbBlue);
     for (int y = 0; y < image.height(); ++y) {
