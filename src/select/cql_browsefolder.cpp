@@ -470,6 +470,22 @@ FolderItem* CQL_BrowseFolder::BuildTree(int withNetwork)
     return current;
 }
 
+FolderItem* CQL_BrowseFolder::RevealFolder(const std::string& path)
+{
+    const std::optional<ItemPath> parsed = ParsePath(WithoutTrailingSeparator(path));
+    if (!m_root || !parsed)
+        return nullptr;
+    FolderItem* current = m_root.get();
+    for (const std::string& id : *parsed) {
+        FolderItem* child = ExpandItem(current, id);
+        if (!child)
+            return nullptr;
+        current->expanded = true;
+        current = child;
+    }
+    return current;
+}
+
 bool CQL_BrowseFolder::OnItemExpanding(FolderItem* item)
 {
     if (!item)

@@ -57,6 +57,10 @@ public:
     // Remembers the selected folder and writes it to the settings file.
     void OnSelChanged(FolderItem* item);
 
+    // The item of a folder, its ancestors expanded and their children
+    // inserted; null when the folder is not in the tree.
+    FolderItem* RevealFolder(const std::string& path);
+
     // Collects the pictures of item's folder, hidden ones included, sorted
     // by name; containers are unpacked into the work folder and listed by
     // the unpacked copy. 1 when at least one picture was found.

@@ -1,7 +1,11 @@
 #include "select/cql_selectdlg.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
+#include <QMimeData>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -92,6 +96,7 @@ CQL_SelectDlg::CQL_SelectDlg(CBQEffect& engine, FolderLocations locations, Setti
     connect(m_list, &CQL_ListCtrl::listExpandState, this,
             [](int state) { WizardMessage::post(WM_QL_EXPAND_STATE, state); });
     connect(&m_timer, &QTimer::timeout, this, &CQL_SelectDlg::OnTimer);
+    setAcceptDrops(true);
     OnInitDialog();
 }
 
@@ -195,6 +200,62 @@ void CQL_SelectDlg::AddTreeChildren(QTreeWidgetItem* item, FolderItem* folder)
 QTreeWidgetItem* CQL_SelectDlg::TreeItemOf(FolderItem* folder) const
 {
     return folder ? m_treeItems.value(folder, nullptr) : nullptr;
+}
+
+// The tree item of a folder the model has inserted, with the items of its
+// ancestors' children made as they are needed.
+QTreeWidgetItem* CQL_SelectDlg::EnsureTreeItem(FolderItem* folder)
+{
+    if (QTreeWidgetItem* item = TreeItemOf(folder))
+        return item;
+    if (!folder || !folder->parent)
+        return nullptr;
+    QTreeWidgetItem* parent = EnsureTreeItem(folder->parent);
+    if (!parent)
+        return nullptr;
+    const QSignalBlocker quiet(m_tree);
+    AddTreeChildren(parent, folder->parent);
+    parent->setExpanded(true);
+    return TreeItemOf(folder);
+}
+
+void CQL_SelectDlg::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (m_initialized && !m_timer.isActive() && !urls.isEmpty() && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void CQL_SelectDlg::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenDropped(paths);
+}
+
+// A dropped folder opens; dropped files open their folder (that of the
+// first one) and are selected there.
+void CQL_SelectDlg::OpenDropped(const QStringList& paths)
+{
+    const QFileInfo first(paths.first());
+    const QString folder = first.isDir() ? first.absoluteFilePath() : first.absolutePath();
+    QTreeWidgetItem* item = EnsureTreeItem(m_browse->RevealFolder(folder.toStdString()));
+    if (!item)
+        return;
+    m_tree->setCurrentItem(item);
+    m_tree->scrollToItem(item);
+    for (int i = 0; i < m_list->count(); ++i) {
+        std::string path;
+        m_list->GetItemPath(i, path);
+        if (paths.contains(QString::fromStdString(path)))
+            m_list->item(i)->setSelected(true);
+    }
 }
 
 void CQL_SelectDlg::OnItemExpanding(QTreeWidgetItem* item)

@@ -42,8 +42,16 @@ public:
     QTreeWidget* tree() const { return m_tree; }
     CQL_ListCtrl* list() const { return m_list; }
 
+protected:
+    // Photos or a folder dragged from the file manager: the folder opens in
+    // the tree and the dropped pictures are selected.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void OnInitDialog();
+    void OpenDropped(const QStringList& paths);
+    QTreeWidgetItem* EnsureTreeItem(FolderItem* folder);
     void OnTimer();
     void OnSelChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void OnItemExpanding(QTreeWidgetItem* item);

@@ -1,3 +1,4 @@
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -68,6 +69,7 @@ private slots:
     void enterAndEscapeOnThePageCloseNothing();
     void keyASelectsEveryThumbnailThroughTheWizardAndNextConverts();
     void leavingThePageWritesTheFolderOnceMore();
+    void droppedPhotosOpenTheirFolderAndAreSelected();
 
 private:
     void makePictures(const char* folder, int count, RgbQuad colour, int width = 640,
@@ -324,6 +326,40 @@ void SelectPageTest::leavingThePageWritesTheFolderOnceMore()
     page.reset();
     QCOMPARE(m_settings->readString(Setting::LatestOpenDirectory), m_dir->file("home/Pictures/B"));
     QCOMPARE(m_settings->readString(Setting::LatestOpenFolderName), std::string("B"));
+}
+
+void SelectPageTest::droppedPhotosOpenTheirFolderAndAreSelected()
+{
+    makePictures("A", 1, kRed);
+    makePictures("B", 4, kBlue);
+    remember("A");
+    const auto page = makePage();
+    QTRY_COMPARE(page->list()->count(), 1);
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(m_dir->file("home/Pictures/B/IMG_1001.jpg"))),
+         QUrl::fromLocalFile(QString::fromStdString(m_dir->file("home/Pictures/B/IMG_1003.jpg")))});
+    QDragEnterEvent enter(QPoint(300, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page.get(), &drop);
+    QCOMPARE(page->tree()->currentItem()->text(0), QStringLiteral("B"));
+    QCOMPARE(page->list()->count(), 4);
+    QCOMPARE(page->selectedCount(), 2);
+    QCOMPARE(page->nextSelected(-1), 1);
+    QCOMPARE(page->nextSelected(1), 3);
+
+    // A dropped folder opens without selecting anything.
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_dir->file("home/Pictures/A")))});
+    QDragEnterEvent folderEnter(QPoint(300, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                                Qt::NoModifier);
+    QCoreApplication::sendEvent(page.get(), &folderEnter);
+    QDropEvent folderDrop(QPointF(300, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page.get(), &folderDrop);
+    QCOMPARE(page->tree()->currentItem()->text(0), QStringLiteral("A"));
+    QCOMPARE(page->list()->count(), 1);
+    QCOMPARE(page->selectedCount(), 0);
 }
 
 QTEST_MAIN(SelectPageTest)
