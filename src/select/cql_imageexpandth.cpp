@@ -80,8 +80,9 @@ int ImageExpandProc(const std::shared_ptr<ImageExpandData>& data)
 {
     const int menuNo = data->settings.readInt(Setting::MenuNo);
     const int thumbType = data->settings.readInt(Setting::ThumbType);
-    const int width = menuNo == kMethodPage ? kPreviewBoxWidth : kFolderBox;
-    const int height = menuNo == kMethodPage ? kPreviewBoxHeight : kFolderBox;
+    const int scale = std::clamp(data->pixelScale, 1, 4);
+    const int width = (menuNo == kMethodPage ? kPreviewBoxWidth : kFolderBox) * scale;
+    const int height = (menuNo == kMethodPage ? kPreviewBoxHeight : kFolderBox) * scale;
 
     int exitCode = 0;
     for (std::size_t i = 0; i < data->records.size(); ++i) {
@@ -111,13 +112,14 @@ CQL_ImageExpandTH::~CQL_ImageExpandTH()
 }
 
 void CQL_ImageExpandTH::Start(std::shared_ptr<ImageExpandTarget> target,
-                              const std::vector<CImgFileInf>& records, int run)
+                              const std::vector<CImgFileInf>& records, int run, int pixelScale)
 {
     ReleaseWorker();
     auto data = std::make_shared<ImageExpandData>(m_engine, m_settings);
     data->records = records;
     data->target = std::move(target);
     data->run = run;
+    data->pixelScale = pixelScale;
     data->busy = 0;
     m_data = data;
     m_thread = std::thread([data] { ImageExpandProc(data); });

@@ -45,6 +45,9 @@ struct ImageExpandData {
     ManualResetEvent kill;
     std::vector<CImgFileInf> records;
     int run = 0;
+    // Device pixels a box pixel (2 on a high-density screen): thumbnails
+    // are made that many times the box's size.
+    int pixelScale = 1;
 
     CBQEffect& engine;
     const SettingsFile settings;
@@ -68,10 +71,11 @@ public:
     CQL_ImageExpandTH(const CQL_ImageExpandTH&) = delete;
     CQL_ImageExpandTH& operator=(const CQL_ImageExpandTH&) = delete;
 
-    // Starts a worker on a copy of records for the run numbered run. A
-    // worker still held is released first (its own data stays its own).
+    // Starts a worker on a copy of records for the run numbered run, making
+    // thumbnails pixelScale times the box's size. A worker still held is
+    // released first (its own data stays its own).
     void Start(std::shared_ptr<ImageExpandTarget> target, const std::vector<CImgFileInf>& records,
-               int run);
+               int run, int pixelScale = 1);
     // Kills the worker and waits for it, one second and one more at most;
     // then releases it, ended or not. Always 1.
     int Stop();

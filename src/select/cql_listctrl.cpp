@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <cmath>
 
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
@@ -146,7 +147,8 @@ int CQL_ListCtrl::LoadFolder(const std::vector<CImgFileInf>& folderRecords)
     }
     m_pendingCount = static_cast<int>(folderRecords.size()) - 1;
     m_stopped = false;
-    m_worker->Start(m_handOver, folderRecords, ++m_run);
+    m_worker->Start(m_handOver, folderRecords, ++m_run,
+                    static_cast<int>(std::ceil(devicePixelRatioF())));
     if (!m_watch.isActive())
         m_watch.start(kWatchInterval);
     return 1;
@@ -194,7 +196,11 @@ void CQL_ListCtrl::OnThumbReady(int run, int index, const QImage& thumbnail)
         return;
     --m_pendingCount;
     m_firstThumbnail = false;
-    m_pictures[LK_FOLDER].append(thumbnail);
+    // Made at the screen's density: drawn at the box's size in device pixels.
+    QImage picture = thumbnail;
+    picture.setDevicePixelRatio(static_cast<qreal>(picture.width()) /
+                                ThumbnailSize(LK_FOLDER).width());
+    m_pictures[LK_FOLDER].append(picture);
     item(index)->setData(Qt::UserRole, static_cast<int>(m_pictures[LK_FOLDER].size()) - 1);
     DrawItems(index);
     emit thumbnailShown(index);

@@ -102,18 +102,22 @@ TEST_F(ImageExpandTest, AKillBeforeTheFirstRecordMakesNoThumbnailButStillReports
     EXPECT_FALSE(data->kill.IsSet());
 }
 
-TEST_F(ImageExpandTest, TheBoxFollowsThePageInTheSettings)
+TEST_F(ImageExpandTest, TheBoxFollowsThePageInTheSettingsAndTheScreensDensity)
 {
     const struct {
         int menuNo;
         int width;
         int height;
-    } cases[] = {{0, 96, 96}, {1, 144, 80}, {3, 96, 96}};
+        int pixelScale;
+    } cases[] = {
+        {0, 96, 96, 1}, {1, 144, 80, 1}, {3, 96, 96, 1}, {0, 192, 192, 2}, {1, 288, 160, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menuNo);
         settings().writeInt(Setting::MenuNo, c.menuNo);
         target = std::make_shared<RecordingTarget>();
-        EXPECT_EQ(ImageExpandProc(runData({"a.jpg"})), 0);
+        const auto data = runData({"a.jpg"});
+        data->pixelScale = c.pixelScale;
+        EXPECT_EQ(ImageExpandProc(data), 0);
         ASSERT_EQ(target->thumbnails.size(), 1u);
         EXPECT_EQ(target->thumbnails[0].width, c.width);
         EXPECT_EQ(target->thumbnails[0].height, c.height);
