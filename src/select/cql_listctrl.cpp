@@ -285,16 +285,18 @@ int CQL_ListCtrl::ShowPreviews()
 
 int CQL_ListCtrl::ShowFrames()
 {
-    ShowKind(LK_FRAME);
-    m_current = 0;
-    if (count() > 0)
-        setCurrentRow(0);
-    return 1;
+    return ShowParts(LK_FRAME);
 }
 
 int CQL_ListCtrl::ShowStamps()
 {
-    ShowKind(LK_STAMP);
+    return ShowParts(LK_STAMP);
+}
+
+// The compose dialog's parts open with the first one chosen.
+int CQL_ListCtrl::ShowParts(int kind)
+{
+    ShowKind(kind);
     m_current = 0;
     if (count() > 0)
         setCurrentRow(0);

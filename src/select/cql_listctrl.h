@@ -122,6 +122,7 @@ private:
     void OnItemChanged();
     int LoadKindImages(int kind, const std::vector<CImgFileInf>& records);
     int ShowKind(int kind);
+    int ShowParts(int kind);
     void DeselectCurrent();
     int FirstSelected(bool focused) const;
     std::vector<CImgFileInf>& records(int kind);

@@ -70,6 +70,7 @@ private slots:
     void keyASelectsEveryThumbnailThroughTheWizardAndNextConverts();
     void leavingThePageWritesTheFolderOnceMore();
     void droppedPhotosOpenTheirFolderAndAreSelected();
+    void partsAndPreviewsLoadFromBitmapsUpToTheFirstFailure();
 
 private:
     void makePictures(const char* folder, int count, RgbQuad colour, int width = 640,
@@ -360,6 +361,38 @@ void SelectPageTest::droppedPhotosOpenTheirFolderAndAreSelected()
     QCOMPARE(page->tree()->currentItem()->text(0), QStringLiteral("A"));
     QCOMPARE(page->list()->count(), 1);
     QCOMPARE(page->selectedCount(), 0);
+}
+
+void SelectPageTest::partsAndPreviewsLoadFromBitmapsUpToTheFirstFailure()
+{
+    std::vector<CImgFileInf> records(3);
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = m_dir->file("part" + std::to_string(i) + ".bmp");
+        if (i < 2)
+            QVERIFY(QImage(92, 48, QImage::Format_RGB32).save(QString::fromStdString(path), "BMP"));
+        records[static_cast<std::size_t>(i)].SetPath(path);
+    }
+    CQL_ListCtrl list(*m_engine, *m_settings);
+    QCOMPARE(list.LoadStampImages(records), 0);
+    QCOMPARE(list.ShowStamps(), 1);
+    QCOMPARE(list.GetKind(), LK_STAMP);
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.item(0)->text(), QStringLiteral("part0"));
+    QCOMPARE(list.GetSelectedCount(), 1);
+    list.SetKind(LK_PREVIEW);
+    QCOMPARE(list.GetKind(), LK_STAMP);
+    std::string path;
+    QCOMPARE(list.GetCurrentPath(path), 0);
+    QCOMPARE(path, m_dir->file("part0.bmp"));
+
+    m_settings->writeInt(Setting::FormerNo, 0);
+    m_settings->writeInt(Setting::SelectedImage, 1);
+    records.pop_back();
+    QCOMPARE(list.LoadPreviewImages(records), 1);
+    QCOMPARE(list.ShowPreviews(), 1);
+    QCOMPARE(list.GetKind(), LK_PREVIEW);
+    QCOMPARE(m_settings->readInt(Setting::SelectedImage), 0);
+    QVERIFY(list.item(0)->isSelected());
 }
 
 QTEST_MAIN(SelectPageTest)
