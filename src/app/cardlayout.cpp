@@ -73,13 +73,23 @@ bool HasRoomToSave(std::uint64_t freeBytes)
     return freeBytes >= kMinimumFreeBytes;
 }
 
+int CardDestinationVolume(const SettingsFile& settings, const std::vector<Volume>& volumes)
+{
+    const std::string drive = settings.readString(Setting::ExportDrive);
+    const int volume = VolumeHolding(volumes, settings.readString(Setting::ExportMsDirName));
+    if (drive.empty() || volume < 0 ||
+        volumes[static_cast<std::size_t>(volume)].root != JoinPath(drive, ""))
+        return -1;
+    return volume;
+}
+
 bool CheckSaveSpace(const SettingsFile& settings, const std::vector<Volume>& volumes,
                     MessageSink& sink)
 {
     const int saveType = settings.readInt(Setting::SaveType);
     std::string root;
     if (IsCardSaveType(saveType)) {
-        const int volume = VolumeHolding(volumes, settings.readString(Setting::ExportMsDirName));
+        const int volume = CardDestinationVolume(settings, volumes);
         if (volume >= 0)
             root = volumes[static_cast<std::size_t>(volume)].root;
     } else {

@@ -41,9 +41,17 @@ int VolumeHolding(const std::vector<Volume>& volumes, std::string_view path);
 // A save starts only with at least 1,024,000 free bytes on the destination.
 bool HasRoomToSave(std::uint64_t freeBytes);
 
-// The free-space test before a save, as SaveType, ExportMsDirName and
-// ExportPcDirName in settings name the destination: a card folder must lie
-// on one of volumes; a PC folder is measured on the volume of its nearest
-// existing folder. Failures are told to sink; true when the save may start.
+// The volume a card destination lies on, as an index into volumes: the one
+// whose root is the chosen drive (ExportDrive in settings) and which holds
+// the card folder (ExportMsDirName) itself, not through a volume mounted
+// inside it; -1 when there is none (a card pulled out, a mistyped drive).
+int CardDestinationVolume(const SettingsFile& settings, const std::vector<Volume>& volumes);
+
+// The free-space test before a save, as SaveType, ExportDrive,
+// ExportMsDirName and ExportPcDirName in settings name the destination: a
+// card folder must lie on the chosen drive, one of volumes
+// (CardDestinationVolume); a PC folder is measured on the volume of its
+// nearest existing folder. Failures are told to sink; true when the save may
+// start.
 bool CheckSaveSpace(const SettingsFile& settings, const std::vector<Volume>& volumes,
                     MessageSink& sink);

@@ -63,6 +63,7 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
     const WorkFolders folders = ReadWorkFolders(m_settings);
     const std::string latestOpenDirectory = m_settings.readString(Setting::LatestOpenDirectory);
     const int count = static_cast<int>(selectedPaths.size());
+    result.workNames.resize(selectedPaths.size());
     progress.setRange(count);
 
     for (int i = 0; i < count; ++i) {
@@ -78,6 +79,7 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
         const std::string workName = name + ".bmp";
         if (!ConvertPicture(m_engine, source, workName, folders))
             continue;
+        result.workNames[static_cast<std::size_t>(i)] = workName;
         if (++result.converted == 1) {
             m_settings.writeString(Setting::ThumbFileName, workName);
             result.inportDirName = latestOpenDirectory;

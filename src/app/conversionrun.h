@@ -20,6 +20,9 @@ struct ConversionResult {
     // The folder the pictures came from, for the wizard to keep as
     // InportDirName; set once a picture was converted.
     std::optional<std::string> inportDirName;
+    // The work name of each selected path, in order; empty where the picture
+    // was not converted (or the run was cancelled before it).
+    std::vector<std::string> workNames;
 };
 
 class ConversionRun {

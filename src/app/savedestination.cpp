@@ -24,6 +24,17 @@ void SaveDestination::initialise()
     applyType(stored == kSaveToPcFolder || IsCardSaveType(stored) ? stored : kSaveToMemoryStick);
 }
 
+void SaveDestination::pageShown()
+{
+    const int chooseType = m_settings.readInt(Setting::ChooseTypeOnDestinationPage);
+    if (chooseType == m_chooseType)
+        return;
+    m_chooseType = chooseType;
+    rebuildCardFolder();
+    if (IsCardSaveType(m_saveType))
+        writeFolders();
+}
+
 void SaveDestination::applyType(int saveType)
 {
     m_saveType = saveType;

@@ -27,6 +27,11 @@ public:
     // applies the type.
     void initialise();
 
+    // The page shown again: when the wallpaper kind (ChooseType) changed on
+    // the format page since, the card folder is rebuilt for it, and written
+    // when a card is the destination.
+    void pageShown();
+
     // Destination type 1 (Memory Stick), 2 (PC folder) or 3 (SD card).
     void applyType(int saveType);
     // The drive list's choice, an index into volumes().

@@ -12,6 +12,7 @@
 #include "pages/wallpaperproduction.h"
 #include "util/fileutil.h"
 #include "util/messagesink.h"
+#include "util/ownedtemp.h"
 #include "util/pathutil.h"
 
 namespace {
@@ -21,6 +22,11 @@ constexpr const char* kFolderMissing =
     "選択されたフォルダが認識できないか、または、存在しません。　　";
 constexpr const char* kFolderNotMade =
     "選択されたフォルダが認識できないか、または、作成できません。　　";
+constexpr const char* kNotProducedCaption = "　壁紙の作成エラー　";
+constexpr const char* kNotProducedText =
+    "　この画像から壁紙を作成できませんでした。　　\n"
+    "　変換した画像が読めないか、作業用のフォルダに書き込めません。　\n\n"
+    "　ファイル名：";
 
 void ShowError(MessageSink& sink, const char* caption, const std::string& text)
 {
@@ -81,6 +87,7 @@ bool SaveJob::checkFolders(const std::string& source, std::string& destination) 
 bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
 {
     m_written.clear();
+    m_outcomes.clear();
     if (convertCount == 0)
         return false;
 
@@ -88,6 +95,8 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
     std::string destination;
     if (!checkFolders(inportDirName, destination))
         return false;
+    // What a save that was killed left half-written in the destination.
+    RemoveStaleOwnedEntries(destination);
 
     const bool stretched = m_settings.readInt(Setting::SizeType) == kSizeStretch;
     const std::string source =
@@ -111,9 +120,14 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
         std::optional<std::string> path = names.destinationPath(workName, destination, chooseType);
         if (!path)
             break;
-        if (names.checkOverwrite(*path) == OverwriteResult::Skip)
+        if (names.checkOverwrite(*path) == OverwriteResult::Skip) {
+            m_outcomes.push_back({workName, PictureResult::Skipped, *path});
             continue;
-        if (savePicture(JoinPath(source, workName), *path, chooseType == kChooseOpeningWallpaper))
+        }
+        const PictureResult result =
+            savePicture(JoinPath(source, workName), *path, chooseType == kChooseOpeningWallpaper);
+        m_outcomes.push_back({workName, result, *path});
+        if (result == PictureResult::Written)
             m_written.push_back(*path);
     }
     progress.setPosition(convertCount);
@@ -121,25 +135,29 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
 }
 
 // Produces the wallpaper of one work picture and writes it to destination.
-bool SaveJob::savePicture(const std::string& workPicture, const std::string& destination,
-                          bool opening) const
+PictureResult SaveJob::savePicture(const std::string& workPicture, const std::string& destination,
+                                   bool opening) const
 {
     const WallpaperProduction production(m_engine, m_settings.readString(Setting::EditDirName),
                                          m_settings.readString(Setting::CurDirName));
-    if (opening) {
-        const std::optional<std::string> jpeg = production.produceOpeningWallpaper(workPicture);
-        if (!jpeg)
-            return false;
-        errno = 0;
-        if (m_container.MakeContainer(*jpeg, destination) == 1)
-            return true;
-        reportFailure(destination, errno);
-        return false;
+    const std::optional<std::string> made = opening
+                                                ? production.produceOpeningWallpaper(workPicture)
+                                                : production.produceUserWallpaper(workPicture);
+    if (!made) {
+        reportNotProduced(workPicture);
+        return PictureResult::NotProduced;
     }
-    const std::optional<std::string> wallpaper = production.produceUserWallpaper(workPicture);
-    return wallpaper &&
-           CopyFileReport(*wallpaper, destination, destination.substr(PathFileName(destination)),
-                          false, m_sink);
+    if (opening) {
+        errno = 0;
+        if (m_container.MakeContainer(*made, destination) == 1)
+            return PictureResult::Written;
+        reportFailure(destination, errno);
+        return PictureResult::NotWritten;
+    }
+    return CopyFileReport(*made, destination, destination.substr(PathFileName(destination)), false,
+                          m_sink)
+               ? PictureResult::Written
+               : PictureResult::NotWritten;
 }
 
 // A container that could not be written is reported like a failed copy, so
@@ -148,4 +166,13 @@ void SaveJob::reportFailure(const std::string& destination, int error) const
 {
     m_sink.show(FileWriteErrorMessage(error != 0 ? error : EIO,
                                       destination.substr(PathFileName(destination))));
+}
+
+// A wallpaper that could not be made is named, so that no picture goes
+// missing without a word: the picture as the user chose it (photo.jpg).
+void SaveJob::reportNotProduced(const std::string& workPicture) const
+{
+    std::string picture = workPicture.substr(PathFileName(workPicture));
+    PathRemoveExtension(picture);
+    ShowError(m_sink, kNotProducedCaption, kNotProducedText + picture + "　");
 }

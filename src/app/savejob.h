@@ -16,6 +16,20 @@ class ProgressSink;
 class SaveQuestions;
 class SettingsFile;
 
+// What became of one work picture that the save took on.
+enum class PictureResult {
+    Written,      // the wallpaper file is at its destination
+    Skipped,      // a file of that name was kept, as the user chose
+    NotProduced,  // the wallpaper could not be made from the work picture
+    NotWritten,   // the wallpaper file could not be written
+};
+
+struct PictureOutcome {
+    std::string workName;  // photo.jpg.bmp
+    PictureResult result = PictureResult::NotWritten;
+    std::string path;  // the destination path it went or would have gone to
+};
+
 class SaveJob {
 public:
     SaveJob(CBQEffect& engine, COpgJpeg& container, const SettingsFile& settings,
@@ -28,12 +42,16 @@ public:
 
     // The destination paths written by the last run, in order.
     const std::vector<std::string>& writtenFiles() const { return m_written; }
+    // Every work picture the last run took on, in order; pictures after a
+    // stop (Cancel, or a rename question cancelled) are not among them.
+    const std::vector<PictureOutcome>& outcomes() const { return m_outcomes; }
 
 private:
     bool checkFolders(const std::string& source, std::string& destination) const;
-    bool savePicture(const std::string& workPicture, const std::string& destination,
-                     bool opening) const;
+    PictureResult savePicture(const std::string& workPicture, const std::string& destination,
+                              bool opening) const;
     void reportFailure(const std::string& destination, int error) const;
+    void reportNotProduced(const std::string& workPicture) const;
 
     CBQEffect& m_engine;
     COpgJpeg& m_container;
@@ -41,4 +59,5 @@ private:
     SaveQuestions& m_questions;
     MessageSink& m_sink;
     std::vector<std::string> m_written;
+    std::vector<PictureOutcome> m_outcomes;
 };

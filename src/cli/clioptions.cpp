@@ -66,3 +66,9 @@ bool ParseSize(const std::string& text, int& width, int& height)
     height = *h;
     return true;
 }
+
+std::optional<int> ScalingModeOption(const CliOptions& options)
+{
+    const std::optional<int> mode = options.intValue("--mode", 1);
+    return mode && *mode >= 1 && *mode <= 3 ? mode : std::nullopt;
+}

@@ -37,3 +37,10 @@ private:
 
 // Parses "WIDTHxHEIGHT" with both sides positive.
 bool ParseSize(const std::string& text, int& width, int& height);
+
+// The scaling mode of --mode: 1 fit with margins (also when absent), 2
+// stretch, 3 fit without margins; nothing for any other value.
+std::optional<int> ScalingModeOption(const CliOptions& options);
+// What is wrong with a --mode that ScalingModeOption refused.
+inline constexpr const char* kBadModeText =
+    "--mode takes 1 (fit with margins), 2 (stretch) or 3 (fit without margins)";

@@ -8,13 +8,20 @@ std::span<const CliCommand> CliCommands()
         CliCommand{"info", "FILE  print WIDTHxHEIGHT BITS of the upright picture", RunInfoCommand},
         CliCommand{"kind", "SRC DST --kind N [--mode M]  convert to image kind N (BMP)",
                    RunKindCommand},
+        CliCommand{"jpeg", "SRC DST  save as a JPEG below 63,488 bytes, as for an opening picture",
+                   RunJpegCommand},
         CliCommand{"thumbs",
                    "--size WxH [--mode M] --out DIR FILE...  one thumbnail BMP per picture",
                    RunThumbsCommand},
-        CliCommand{"make",
-                   "[--opening] [--stretch] (--card MOUNT [--sd] | --out DIR) [--auto-rename] "
-                   "[--overwrite ask|all|skip] PHOTO...  wallpapers from photos",
-                   RunMakeCommand},
+        CliCommand{
+            "make",
+            "[--opening] [--stretch] (--card MOUNT [--sd] | --out DIR) [--auto-rename] "
+            "[--overwrite ask|all|skip] PHOTO...  wallpapers from photos (BMP, JPEG, PNG, .opg)",
+            RunMakeCommand},
+        CliCommand{"wallpaper",
+                   "--user|--opening WORKPIC OUT  the wallpaper of one work picture (OUT.opg: "
+                   "the container)",
+                   RunWallpaperCommand},
         CliCommand{"opg",
                    "pack JPEG OPG | extract OPG JPEG | check OPG  opening-picture containers",
                    OpgCommand},

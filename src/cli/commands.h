@@ -24,3 +24,5 @@ int RunInfoCommand(CommandArgs args);
 int RunKindCommand(CommandArgs args);
 int RunThumbsCommand(CommandArgs args);
 int RunMakeCommand(CommandArgs args);
+int RunJpegCommand(CommandArgs args);
+int RunWallpaperCommand(CommandArgs args);

@@ -4,32 +4,50 @@
 
 #include "cli/clioptions.h"
 #include "cli/commands.h"
-#include "imaging/bqeffect.h"
+#include "cli/exitstatus.h"
+#include "cli/photocheck.h"
 #include "imaging/cbqeffect.h"
+
+namespace {
+
+// What is wrong with the arguments, or nothing.
+std::optional<std::string> ArgumentProblem(const CliOptions& options)
+{
+    if (!options.ok())
+        return options.error();
+    if (options.operands().size() != 2)
+        return "a source and a destination are needed";
+    if (!options.value("--kind"))
+        return "--kind is needed";
+    int width = 0, height = 0;
+    CBQEffect::GetKindSize(options.intValue("--kind", 0).value_or(0), width, height);
+    if (width == 0)
+        return "--kind takes 1 to 6";
+    if (!ScalingModeOption(options))
+        return kBadModeText;
+    return std::nullopt;
+}
+
+}  // namespace
 
 int RunKindCommand(CommandArgs args)
 {
     const CliOptions options(args, {"--kind", "--mode"});
-    const std::optional<int> kind = options.intValue("--kind", 0);
-    const std::optional<int> mode = options.intValue("--mode", QL_SCALE_FIT);
-    int width = 0, height = 0;
-    CBQEffect::GetKindSize(kind.value_or(0), width, height);
-    if (!options.ok() || options.operands().size() != 2 || width == 0 || !mode) {
+    if (const std::optional<std::string> problem = ArgumentProblem(options)) {
         std::fprintf(stderr,
                      "quillane-cli kind: %s\nusage: quillane-cli kind SRC DST --kind 1-6 "
                      "[--mode 1-3]\n",
-                     options.ok() ? "a source, a destination and a kind 1-6 are needed"
-                                  : options.error().c_str());
-        return 2;
+                     problem->c_str());
+        return kExitBadUsage;
     }
     const std::string& source = options.operands()[0];
+    const std::string& destination = options.operands()[1];
     CBQEffect engine;
-    int status = engine.ConvertFileToKind(source, options.operands()[1], *kind, *mode);
+    const int status = engine.ConvertFileToKind(source, destination, *options.intValue("--kind", 0),
+                                                *ScalingModeOption(options));
     if (status == 0)
-        return 0;
-    // The conversion says only that the source could not be loaded; ask why.
-    if (status == -1)
-        status = engine.LoadFile(source);
-    std::fprintf(stderr, "quillane-cli: %s: %s\n", source.c_str(), BQStatusText(status));
-    return 1;
+        return kExitDone;
+    std::fprintf(stderr, "quillane-cli: %s\n",
+                 ConversionFailure(engine, source, destination, status).c_str());
+    return kExitFailed;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/exitstatus.h"
 
 namespace {
 
@@ -22,6 +23,18 @@ void PrintUsage(std::FILE* out)
                      command.name.data(), static_cast<int>(command.usage.size()),
                      command.usage.data());
     }
+    std::fputs(
+        "\n"
+        "Exit status:\n"
+        "  0    done: every photo became a wallpaper; opg check: the container is sound\n"
+        "  1    failed: no photo became a wallpaper, or the file could not be made or read;\n"
+        "       opg check: the container breaks a rule\n"
+        "  2    the arguments make no request (unknown command or option, a missing value,\n"
+        "       --card not the mount point of a mounted volume)\n"
+        "  3    make: some photos became wallpapers, others did not (each is named on\n"
+        "       standard error with its reason)\n"
+        "  128+N  stopped by signal N after cleaning up: 130 Ctrl+C, 143 SIGTERM, 129 SIGHUP\n",
+        out);
 }
 
 }  // namespace
@@ -40,5 +53,5 @@ int main(int argc, char* argv[])
     if (!name.empty())
         std::fprintf(stderr, "quillane-cli: unknown command '%s'\n\n", argv[1]);
     PrintUsage(stderr);
-    return 2;
+    return kExitBadUsage;
 }

@@ -1,8 +1,11 @@
 // quillane-cli make: photos to wallpapers in one go, through the same
-// conversion run and save job as the wizard, with a private settings file
-// and work folders that are removed afterwards.
+// conversion run, free-space test and save job as the wizard, with a
+// private settings file and work folders that are removed afterwards. Every
+// photo either becomes a wallpaper or is named on standard error with the
+// reason it did not.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,8 +16,13 @@
 #include "app/conversionrun.h"
 #include "app/savejob.h"
 #include "app/settingsfile.h"
+#include "cli/cancelsignals.h"
 #include "cli/clioptions.h"
+#include "cli/clivolumes.h"
 #include "cli/commands.h"
+#include "cli/exitstatus.h"
+#include "cli/photocheck.h"
+#include "cli/privateworkspace.h"
 #include "cli/terminalmessages.h"
 #include "cli/terminalprogress.h"
 #include "cli/terminalquestions.h"
@@ -34,55 +42,19 @@ constexpr const char* kUsage =
 int BadArguments(const std::string& why)
 {
     std::fprintf(stderr, "quillane-cli make: %s\n%s", why.c_str(), kUsage);
-    return 2;
+    return kExitBadUsage;
 }
 
-// A settings file and work folders of this run alone, removed with it.
-class PrivateWorkspace {
-public:
-    PrivateWorkspace()
-    {
-        std::string pattern = (fs::temp_directory_path() / "quillane-make-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_root = pattern;
-    }
-    ~PrivateWorkspace()
-    {
-        std::error_code ec;
-        if (!m_root.empty())
-            fs::remove_all(m_root, ec);
-    }
-    PrivateWorkspace(const PrivateWorkspace&) = delete;
-    PrivateWorkspace& operator=(const PrivateWorkspace&) = delete;
-
-    bool ok() const { return !m_root.empty(); }
-    std::string settingsPath() const { return JoinPath(m_root, "Quillane.ini"); }
-
-    // Makes the work folders and names them in settings.
-    void writeWorkFolders(const SettingsFile& settings) const
-    {
-        const std::pair<const StringSetting&, const char*> folders[] = {
-            {Setting::EditDirName, "Edit"},
-            {Setting::ReSizeDirName, "ReSize"},
-            {Setting::FullSizeDirName, "FullSize"},
-            {Setting::ViewReSizeDirName, "View_ReSize"},
-            {Setting::ViewFullSizeDirName, "View_FullSize"},
-        };
-        for (const auto& [key, name] : folders) {
-            const std::string path = JoinPath(m_root, name);
-            fs::create_directory(path);
-            settings.writeString(key, path);
-        }
-    }
-
-private:
-    std::string m_root;
-};
+void Complain(const std::string& what, const std::string& why)
+{
+    std::fprintf(stderr, "quillane-cli make: %s: %s\n", what.c_str(), why.c_str());
+}
 
 struct MakeRequest {
     bool opening = false;
     bool stretch = false;
     int saveType = kSaveToPcFolder;
+    std::string drive;        // the card's volume root
     std::string destination;  // the card folder or the PC folder
     bool autoRename = false;
     OverwritePolicy overwrite = OverwritePolicy::Skip;
@@ -100,6 +72,27 @@ std::optional<OverwritePolicy> ParseOverwrite(const std::optional<std::string>& 
     if (*text == "skip")
         return OverwritePolicy::Skip;
     return std::nullopt;
+}
+
+// The root of the mounted volume that card names, or nothing: a card is a
+// volume, never a folder that merely exists.
+std::optional<std::string> CardRoot(const std::string& card)
+{
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(fs::absolute(card), ec);
+    if (ec)
+        return std::nullopt;
+    const std::string root = JoinPath(real.string(), "");
+    for (const Volume& volume : CliVolumes()) {
+        if (volume.root == root)
+            return root;
+    }
+    return std::nullopt;
+}
+
+int ChooseType(const MakeRequest& request)
+{
+    return request.opening ? kChooseOpeningWallpaper : kChooseUserWallpaper;
 }
 
 // The request the arguments make, or the reason they make none.
@@ -127,10 +120,14 @@ std::variant<MakeRequest, std::string> ParseRequest(CommandArgs args)
     request.autoRename = options.flag("--auto-rename");
     request.overwrite = *overwrite;
     if (card) {
+        const std::optional<std::string> root = CardRoot(*card);
+        if (!root)
+            return "--card " + *card +
+                   ": not the mount point of a mounted volume (a memory card is given by the "
+                   "folder it is mounted on, such as /media/USER/CARD)";
         request.saveType = options.flag("--sd") ? kSaveToSdCard : kSaveToMemoryStick;
-        request.destination =
-            CardFolder(fs::absolute(*card).string(), request.saveType,
-                       request.opening ? kChooseOpeningWallpaper : kChooseUserWallpaper);
+        request.drive = *root;
+        request.destination = CardFolder(*root, request.saveType, ChooseType(request));
     } else {
         request.destination = fs::absolute(*out).lexically_normal().string();
     }
@@ -139,24 +136,157 @@ std::variant<MakeRequest, std::string> ParseRequest(CommandArgs args)
     return request;
 }
 
-// The settings the wizard's pages would have written for this request.
-void WriteChoices(const SettingsFile& settings, const MakeRequest& request)
+// The settings the wizard's pages would have written for this request, and
+// the work folders they name.
+void WriteChoices(const SettingsFile& settings, const MakeRequest& request,
+                  const PrivateWorkspace& workspace)
 {
+    const std::pair<const StringSetting&, const char*> folders[] = {
+        {Setting::EditDirName, "Edit"},
+        {Setting::ReSizeDirName, "ReSize"},
+        {Setting::FullSizeDirName, "FullSize"},
+        {Setting::ViewReSizeDirName, "View_ReSize"},
+        {Setting::ViewFullSizeDirName, "View_FullSize"},
+    };
+    for (const auto& [key, name] : folders)
+        settings.writeString(key, workspace.folder(name));
     const std::string dataFolder =
         AppLocations::forExecutable(AppLocations::currentExecutable()).dataFolder;
-    std::string photoFolder = request.photos.front();
-    PathRemoveFileName(photoFolder);
     settings.writeString(Setting::CurDirName, dataFolder);
     settings.writeString(Setting::MyDocDirName, fs::current_path().string());
-    settings.writeString(Setting::LatestOpenDirectory, photoFolder);
     settings.writeInt(Setting::SizeType, request.stretch ? kSizeStretch : kSizeFit);
-    settings.writeInt(Setting::ChooseType,
-                      request.opening ? kChooseOpeningWallpaper : kChooseUserWallpaper);
+    settings.writeInt(Setting::ChooseType, ChooseType(request));
     settings.writeInt(Setting::ReNameType, request.autoRename ? 1 : 0);
     settings.writeInt(Setting::SaveType, request.saveType);
-    settings.writeString(
-        IsCardSaveType(request.saveType) ? Setting::ExportMsDirName : Setting::ExportPcDirName,
-        request.destination);
+    if (IsCardSaveType(request.saveType)) {
+        settings.writeString(Setting::ExportDrive, request.drive);
+        settings.writeString(Setting::ExportMsDirName, request.destination);
+    } else {
+        settings.writeString(Setting::ExportPcDirName, request.destination);
+    }
+}
+
+// One photo on its way: the file the conversion reads (for an .opg, the
+// JPEG inside, extracted into the workspace under the container's name),
+// its work name once converted, and what went wrong.
+struct Photo {
+    std::string path;
+    std::string input;
+    std::string workName;
+    std::string problem;
+};
+
+bool IsContainer(const std::string& path)
+{
+    const std::string_view extension = std::string_view(path).substr(PathExtension(path));
+    return CompareNoCase(extension, ".opg") == 0;
+}
+
+std::vector<Photo> PreparePhotos(const std::vector<std::string>& paths,
+                                 const PrivateWorkspace& workspace)
+{
+    std::vector<Photo> photos;
+    for (const std::string& path : paths) {
+        Photo photo{path, path, {}, {}};
+        if (IsContainer(path)) {
+            const std::string folder = workspace.folder("Opening/" + std::to_string(photos.size()));
+            photo.input = JoinPath(folder, std::string_view(path).substr(PathFileName(path)));
+            if (TheOpgJpeg().ExtractJpeg(path, photo.input) != 1)
+                photo.problem = "not an opening-picture container that can be read";
+        }
+        photos.push_back(std::move(photo));
+    }
+    return photos;
+}
+
+// Converts the photos that are left; a photo that does not convert is told
+// why. The first converted photo's folder is where the save takes its
+// pictures from. False when the run was cancelled.
+bool ConvertPhotos(CBQEffect& engine, const SettingsFile& settings, std::vector<Photo>& photos)
+{
+    std::vector<std::string> inputs;
+    std::vector<Photo*> taken;
+    for (Photo& photo : photos) {
+        if (photo.problem.empty()) {
+            inputs.push_back(photo.input);
+            taken.push_back(&photo);
+        }
+    }
+    TerminalProgress converting("converting");
+    const ConversionResult converted = ConversionRun(engine, settings).run(inputs, converting);
+    if (CancelSignals::received() != 0)
+        return false;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        taken[i]->workName = converted.workNames[i];
+        if (taken[i]->workName.empty()) {
+            taken[i]->problem = ReadProblem(engine, taken[i]->input);
+            if (taken[i]->problem.empty())
+                taken[i]->problem = "could not be converted";
+        }
+    }
+    for (const Photo& photo : photos) {
+        if (!photo.problem.empty())
+            Complain(photo.path, photo.problem);
+    }
+    for (const Photo& photo : photos) {
+        if (!photo.workName.empty()) {
+            std::string folder = photo.path;
+            PathRemoveFileName(folder);
+            settings.writeString(Setting::LatestOpenDirectory, folder);
+            settings.writeString(Setting::InportDirName, folder);
+            break;
+        }
+    }
+    return true;
+}
+
+// Why a converted photo did not become a wallpaper, from the save's outcome.
+std::string SaveProblem(const PictureOutcome* outcome)
+{
+    if (!outcome)
+        return "not saved: the save stopped before it";
+    const std::string name = outcome->path.substr(PathFileName(outcome->path));
+    switch (outcome->result) {
+        case PictureResult::Written:
+            return {};
+        case PictureResult::Skipped:
+            return "not saved: " + name + " exists and was kept";
+        case PictureResult::NotProduced:
+            return "not saved: the wallpaper could not be made from it";
+        case PictureResult::NotWritten:
+            break;
+    }
+    return "not saved: " + name + " could not be written (the reason is above)";
+}
+
+// Prints the wallpapers written, names the photos that were not saved, and
+// returns how many were written.
+int ReportSave(const SaveJob& job, std::vector<Photo>& photos)
+{
+    for (const std::string& path : job.writtenFiles())
+        std::printf("%s\n", path.c_str());
+    int written = 0;
+    for (Photo& photo : photos) {
+        if (photo.workName.empty())
+            continue;
+        const PictureOutcome* outcome = nullptr;
+        for (const PictureOutcome& candidate : job.outcomes()) {
+            if (candidate.workName == photo.workName)
+                outcome = &candidate;
+        }
+        photo.problem = SaveProblem(outcome);
+        if (photo.problem.empty())
+            ++written;
+        else
+            Complain(photo.path, photo.problem);
+    }
+    return written;
+}
+
+int Cancelled()
+{
+    std::fprintf(stderr, "quillane-cli make: cancelled\n");
+    return kExitSignalBase + CancelSignals::received();
 }
 
 }  // namespace
@@ -168,34 +298,43 @@ int RunMakeCommand(CommandArgs args)
         return BadArguments(*why);
     const MakeRequest& request = std::get<MakeRequest>(parsed);
 
-    const PrivateWorkspace workspace;
+    const CancelSignals signals;
+    const PrivateWorkspace workspace("make");
     if (!workspace.ok()) {
         std::fprintf(stderr, "quillane-cli make: cannot make a work folder\n");
-        return 1;
+        return kExitFailed;
     }
-    const SettingsFile settings(workspace.settingsPath());
-    workspace.writeWorkFolders(settings);
-    WriteChoices(settings, request);
+    const SettingsFile settings(workspace.path("Quillane.ini"));
+    WriteChoices(settings, request, workspace);
 
     CBQEffect engine;
-    TerminalProgress converting("converting");
-    const ConversionResult converted =
-        ConversionRun(engine, settings).run(request.photos, converting);
-    if (converted.converted == 0) {
+    std::vector<Photo> photos = PreparePhotos(request.photos, workspace);
+    if (!ConvertPhotos(engine, settings, photos))
+        return Cancelled();
+    const int converted = static_cast<int>(std::count_if(
+        photos.begin(), photos.end(), [](const Photo& p) { return !p.workName.empty(); }));
+    if (converted == 0) {
         std::fprintf(stderr, "quillane-cli make: none of the photos could be read\n");
-        return 1;
+        return kExitFailed;
     }
-    settings.writeString(Setting::InportDirName, converted.inportDirName.value_or(""));
 
-    TerminalQuestions questions(request.overwrite, stdin, isatty(STDIN_FILENO) != 0);
     TerminalMessages messages;
+    if (!CheckSaveSpace(settings, CliVolumes(), messages))
+        return kExitFailed;
+    TerminalQuestions questions(request.overwrite, stdin, isatty(STDIN_FILENO) != 0);
     TerminalProgress saving("saving");
     SaveJob job(engine, TheOpgJpeg(), settings, questions, messages);
-    job.run(converted.converted, static_cast<int>(request.photos.size()), saving);
-    for (const std::string& path : job.writtenFiles())
-        std::printf("%s\n", path.c_str());
-    if (!job.writtenFiles().empty())
-        return 0;
-    std::fprintf(stderr, "quillane-cli make: no wallpaper was written\n");
-    return 1;
+    job.run(converted, static_cast<int>(photos.size()), saving);
+    const int written = ReportSave(job, photos);
+    if (CancelSignals::received() != 0)
+        return Cancelled();
+    if (written == static_cast<int>(photos.size()))
+        return kExitDone;
+    if (written == 0) {
+        std::fprintf(stderr, "quillane-cli make: no wallpaper was written\n");
+        return kExitFailed;
+    }
+    std::fprintf(stderr, "quillane-cli make: %d of %zu photos became wallpapers\n", written,
+                 photos.size());
+    return kExitSomeFailed;
 }

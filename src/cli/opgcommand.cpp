@@ -27,6 +27,16 @@ int Pack(const char* jpeg, const char* opg)
                      jpeg, static_cast<unsigned long long>(size), COpgJpeg::kMaxJpegSize);
         return 1;
     }
+    // Only what the unit shows goes in: what a check of the container
+    // would refuse is refused here.
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(jpeg, size);
+    if (!bytes)
+        return Fail("cannot read the JPEG", jpeg);
+    const std::vector<std::string> problems = CheckOpeningJpeg(*bytes);
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "quillane-cli opg: %s: %s\n", jpeg, problem.c_str());
+    if (!problems.empty())
+        return 1;
     if (TheOpgJpeg().MakeContainer(jpeg, opg) != 1)
         return Fail("cannot write the container (its name must be 1 to 12 bytes in Shift-JIS)",
                     opg);

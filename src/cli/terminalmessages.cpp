@@ -13,12 +13,13 @@ std::string Plain(std::string_view text)
     constexpr std::string_view wideBlank = "　";
     std::string plain;
     for (std::size_t i = 0; i < text.size();) {
-        if (text.substr(i, wideBlank.size()) == wideBlank) {
+        const bool wide = text.substr(i, wideBlank.size()) == wideBlank;
+        if (wide || text[i] == '\n') {
             if (!plain.empty() && plain.back() != ' ')
                 plain += ' ';
-            i += wideBlank.size();
+            i += wide ? wideBlank.size() : 1;
         } else {
-            plain += text[i] == '\n' ? ' ' : text[i];
+            plain += text[i];
             ++i;
         }
     }

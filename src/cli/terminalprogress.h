@@ -1,7 +1,8 @@
 #pragma once
 
 // A run's progress as lines on standard error: "converting 2/5 photo.jpg",
-// one line for each picture the run takes on.
+// one line for each picture the run takes on. The run is cancelled once a
+// signal arrived (CancelSignals).
 
 #include <string>
 
@@ -15,7 +16,7 @@ public:
     void setRange(int maximum) override { m_maximum = maximum; }
     void setPosition(int) override {}
     void setFileName(const std::string& name) override;
-    bool isCancelled() override { return false; }
+    bool isCancelled() override;
 
 private:
     std::string m_verb;

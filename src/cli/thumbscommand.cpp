@@ -4,6 +4,8 @@
 
 #include "cli/clioptions.h"
 #include "cli/commands.h"
+#include "cli/exitstatus.h"
+#include "cli/photocheck.h"
 #include "imaging/bqeffect.h"
 #include "imaging/cbqeffect.h"
 #include "util/pathutil.h"
@@ -32,16 +34,23 @@ int RunThumbsCommand(CommandArgs args)
 {
     const CliOptions options(args, {"--size", "--mode", "--out"});
     int width = 0, height = 0;
-    const std::optional<int> mode = options.intValue("--mode", QL_SCALE_FIT);
+    const std::optional<int> mode = ScalingModeOption(options);
     const std::optional<std::string> out = options.value("--out");
-    if (!options.ok() || !ParseSize(options.value("--size").value_or(""), width, height) || !mode ||
-        !out || options.operands().empty()) {
+    std::string problem;
+    if (!options.ok())
+        problem = options.error();
+    else if (!ParseSize(options.value("--size").value_or(""), width, height))
+        problem = "--size takes WIDTHxHEIGHT, both above 0";
+    else if (!mode)
+        problem = kBadModeText;
+    else if (!out || options.operands().empty())
+        problem = "an output folder and pictures are needed";
+    if (!problem.empty()) {
         std::fprintf(stderr,
                      "quillane-cli thumbs: %s\nusage: quillane-cli thumbs --size WxH [--mode 1-3] "
                      "--out DIR FILE...\n",
-                     options.ok() ? "a size, an output folder and pictures are needed"
-                                  : options.error().c_str());
-        return 2;
+                     problem.c_str());
+        return kExitBadUsage;
     }
     CBQEffect engine;
     int failures = 0;
@@ -51,10 +60,10 @@ int RunThumbsCommand(CommandArgs args)
             MakeThumbnail(engine, source, JoinPath(*out, name), width, height, *mode);
         if (status != 0) {
             // A picture that cannot be read loses its own thumbnail only.
-            std::fprintf(stderr, "quillane-cli: %s: %s\n", source.c_str(),
-                         BQStatusText(status == -1 ? engine.LoadFile(source) : status));
+            std::fprintf(stderr, "quillane-cli: %s\n",
+                         ConversionFailure(engine, source, JoinPath(*out, name), status).c_str());
             ++failures;
         }
     }
-    return failures == 0 ? 0 : 1;
+    return failures == 0 ? kExitDone : kExitFailed;
 }

@@ -5,26 +5,26 @@
 #include <cstring>
 
 #include "imaging/bqeffect.h"
+#include "imaging/byteorder.h"
 
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+// The largest header version has 124 bytes; a claim of kilobytes is damage.
+constexpr std::uint32_t kMaxInfoHeaderSize = 4096;
+// A header of this size or more holds an alpha mask after its colour masks.
+constexpr std::uint32_t kAlphaMaskEnd = 56;
+// Masks after a 40-byte header: red, green, blue and perhaps alpha.
+constexpr std::size_t kMaxMaskBytes = 16;
 constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
-
-std::uint32_t Le32(ByteSpan data, std::size_t at)
-{
-    return data[at] | static_cast<std::uint32_t>(data[at + 1]) << 8 |
-           static_cast<std::uint32_t>(data[at + 2]) << 16 |
-           static_cast<std::uint32_t>(data[at + 3]) << 24;
-}
-
-std::uint16_t Le16(ByteSpan data, std::size_t at)
-{
-    return static_cast<std::uint16_t>(data[at] | data[at + 1] << 8);
-}
+// Below one megapixel a wrong size claim costs little memory.
+constexpr std::int64_t kRunLengthCheckPixels = 1'000'000;
 
 void PutLe32(ByteBuffer& out, std::uint32_t value)
 {
@@ -46,7 +46,7 @@ struct BmpLayout {
     bool topDown = false;
     int bitCount = 0;
     std::uint32_t compression = kBiRgb;
-    std::uint32_t masks[3] = {0, 0, 0};  // red, green, blue
+    std::uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha (0: none)
     std::size_t paletteOffset = 0;
     std::size_t paletteEntries = 0;
     std::size_t paletteEntrySize = 4;
@@ -57,6 +57,11 @@ struct BmpLayout {
 bool IsSupportedDepth(int bits)
 {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+bool IsRunLength(const BmpLayout& layout)
+{
+    return layout.compression == kBiRle8 || layout.compression == kBiRle4;
 }
 
 void DefaultMasks(BmpLayout& layout)
@@ -72,29 +77,77 @@ void DefaultMasks(BmpLayout& layout)
     }
 }
 
-int ReadLayout(ByteSpan data, BmpLayout& layout)
+// Reads the colour masks of a bit-field file; afterHeader moves past masks
+// that follow a 40-byte header.
+int ReadMasks(ByteSpan head, BmpLayout& layout, std::size_t& afterHeader)
 {
-    if (data.size() < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M')
+    if (layout.bitCount != 16 && layout.bitCount != 32)
         return BQ_UNKNOWN_FORMAT;
-    layout.pixelOffset = Le32(data, 10);
-    layout.headerSize = Le32(data, kFileHeaderSize);
-    const std::size_t infoAt = kFileHeaderSize;
-    if (layout.headerSize != kCoreHeaderSize && layout.headerSize < 40)
+    const bool withAlpha =
+        layout.compression == kBiAlphaBitfields || layout.headerSize >= kAlphaMaskEnd;
+    std::size_t maskAt = kFileHeaderSize + kInfoHeaderSize;
+    if (layout.headerSize == kInfoHeaderSize)
+        afterHeader += layout.compression == kBiAlphaBitfields ? 16 : 12;
+    if (head.size() < maskAt + (withAlpha ? 16 : 12))
         return BQ_CORRUPT;
-    if (data.size() < infoAt + layout.headerSize)
+    for (std::size_t i = 0; i < (withAlpha ? 4u : 3u); ++i, maskAt += 4)
+        layout.masks[i] = ReadLe32(head, maskAt);
+    return BQ_OK;
+}
+
+int CheckCompression(ByteSpan head, BmpLayout& layout, std::size_t& afterHeader)
+{
+    switch (layout.compression) {
+        case kBiRgb:
+            return BQ_OK;
+        case kBiBitfields:
+        case kBiAlphaBitfields:
+            return ReadMasks(head, layout, afterHeader);
+        case kBiRle8:
+        case kBiRle4:
+            if (layout.bitCount != (layout.compression == kBiRle8 ? 8 : 4))
+                return BQ_UNKNOWN_FORMAT;
+            // Run-length rows are always stored bottom-up.
+            return layout.topDown ? BQ_CORRUPT : BQ_OK;
+        default:
+            return BQ_UNSUPPORTED_COMPRESSION;
+    }
+}
+
+// Writers spend two bytes on at most 255 pixels of a run, and end every row;
+// a large picture claiming much more than that of a short stream is taken as
+// corrupt before its pixels are allocated.
+std::size_t RunLengthBytesAtLeast(const BmpLayout& layout)
+{
+    const std::int64_t pixels = layout.width * layout.height;
+    return pixels > kRunLengthCheckPixels ? static_cast<std::size_t>(pixels / 1024) : 0;
+}
+
+// The layout from the file's first bytes (head) and its whole size.
+int ReadLayout(ByteSpan head, std::uint64_t fileSize, BmpLayout& layout)
+{
+    if (head.size() < kFileHeaderSize + 4 || head[0] != 'B' || head[1] != 'M')
+        return BQ_UNKNOWN_FORMAT;
+    layout.pixelOffset = ReadLe32(head, 10);
+    layout.headerSize = ReadLe32(head, kFileHeaderSize);
+    const std::size_t infoAt = kFileHeaderSize;
+    if ((layout.headerSize != kCoreHeaderSize && layout.headerSize < kInfoHeaderSize) ||
+        layout.headerSize > kMaxInfoHeaderSize)
+        return BQ_CORRUPT;
+    if (head.size() < infoAt + layout.headerSize)
         return BQ_CORRUPT;
 
     std::int64_t rawHeight = 0;
     if (layout.headerSize == kCoreHeaderSize) {
-        layout.width = Le16(data, infoAt + 4);
-        rawHeight = static_cast<std::int16_t>(Le16(data, infoAt + 6));
-        layout.bitCount = Le16(data, infoAt + 10);
+        layout.width = ReadLe16(head, infoAt + 4);
+        rawHeight = static_cast<std::int16_t>(ReadLe16(head, infoAt + 6));
+        layout.bitCount = ReadLe16(head, infoAt + 10);
         layout.paletteEntrySize = 3;
     } else {
-        layout.width = static_cast<std::int32_t>(Le32(data, infoAt + 4));
-        rawHeight = static_cast<std::int32_t>(Le32(data, infoAt + 8));
-        layout.bitCount = Le16(data, infoAt + 14);
-        layout.compression = Le32(data, infoAt + 16);
+        layout.width = static_cast<std::int32_t>(ReadLe32(head, infoAt + 4));
+        rawHeight = static_cast<std::int32_t>(ReadLe32(head, infoAt + 8));
+        layout.bitCount = ReadLe16(head, infoAt + 14);
+        layout.compression = ReadLe32(head, infoAt + 16);
     }
     layout.topDown = rawHeight < 0;
     layout.height = rawHeight < 0 ? -rawHeight : rawHeight;
@@ -107,25 +160,12 @@ int ReadLayout(ByteSpan data, BmpLayout& layout)
 
     std::size_t afterHeader = infoAt + layout.headerSize;
     DefaultMasks(layout);
-    if (layout.compression == kBiBitfields || layout.compression == kBiAlphaBitfields) {
-        if (layout.bitCount != 16 && layout.bitCount != 32)
-            return BQ_UNKNOWN_FORMAT;
-        // A 40-byte header is followed by its masks; later versions hold them.
-        std::size_t maskAt = afterHeader;
-        if (layout.headerSize == 40)
-            afterHeader += layout.compression == kBiAlphaBitfields ? 16 : 12;
-        else
-            maskAt = infoAt + 40;
-        if (data.size() < maskAt + 12)
-            return BQ_CORRUPT;
-        for (int i = 0; i < 3; ++i)
-            layout.masks[i] = Le32(data, maskAt + 4 * static_cast<std::size_t>(i));
-    } else if (layout.compression != kBiRgb) {
-        return BQ_UNKNOWN_FORMAT;
-    }
+    if (const int status = CheckCompression(head, layout, afterHeader); status != BQ_OK)
+        return status;
 
     if (layout.bitCount <= 8) {
-        const std::uint32_t used = layout.headerSize >= 40 ? Le32(data, infoAt + 32) : 0;
+        const std::uint32_t used =
+            layout.headerSize >= kInfoHeaderSize ? ReadLe32(head, infoAt + 32) : 0;
         const std::size_t full = std::size_t{1} << layout.bitCount;
         layout.paletteEntries = used == 0 ? full : std::min<std::size_t>(used, full);
         layout.paletteOffset = afterHeader;
@@ -142,9 +182,14 @@ int ReadLayout(ByteSpan data, BmpLayout& layout)
     const std::size_t rowBytes =
         (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitCount) + 7) /
         8;
+    // A run-length stream has no fixed size; it must at least begin, and a
+    // large picture takes a stream of some length.
     const std::size_t needed =
-        layout.pixelOffset + layout.stride * static_cast<std::size_t>(layout.height - 1) + rowBytes;
-    if (layout.pixelOffset < afterHeader || needed > data.size())
+        IsRunLength(layout)
+            ? layout.pixelOffset + std::max<std::size_t>(2, RunLengthBytesAtLeast(layout))
+            : layout.pixelOffset + layout.stride * static_cast<std::size_t>(layout.height - 1) +
+                  rowBytes;
+    if (layout.pixelOffset < afterHeader || needed > fileSize)
         return BQ_CORRUPT;
     return BQ_OK;
 }
@@ -156,7 +201,7 @@ int DecodedDepth(const BmpLayout& layout)
     if (layout.bitCount <= 8)
         return layout.bitCount;
     if (layout.bitCount == 16 && layout.masks[0] == 0x7C00 && layout.masks[1] == 0x03E0 &&
-        layout.masks[2] == 0x001F)
+        layout.masks[2] == 0x001F && layout.masks[3] == 0)
         return 16;
     return 24;
 }
@@ -184,25 +229,48 @@ private:
     std::uint32_t m_max;
 };
 
-void ConvertMaskedRows(ByteSpan data, const BmpLayout& layout, Dib& out)
+// Calls fn(value, dst) for every packed pixel, dst pointing at its place in out.
+template <typename PixelFn>
+void ForEachPackedPixel(ByteSpan data, const BmpLayout& layout, Dib& out, PixelFn fn)
 {
-    const MaskChannel red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);
     const std::size_t bytesPerPixel = static_cast<std::size_t>(layout.bitCount) / 8;
     for (int y = 0; y < out.height(); ++y) {
         const std::size_t fileRow = layout.topDown ? static_cast<std::size_t>(y)
                                                    : static_cast<std::size_t>(out.height() - 1 - y);
-        const std::uint8_t* src = data.data() + layout.pixelOffset + fileRow * layout.stride;
+        const std::size_t rowAt = layout.pixelOffset + fileRow * layout.stride;
         std::uint8_t* dst = out.scanLine(y);
-        for (int x = 0; x < out.width(); ++x, src += bytesPerPixel, dst += 3) {
-            std::uint32_t value = src[0] | static_cast<std::uint32_t>(src[1]) << 8;
-            if (bytesPerPixel == 4)
-                value |= static_cast<std::uint32_t>(src[2]) << 16 |
-                         static_cast<std::uint32_t>(src[3]) << 24;
-            dst[0] = blue(value);
-            dst[1] = green(value);
-            dst[2] = red(value);
+        for (int x = 0; x < out.width(); ++x, dst += 3) {
+            const std::size_t at = rowAt + static_cast<std::size_t>(x) * bytesPerPixel;
+            fn(ReadUnsigned(data, at, bytesPerPixel, ByteOrder::Little), dst);
         }
     }
+}
+
+// Writers that give a bit-field file an alpha mask but leave every alpha
+// value 0 mean an opaque picture.
+bool UsesAlpha(ByteSpan data, const BmpLayout& layout, Dib& out)
+{
+    if (layout.masks[3] == 0)
+        return false;
+    bool any = false;
+    ForEachPackedPixel(data, layout, out, [&](std::uint32_t value, std::uint8_t*) {
+        any |= (value & layout.masks[3]) != 0;
+    });
+    return any;
+}
+
+// Pixels with an alpha mask are drawn over white, as picture viewers show them.
+void ConvertMaskedRows(ByteSpan data, const BmpLayout& layout, Dib& out)
+{
+    const MaskChannel red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);
+    const MaskChannel alpha(layout.masks[3]);
+    const bool blend = UsesAlpha(data, layout, out);
+    ForEachPackedPixel(data, layout, out, [&](std::uint32_t value, std::uint8_t* dst) {
+        const std::uint8_t a = blend ? alpha(value) : 255;
+        dst[0] = OverWhite(blue(value), a);
+        dst[1] = OverWhite(green(value), a);
+        dst[2] = OverWhite(red(value), a);
+    });
 }
 
 void CopyRows(ByteSpan data, const BmpLayout& layout, Dib& out)
@@ -218,6 +286,66 @@ void CopyRows(ByteSpan data, const BmpLayout& layout, Dib& out)
     }
 }
 
+// Sets palette index `index` at (x, row) of a 4- or 8-bit bitmap, row counted
+// from the bottom as run-length files count them; outside the picture nothing.
+void PutIndex(Dib& dib, std::int64_t x, std::int64_t row, unsigned index)
+{
+    if (x < 0 || x >= dib.width() || row < 0 || row >= dib.height())
+        return;
+    std::uint8_t* line = dib.scanLine(dib.height() - 1 - static_cast<int>(row));
+    const auto ux = static_cast<std::size_t>(x);
+    if (dib.bitCount() == 8) {
+        line[ux] = static_cast<std::uint8_t>(index);
+        return;
+    }
+    const unsigned shift = ux % 2 == 0 ? 4 : 0;
+    line[ux / 2] =
+        static_cast<std::uint8_t>((line[ux / 2] & ~(0xFu << shift)) | (index & 0xF) << shift);
+}
+
+// Decodes an RLE8 or RLE4 stream. Pixels the stream skips keep index 0. A
+// stream that ends before its last row fails; one without its end-of-picture
+// code after the last row does not.
+int DecodeRunLength(ByteSpan data, const BmpLayout& layout, Dib& out)
+{
+    const bool four = layout.compression == kBiRle4;
+    std::size_t at = layout.pixelOffset;
+    std::int64_t x = 0, row = 0;
+    const auto nibble = [four](unsigned byte, std::size_t i) {
+        return four ? (i % 2 == 0 ? byte >> 4 : byte & 0xF) : byte;
+    };
+    while (row < layout.height) {
+        if (at + 2 > data.size())
+            return BQ_CORRUPT;
+        const unsigned count = data[at], value = data[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (std::size_t i = 0; i < count; ++i)
+                PutIndex(out, x++, row, nibble(value, i));
+        } else if (value == 0) {
+            x = 0;
+            ++row;
+        } else if (value == 1) {
+            return BQ_OK;
+        } else if (value == 2) {
+            if (at + 2 > data.size())
+                return BQ_CORRUPT;
+            x += data[at];
+            row += data[at + 1];
+            at += 2;
+        } else {
+            // An absolute run of `value` pixels, padded to a 16-bit boundary.
+            const std::size_t bytes = four ? (value + 1) / 2 : value;
+            if (at + bytes > data.size())
+                return BQ_CORRUPT;
+            for (std::size_t i = 0; i < value; ++i)
+                PutIndex(out, x++, row, nibble(data[at + (four ? i / 2 : i)], i));
+            at += bytes + bytes % 2;
+        }
+    }
+    return BQ_OK;
+}
+
 std::vector<RgbQuad> ReadPalette(ByteSpan data, const BmpLayout& layout)
 {
     std::vector<RgbQuad> palette(layout.paletteEntries);
@@ -230,10 +358,18 @@ std::vector<RgbQuad> ReadPalette(ByteSpan data, const BmpLayout& layout)
 
 }  // namespace
 
-int ReadBmpInfo(ByteSpan data, PictureInfo& info)
+std::size_t BmpHeadLength(ByteSpan start, std::uint64_t fileSize)
+{
+    std::uint64_t length = kFileHeaderSize + 4;
+    if (start.size() >= length)
+        length += std::min(ReadLe32(start, kFileHeaderSize), kMaxInfoHeaderSize) + kMaxMaskBytes;
+    return static_cast<std::size_t>(std::min(length, fileSize));
+}
+
+int ReadBmpInfo(ByteSpan head, std::uint64_t fileSize, PictureInfo& info)
 {
     BmpLayout layout;
-    if (const int status = ReadLayout(data, layout); status != BQ_OK)
+    if (const int status = ReadLayout(head, fileSize, layout); status != BQ_OK)
         return status;
     info.format = PictureFormat::Bmp;
     info.width = static_cast<int>(layout.width);
@@ -243,17 +379,26 @@ int ReadBmpInfo(ByteSpan data, PictureInfo& info)
     return BQ_OK;
 }
 
+int ReadBmpInfo(ByteSpan data, PictureInfo& info)
+{
+    return ReadBmpInfo(data, data.size(), info);
+}
+
 int DecodeBmp(ByteSpan data, Dib& out)
 {
     BmpLayout layout;
-    if (const int status = ReadLayout(data, layout); status != BQ_OK)
+    if (const int status = ReadLayout(data, data.size(), layout); status != BQ_OK)
         return status;
     const int depth = DecodedDepth(layout);
     Dib dib(static_cast<int>(layout.width), static_cast<int>(layout.height), depth);
-    if (depth == layout.bitCount)
+    if (IsRunLength(layout)) {
+        if (const int status = DecodeRunLength(data, layout, dib); status != BQ_OK)
+            return status;
+    } else if (depth == layout.bitCount) {
         CopyRows(data, layout, dib);
-    else
+    } else {
         ConvertMaskedRows(data, layout, dib);
+    }
     if (depth <= 8)
         dib.setPalette(ReadPalette(data, layout));
     out = std::move(dib);

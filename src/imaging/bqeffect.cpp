@@ -1,6 +1,9 @@
 #include "imaging/bqeffect.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <new>
 #include <optional>
 
 #include "imaging/bmpcodec.h"
@@ -14,7 +17,7 @@
 namespace {
 
 // Files larger than this are not read into memory at all.
-constexpr long kMaxFileBytes = 512L * 1024 * 1024;
+constexpr off_t kMaxFileBytes = 512L * 1024 * 1024;
 
 // The source picture: a file's bytes and header, decoded when first needed
 // (a JPEG at the scale that need allows), or a bitmap handed over whole.
@@ -52,22 +55,29 @@ BitmapInfoHeader HeaderFor(const PictureInfo& info)
 
 int ReadWholeFile(const std::string& path, ByteBuffer& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return BQ_CANNOT_OPEN;
-    int status = BQ_OK;
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        status = BQ_CANNOT_OPEN;
-    } else if (const long size = std::ftell(file); size < 0 || size > kMaxFileBytes) {
-        status = size < 0 ? BQ_CANNOT_OPEN : BQ_TOO_LARGE;
-    } else {
-        std::rewind(file);
-        bytes.resize(static_cast<std::size_t>(size));
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            status = BQ_CANNOT_OPEN;
+    std::optional<ByteBuffer> content =
+        ReadFileBytes(path, static_cast<std::uint64_t>(kMaxFileBytes));
+    if (!content) {
+        // Only a regular file too large to read is refused for its size.
+        struct stat st {};
+        const bool tooLarge =
+            stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxFileBytes;
+        return tooLarge ? BQ_TOO_LARGE : BQ_CANNOT_OPEN;
     }
-    std::fclose(file);
-    return status;
+    bytes = std::move(*content);
+    return BQ_OK;
+}
+
+// Runs a library call; a failed allocation is that call's failure, never the
+// program's end.
+template <typename Call>
+int Contained(Call call)
+{
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return BQ_OUT_OF_MEMORY;
+    }
 }
 
 // The source picture's pixels, decoded at a size that covers minWidth x
@@ -110,14 +120,16 @@ int Input(const Dib* in, const Dib*& pixels, int minWidth = 0, int minHeight = 0
 template <typename Op>
 int Transform(Dib& out, const Dib* in, Op op)
 {
-    const Dib* pixels = nullptr;
-    if (const int status = Input(in, pixels); status != BQ_OK)
-        return status;
-    Dib result = op(*pixels);
-    if (result.isNull())
-        return BQ_BAD_ARGUMENT;
-    out = std::move(result);
-    return BQ_OK;
+    return Contained([&]() -> int {
+        const Dib* pixels = nullptr;
+        if (const int status = Input(in, pixels); status != BQ_OK)
+            return status;
+        Dib result = op(*pixels);
+        if (result.isNull())
+            return BQ_BAD_ARGUMENT;
+        out = std::move(result);
+        return BQ_OK;
+    });
 }
 
 RgbQuad Fill()
@@ -179,25 +191,29 @@ int BQEffect_ProtectTransparency(int setting)
 int BQEffect_SetBitmap_FileName(const std::string& path)
 {
     BQEffect_FreeBitmap();
-    SourcePicture source;
-    if (const int status = ReadWholeFile(path, source.bytes); status != BQ_OK)
-        return status;
-    if (const int status = ReadPictureInfo(source.bytes, source.info); status != BQ_OK)
-        return status;
-    source.header = HeaderFor(source.info);
-    State().source = std::move(source);
-    return BQ_OK;
+    return Contained([&]() -> int {
+        SourcePicture source;
+        if (const int status = ReadWholeFile(path, source.bytes); status != BQ_OK)
+            return status;
+        if (const int status = ReadPictureInfo(source.bytes, source.info); status != BQ_OK)
+            return status;
+        source.header = HeaderFor(source.info);
+        State().source = std::move(source);
+        return BQ_OK;
+    });
 }
 
 int BQEffect_SetBitmap_DIB2(const Dib& dib)
 {
     if (dib.isNull())
         return BQ_NO_IMAGE;
-    SourcePicture source;
-    source.header = dib.header();
-    source.decoded = dib;
-    State().source = std::move(source);
-    return BQ_OK;
+    return Contained([&]() -> int {
+        SourcePicture source;
+        source.header = dib.header();
+        source.decoded = dib;
+        State().source = std::move(source);
+        return BQ_OK;
+    });
 }
 
 int BQEffect_IsSetBitmap()
@@ -218,7 +234,8 @@ const BitmapInfoHeader* BQEffect_GetSrcBMPInfo()
 Dib* BQEffect_GetSrcBm()
 {
     Dib* pixels = nullptr;
-    return SourcePixels(0, 0, pixels) == BQ_OK ? pixels : nullptr;
+    return Contained([&]() -> int { return SourcePixels(0, 0, pixels); }) == BQ_OK ? pixels
+                                                                                   : nullptr;
 }
 
 int BQEffect_Copy(Dib& out, const Dib* in)
@@ -239,16 +256,27 @@ int BQEffect_Resize(Dib& out, const Dib* in, int width, int height, int)
 {
     if (!WithinPixelLimit(width, height))
         return BQ_BAD_ARGUMENT;
-    const Dib* pixels = nullptr;
-    if (const int status = Input(in, pixels, width, height); status != BQ_OK)
-        return status;
-    out = ResampleDib(*pixels, width, height);
-    return BQ_OK;
+    return Contained([&]() -> int {
+        const Dib* pixels = nullptr;
+        if (const int status = Input(in, pixels, width, height); status != BQ_OK)
+            return status;
+        out = ResampleDib(*pixels, width, height);
+        return BQ_OK;
+    });
 }
 
 int BQEffect_Rotate(Dib& out, const Dib* in, double degrees, double, int)
 {
-    return Transform(out, in, [&](const Dib& dib) { return RotateDib(dib, degrees, Fill()); });
+    if (!std::isfinite(degrees))
+        return BQ_BAD_ARGUMENT;
+    const Dib* pixels = nullptr;
+    if (const int status = Contained([&] { return Input(in, pixels); }); status != BQ_OK)
+        return status;
+    // A free turn makes the picture larger, up to twice its pixels.
+    const auto [width, height] = RotatedSize(pixels->width(), pixels->height(), degrees);
+    if (!WithinPixelLimit(width, height))
+        return BQ_TOO_LARGE;
+    return Transform(out, pixels, [&](const Dib& dib) { return RotateDib(dib, degrees, Fill()); });
 }
 
 int BQEffect_InvertH(Dib& out, const Dib* in)
@@ -306,13 +334,15 @@ int BQEffect_Change24BPP(Dib& out, const Dib* in)
 int BQEffect_SaveImage(const std::string& path, const Dib* in, int format,
                        const BQSaveOptions* options)
 {
-    const Dib* pixels = nullptr;
-    if (const int status = Input(in, pixels); status != BQ_OK)
-        return status;
-    ByteBuffer bytes;
-    if (const int status = Encode(*pixels, format, options, bytes); status != BQ_OK)
-        return status;
-    return WriteFileReplacing(path, bytes.data(), bytes.size()) ? BQ_OK : BQ_CANNOT_WRITE;
+    return Contained([&]() -> int {
+        const Dib* pixels = nullptr;
+        if (const int status = Input(in, pixels); status != BQ_OK)
+            return status;
+        ByteBuffer bytes;
+        if (const int status = Encode(*pixels, format, options, bytes); status != BQ_OK)
+            return status;
+        return WriteFileReplacing(path, bytes.data(), bytes.size()) ? BQ_OK : BQ_CANNOT_WRITE;
+    });
 }
 
 const char* BQStatusText(int status)
@@ -334,6 +364,10 @@ const char* BQStatusText(int status)
             return "the picture is too large";
         case BQ_CANNOT_WRITE:
             return "the file cannot be written";
+        case BQ_UNSUPPORTED_COMPRESSION:
+            return "a BMP compressed in a way this program does not read";
+        case BQ_OUT_OF_MEMORY:
+            return "there is not enough memory for the picture";
         default:
             return "the picture cannot be converted";
     }

@@ -24,6 +24,8 @@ enum BQStatus : int {
     BQ_CORRUPT = 5,
     BQ_TOO_LARGE = 6,
     BQ_CANNOT_WRITE = 7,
+    BQ_UNSUPPORTED_COMPRESSION = 8,
+    BQ_OUT_OF_MEMORY = 9,
 };
 
 enum BQSaveFormat : int { BQ_FORMAT_BMP = 1, BQ_FORMAT_JPEG = 2, BQ_FORMAT_PNG = 3 };

@@ -1,11 +1,16 @@
 #include "imaging/cbqeffect.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
+#include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
 #include "util/fileutil.h"
 #include "util/pathutil.h"
@@ -38,21 +43,40 @@ int FormatByExtension(const std::string& path)
     return QL_FORMAT_BMP;
 }
 
-// An uncompressed bitmap with a 40-byte info header, judged by its first bytes.
-bool IsPlainBmpFile(const std::string& path)
+// The first `length` bytes of an open file, fewer when it is shorter.
+ByteBuffer ReadHead(int fd, std::size_t length)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    ByteBuffer head(length);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = pread(fd, head.data() + done, length - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    head.resize(done);
+    return head;
+}
+
+// A bitmap the decoder reads, judged by its headers and size alone.
+bool IsReadableBmpFile(const std::string& path)
+{
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
         return false;
-    std::array<std::uint8_t, 34> head{};
-    const bool complete = std::fread(head.data(), 1, head.size(), file) == head.size();
-    std::fclose(file);
-    const auto le32 = [&head](std::size_t at) {
-        return head[at] | static_cast<std::uint32_t>(head[at + 1]) << 8 |
-               static_cast<std::uint32_t>(head[at + 2]) << 16 |
-               static_cast<std::uint32_t>(head[at + 3]) << 24;
-    };
-    return complete && head[0] == 'B' && head[1] == 'M' && le32(14) == 40 && le32(30) == 0;
+    struct stat st {};
+    PictureInfo info;
+    bool readable = false;
+    if (fstat(fd, &st) == 0) {
+        const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+        const ByteBuffer start = ReadHead(fd, BmpHeadLength({}, fileSize));
+        const ByteBuffer head = ReadHead(fd, BmpHeadLength(start, fileSize));
+        readable = ReadBmpInfo(head, fileSize, info) == BQ_OK;
+    }
+    close(fd);
+    return readable;
 }
 
 // Calls fn(row, width) for every row of a 24-bit bitmap.
@@ -253,10 +277,11 @@ int CBQEffect::FitResize(int width, int height, ImageRef image, int& outWidth, i
     // 64-bit: a picture may be up to 100 million pixels wide.
     const std::int64_t w = header.biWidth, h = header.biHeight;
     const std::int64_t ratio = w * 100 / h;
-    const auto nearWide =
-        static_cast<std::int64_t>(std::trunc(static_cast<double>(ratio) - 106.67));
-    // Pictures of nearly the target's shape take the target size exactly.
-    const bool targetSize = (nearWide >= -1 && nearWide <= 1) || (w == width && h == height);
+    const double targetRatio = width * 100.0 / height;
+    const auto nearTarget =
+        static_cast<std::int64_t>(std::trunc(static_cast<double>(ratio) - targetRatio));
+    // Pictures of nearly the target's own shape take the target size exactly.
+    const bool targetSize = (nearTarget >= -1 && nearTarget <= 1) || (w == width && h == height);
     std::int64_t fitWidth = width, fitHeight = height;
     if (!targetSize && width == 96 && height == 96) {
         const auto scaled = [](std::int64_t side, std::int64_t longSide) {
@@ -411,7 +436,7 @@ bool CBQEffect::IsPictureFile(const std::string& path)
 {
     if (HasExtension(path, {".jpg", ".jpeg", ".jpe", ".jfif", ".png", ".opg"}))
         return true;
-    return HasExtension(path, {".bmp"}) && IsPlainBmpFile(path);
+    return HasExtension(path, {".bmp"}) && IsReadableBmpFile(path);
 }
 
 int CBQEffect::ReplaceColor(ImageForm form, ColorRef from, ColorRef to)
@@ -542,8 +567,12 @@ int CBQEffect::saveJpegWithinLimit(const std::string& destination)
             DeleteFileForced(trial);
             return status;
         }
-        if (static_cast<std::int64_t>(FileSize(trial)) < QL_JPEG_SIZE_LIMIT)
-            return std::rename(trial.c_str(), destination.c_str()) == 0 ? 0 : BQ_CANNOT_WRITE;
+        if (static_cast<std::int64_t>(FileSize(trial)) < QL_JPEG_SIZE_LIMIT) {
+            if (std::rename(trial.c_str(), destination.c_str()) == 0)
+                return 0;
+            DeleteFileForced(trial);
+            return BQ_CANNOT_WRITE;
+        }
     }
     DeleteFileForced(trial);
     return BQ_TOO_LARGE;

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <vector>
 
+#include "imaging/byteorder.h"
 #include "util/cp932codec.h"
 #include "util/fileutil.h"
 #include "util/pathutil.h"
@@ -112,12 +114,11 @@ std::uint32_t COpgJpeg::WordSum(std::span<const std::uint8_t> data)
 {
     std::uint32_t sum = 0;
     for (std::size_t offset = 0; offset < data.size(); offset += 4) {
-        std::uint32_t word = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const std::uint8_t byte = offset + i < data.size() ? data[offset + i] : 0;
-            word = word << 8 | byte;
-        }
-        sum += word;
+        // The last word is padded with zero bytes.
+        std::array<std::uint8_t, 4> word{};
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset),
+                    std::min<std::size_t>(word.size(), data.size() - offset), word.begin());
+        sum += ReadBe32(word, 0);
     }
     return sum;
 }
@@ -163,7 +164,7 @@ int COpgJpeg::ExtractJpeg(const std::string& containerPath, const std::string& j
         ReadFileBytes(containerPath, kHeaderSize + kMaxContainerData);
     if (!content || content->size() < kHeaderSize)
         return 0;
-    const std::size_t length = std::size_t{(*content)[4]} << 8 | (*content)[5];
+    const std::size_t length = ReadBe16(*content, 4);
     if (length == 0 || length > content->size() - kHeaderSize)
         return 0;
     return WriteFileReplacing(jpegPath, content->data() + kHeaderSize, length) ? 1 : 0;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "imaging/byteorder.h"
+
 Dib::Dib(int width, int height, int bitCount)
 {
     if (width <= 0 || height <= 0)
@@ -55,7 +57,7 @@ RgbQuad Dib::pixel(int x, int y) const
         case 32:
             return {row[ux * 4], row[ux * 4 + 1], row[ux * 4 + 2], 0};
         case 16: {
-            const unsigned value = row[ux * 2] | static_cast<unsigned>(row[ux * 2 + 1]) << 8;
+            const unsigned value = ReadLe16({row + ux * 2, 2}, 0);
             const auto expand = [](unsigned five) {
                 return static_cast<std::uint8_t>(five << 3 | five >> 2);
             };

@@ -32,10 +32,61 @@ struct ErrorTrap {
     std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1);
 }
 
-// A file cut short decodes to grey padding in libjpeg; here it fails.
+// The file's bytes, followed by an end-of-image marker once they run out:
+// a file that lacks only its marker decodes whole.
+struct MemorySource {
+    jpeg_source_mgr manager{};
+    ByteSpan data;
+    bool ranOut = false;
+};
+
+constexpr JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo)
+{
+    auto* source = reinterpret_cast<MemorySource*>(cinfo->src);
+    source->ranOut = true;
+    source->manager.next_input_byte = kEndOfImage;
+    source->manager.bytes_in_buffer = sizeof kEndOfImage;
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count)
+{
+    jpeg_source_mgr& manager = *cinfo->src;
+    if (count <= 0)
+        return;
+    if (static_cast<std::size_t>(count) > manager.bytes_in_buffer) {
+        FillInputBuffer(cinfo);
+        return;
+    }
+    manager.next_input_byte += count;
+    manager.bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void UseMemorySource(jpeg_decompress_struct& cinfo, MemorySource& source, ByteSpan data)
+{
+    source.data = data;
+    source.manager.init_source = InitSource;
+    source.manager.fill_input_buffer = FillInputBuffer;
+    source.manager.skip_input_data = SkipInputData;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = TermSource;
+    source.manager.next_input_byte = data.data();
+    source.manager.bytes_in_buffer = data.size();
+    cinfo.src = &source.manager;
+}
+
+// Once the file's bytes have run out, any complaint of the decoder means it
+// wanted data the file does not have: the picture is cut short and fails,
+// instead of being padded with grey.
 void EmitMessage(j_common_ptr cinfo, int level)
 {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+    if (level < 0 && cinfo->is_decompressor &&
+        reinterpret_cast<MemorySource*>(reinterpret_cast<j_decompress_ptr>(cinfo)->src)->ranOut)
         ErrorExit(cinfo);
 }
 
@@ -87,10 +138,12 @@ public:
             jpeg_create_decompress(&m_cinfo);
             m_cinfo.progress = &m_trap.progress;
             m_created = true;
-            jpeg_mem_src(&m_cinfo, data.data(), static_cast<unsigned long>(data.size()));
+            UseMemorySource(m_cinfo, m_source, data);
             jpeg_save_markers(&m_cinfo, JPEG_APP0 + 1, 0xFFFF);
             jpeg_read_header(&m_cinfo, TRUE);
         });
+        // A header that reaches past the file's end is cut short.
+        m_ok = m_ok && !m_source.ranOut;
         if (m_ok)
             m_orientation = ExifOrientationOf(m_cinfo);
     }
@@ -103,6 +156,8 @@ public:
     Decompressor& operator=(const Decompressor&) = delete;
 
     bool headerRead() const { return m_ok; }
+    // True when the decoder read past the file's bytes.
+    bool ranOut() const { return m_source.ranOut; }
     jpeg_decompress_struct& cinfo() { return m_cinfo; }
     ErrorTrap& trap() { return m_trap; }
 
@@ -112,6 +167,7 @@ public:
 private:
     jpeg_decompress_struct m_cinfo{};
     ErrorTrap m_trap;
+    MemorySource m_source;
     bool m_created = false;
     bool m_ok = false;
     int m_orientation = 1;
@@ -150,11 +206,27 @@ bool IsCmyk(const jpeg_decompress_struct& cinfo)
     return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
 }
 
+// A progressive file ends with the scans that refine every coefficient to
+// its last bit; one that ran out after a whole scan lacks some of them.
+bool HasEveryScan(const jpeg_decompress_struct& cinfo)
+{
+    if (!cinfo.progressive_mode || cinfo.coef_bits == nullptr)
+        return true;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo.coef_bits[c][k] != 0)
+                return false;
+    return true;
+}
+
+// Decodes every scanline into the bitmap; false when the file is damaged or
+// cut short.
 bool ReadScanlines(Decompressor& decoder, Dib& dib, std::uint8_t* cmykRow)
 {
     jpeg_decompress_struct& cinfo = decoder.cinfo();
     const bool inverted = cinfo.saw_Adobe_marker;
-    return Guarded(decoder.trap(), [&] {
+    bool complete = false;
+    const bool decoded = Guarded(decoder.trap(), [&] {
         jpeg_start_decompress(&cinfo);
         while (cinfo.output_scanline < cinfo.output_height) {
             const int y = static_cast<int>(cinfo.output_scanline);
@@ -163,8 +235,11 @@ bool ReadScanlines(Decompressor& decoder, Dib& dib, std::uint8_t* cmykRow)
             if (cmykRow)
                 CmykToBgr(cmykRow, dib.scanLine(y), dib.width(), inverted);
         }
+        // Asked before the decoder lets go of its scan records.
+        complete = !decoder.ranOut() || HasEveryScan(cinfo);
         jpeg_finish_decompress(&cinfo);
     });
+    return decoded && complete;
 }
 
 }  // namespace

@@ -17,6 +17,11 @@
 std::optional<std::size_t> JpegStreamEnd(std::span<const std::uint8_t> data);
 
 // One line for everything wrong with the container at path, in file order;
-// empty for a sound container. The JPEG inside is checked for its structure,
-// not decoded.
+// empty for a sound container. The JPEG inside is held to CheckOpeningJpeg.
 std::vector<std::string> CheckOpgContainer(const std::string& path);
+
+// One line for each way the JPEG stream at the start of jpeg differs from
+// what production writes and the unit shows: a complete stream, below
+// 63,488 bytes, baseline with Huffman coding, 496 x 240 pixels, 3 components
+// in YCbCr, and one the decoder reads. Empty when it holds to all.
+std::vector<std::string> CheckOpeningJpeg(std::span<const std::uint8_t> jpeg);

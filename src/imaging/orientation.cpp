@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "imaging/byteorder.h"
+
 namespace {
 
 // Source coordinates of output pixel (x, y) as origin + x * stepX + y * stepY.
@@ -32,18 +34,6 @@ Mapping MappingFor(Orientation orientation, int w, int h)
             break;
     }
     return {0, 0, 1, 0, 0, 1};
-}
-
-std::uint16_t Read16(const std::uint8_t* p, bool bigEndian)
-{
-    return bigEndian ? static_cast<std::uint16_t>(p[0] << 8 | p[1])
-                     : static_cast<std::uint16_t>(p[1] << 8 | p[0]);
-}
-
-std::uint32_t Read32(const std::uint8_t* p, bool bigEndian)
-{
-    return bigEndian ? static_cast<std::uint32_t>(Read16(p, true)) << 16 | Read16(p + 2, true)
-                     : static_cast<std::uint32_t>(Read16(p + 2, false)) << 16 | Read16(p, false);
 }
 
 }  // namespace
@@ -88,24 +78,23 @@ int ExifOrientation(ByteSpan app1)
     constexpr std::size_t kTiffStart = 6;
     if (app1.size() < kTiffStart + 8 || std::memcmp(app1.data(), "Exif\0\0", 6) != 0)
         return 1;
-    const std::uint8_t* tiff = app1.data() + kTiffStart;
-    const std::size_t size = app1.size() - kTiffStart;
-    bool bigEndian = false;
+    const ByteSpan tiff = app1.subspan(kTiffStart);
+    ByteOrder order = ByteOrder::Little;
     if (tiff[0] == 'M' && tiff[1] == 'M')
-        bigEndian = true;
+        order = ByteOrder::Big;
     else if (tiff[0] != 'I' || tiff[1] != 'I')
         return 1;
-    const std::uint32_t ifd = Read32(tiff + 4, bigEndian);
-    if (ifd > size - 2)
+    const std::uint32_t ifd = ReadU32(tiff, 4, order);
+    if (ifd > tiff.size() - 2)
         return 1;
-    const std::uint16_t entries = Read16(tiff + ifd, bigEndian);
+    const std::uint16_t entries = ReadU16(tiff, ifd, order);
     for (std::size_t i = 0; i < entries; ++i) {
         const std::size_t at = ifd + 2 + i * 12;
-        if (at + 12 > size)
+        if (at + 12 > tiff.size())
             break;
-        if (Read16(tiff + at, bigEndian) != 0x0112)
+        if (ReadU16(tiff, at, order) != 0x0112)
             continue;
-        const std::uint16_t value = Read16(tiff + at + 8, bigEndian);
+        const std::uint16_t value = ReadU16(tiff, at + 8, order);
         return value >= 1 && value <= 8 ? value : 1;
     }
     return 1;

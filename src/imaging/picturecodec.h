@@ -22,6 +22,13 @@ struct PictureInfo {
     int orientation = 1;  // EXIF orientation 1-8 (JPEG only)
 };
 
+// A colour value of coverage alpha (both 0-255) drawn over white, in the
+// picture's own stored values, as picture viewers show transparency.
+constexpr std::uint8_t OverWhite(std::uint8_t value, std::uint8_t alpha)
+{
+    return static_cast<std::uint8_t>((value * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
 // The format by the file's first bytes.
 PictureFormat SniffPictureFormat(ByteSpan data);
 

@@ -4,6 +4,9 @@
 // bitmap to a new one. Results are 24-bit unless said otherwise; inputs may
 // have any depth.
 
+#include <cstdint>
+#include <utility>
+
 #include "imaging/dib.h"
 
 // Exactly width x height: areas are averaged when reducing, a cubic filter
@@ -16,6 +19,8 @@ Dib ClipDib(const Dib& dib, int left, int top, int right, int bottom, RgbQuad fi
 // Turned by degrees, positive to the left. Multiples of 90 are exact and keep
 // an 8-bit palette; other angles interpolate and the new corners take `fill`.
 Dib RotateDib(const Dib& dib, double degrees, RgbQuad fill);
+// The width and height RotateDib gives a width x height picture (degrees finite).
+std::pair<std::int64_t, std::int64_t> RotatedSize(int width, int height, double degrees);
 
 enum class GreyVariant { Luminance, Average, Lightness };
 Dib GreyDib(const Dib& dib, GreyVariant variant);

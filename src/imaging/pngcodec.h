@@ -1,7 +1,8 @@
 #pragma once
 
 // The PNG reader and writer on libpng. Reads every colour type and bit
-// depth; transparency is composited over white.
+// depth, interlaced or not, 16-bit samples reduced to 8; transparency is
+// composited over white in the picture's stored values, as viewers show it.
 
 #include "imaging/dib.h"
 #include "imaging/picturecodec.h"

@@ -50,16 +50,41 @@ RgbQuad Sample(const Dib& source, double x, double y)
     return out;
 }
 
+// A turn in degrees taken into [0, 360).
+double NormalTurn(double degrees)
+{
+    return std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+}
+
+// The number of quarter turns when the turn is one; -1 otherwise.
+int QuarterTurns(double turn)
+{
+    const double quarters = turn / 90.0;
+    if (std::fabs(quarters - std::round(quarters)) >= 1e-9)
+        return -1;
+    return static_cast<int>(std::lround(quarters)) % 4;
+}
+
+// The bounding box of the picture turned freely.
+std::pair<std::int64_t, std::int64_t> FreeTurnSize(double w, double h, double turn)
+{
+    const double radians = turn * M_PI / 180.0;
+    const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
+    // Sizes a hair above a whole number come from rounding, not from the turn.
+    const auto side = [](double v) {
+        return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(v - 1e-6)));
+    };
+    return {side(w * c + h * s), side(w * s + h * c)};
+}
+
 Dib RotateFree(const Dib& dib, double degrees, RgbQuad fill)
 {
     const Dib source = dib.toRgb24();
     const double radians = degrees * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
     const double w = source.width(), h = source.height();
-    // Sizes a hair above a whole number come from rounding, not from the turn.
-    const auto side = [](double v) { return std::max(1, static_cast<int>(std::ceil(v - 1e-6))); };
-    Dib out(side(std::fabs(w * c) + std::fabs(h * s)), side(std::fabs(w * s) + std::fabs(h * c)),
-            24);
+    const auto [width, height] = FreeTurnSize(w, h, degrees);
+    Dib out(static_cast<int>(width), static_cast<int>(height), 24);
     const double cx = w / 2.0, cy = h / 2.0;
     const double ox = out.width() / 2.0, oy = out.height() / 2.0;
     for (int y = 0; y < out.height(); ++y) {
@@ -78,13 +103,23 @@ Dib RotateFree(const Dib& dib, double degrees, RgbQuad fill)
 
 }  // namespace
 
+std::pair<std::int64_t, std::int64_t> RotatedSize(int width, int height, double degrees)
+{
+    const double turn = NormalTurn(degrees);
+    const int quarters = QuarterTurns(turn);
+    if (quarters < 0)
+        return FreeTurnSize(width, height, turn);
+    return quarters % 2 == 0 ? std::pair<std::int64_t, std::int64_t>{width, height}
+                             : std::pair<std::int64_t, std::int64_t>{height, width};
+}
+
 Dib RotateDib(const Dib& dib, double degrees, RgbQuad fill)
 {
     if (dib.isNull() || !std::isfinite(degrees))
         return {};
-    const double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
-    const double quarters = turn / 90.0;
-    if (std::fabs(quarters - std::round(quarters)) < 1e-9)
-        return OrientDib(dib, QuarterTurn(static_cast<int>(std::lround(quarters)) % 4));
+    const double turn = NormalTurn(degrees);
+    const int quarters = QuarterTurns(turn);
+    if (quarters >= 0)
+        return OrientDib(dib, QuarterTurn(quarters));
     return RotateFree(dib, turn, fill);
 }

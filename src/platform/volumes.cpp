@@ -55,9 +55,15 @@ bool IsNetworkType(std::string_view type)
 
 std::string KindName(const Volume& volume)
 {
-    if (volume.network)
-        return "ネットワーク ドライブ";
-    return volume.removable ? "リムーバブル ディスク" : "ローカル ディスク";
+    switch (volume.kind) {
+        case VolumeKind::Network:
+            return "ネットワーク ドライブ";
+        case VolumeKind::Removable:
+            return "リムーバブル ディスク";
+        case VolumeKind::Fixed:
+            break;
+    }
+    return "ローカル ディスク";
 }
 
 std::string ReadFirstLine(const fs::path& path)
@@ -141,8 +147,10 @@ std::vector<Volume> ParseMountTable(
             continue;
         Volume volume;
         volume.root = JoinPath(point, "");
-        volume.network = IsNetworkType(type);
-        volume.removable = !volume.network && isRemovable(device);
+        if (IsNetworkType(type))
+            volume.kind = VolumeKind::Network;
+        else if (isRemovable(device))
+            volume.kind = VolumeKind::Removable;
         volume.displayName = source.starts_with("/dev/") ? labelOf(Unescape(source)) : "";
         if (volume.displayName.empty())
             volume.displayName = KindName(volume);

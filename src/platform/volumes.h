@@ -9,11 +9,17 @@
 #include <string_view>
 #include <vector>
 
+// What a volume is, for the drive list's icon and its default name.
+enum class VolumeKind {
+    Fixed,      // an internal disk
+    Removable,  // a memory card, a USB stick
+    Network,    // a network share
+};
+
 struct Volume {
     std::string root;         // the mount point, ending in "/"
     std::string displayName;  // its label, or the kind of volume
-    bool removable = false;   // a memory card, a USB stick
-    bool network = false;     // a network share
+    VolumeKind kind = VolumeKind::Fixed;
 };
 
 // The mount point of the volume holding path, ending in "/"; "/" when the

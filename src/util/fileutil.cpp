@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "util/messagesink.h"
+#include "util/ownedtemp.h"
 #include "util/pathutil.h"
 
 namespace {
@@ -145,16 +146,35 @@ std::string SystemErrorText(int error)
     return std::strerror(error);
 }
 
+int OpenRegularFile(const std::string& path)
+{
+    // Without O_NONBLOCK, opening a named pipe waits for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    int error = fstat(fd, &st) != 0   ? errno
+                : S_ISDIR(st.st_mode) ? EISDIR
+                : S_ISREG(st.st_mode) ? 0
+                                      : EINVAL;
+    if (error == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error == 0)
+        return fd;
+    close(fd);
+    errno = error;
+    return -1;
+}
+
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
                                                        std::uint64_t maxSize)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
     std::optional<std::vector<std::uint8_t>> bytes;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::uint64_t>(st.st_size) <= maxSize) {
+    if (fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= maxSize) {
         bytes.emplace(static_cast<std::size_t>(st.st_size));
         std::size_t done = 0;
         while (done < bytes->size()) {
@@ -203,14 +223,10 @@ int CreateTempBeside(const std::string& destination, mode_t mode, std::string& t
 {
     std::string folder = destination;
     PathRemoveFileName(folder);
-    const std::string prefix = JoinPath(folder.empty() ? "." : folder,
-                                        "." + destination.substr(PathFileName(destination)));
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%06x", (random() ^ counter++) & 0xFFFFFFu);
-        tempPath = prefix + suffix;
+        tempPath = JoinPath(folder.empty() ? "." : folder, OwnedTempFileName(random() ^ counter++));
         const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -248,24 +264,21 @@ bool PathExists(const std::string& pathOrPattern)
 
 bool FileReadable(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
         return false;
-    std::fclose(file);
+    close(fd);
     return true;
 }
 
 std::uint64_t FileSize(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
         return 0;
-    std::uint64_t size = 0;
-    if (fseeko(file, 0, SEEK_END) == 0) {
-        const off_t end = ftello(file);
-        size = end > 0 ? static_cast<std::uint64_t>(end) : 0;
-    }
-    std::fclose(file);
+    struct stat st {};
+    const std::uint64_t size = fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    close(fd);
     return size;
 }
 

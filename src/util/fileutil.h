@@ -17,9 +17,9 @@
 
 // True when a file, folder or wildcard pattern matches something.
 bool PathExists(const std::string& pathOrPattern);
-// True when the file opens for reading.
+// True when the regular file opens for reading.
 bool FileReadable(const std::string& path);
-// Size in bytes; 0 when the file cannot be opened.
+// Size in bytes; 0 when the regular file cannot be opened.
 std::uint64_t FileSize(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool PathFileExists(const std::string& path);
@@ -48,7 +48,12 @@ bool CreateFolderPath(const std::string& path, MessageSink& sink);
 bool CopyFileReport(const std::string& source, const std::string& destination,
                     std::string_view displayName, bool failIfExists, MessageSink& sink);
 
-// The whole content of a file of at most maxSize bytes; nothing when it
+// Opens a regular file for reading (close-on-exec) and returns its
+// descriptor; -1 with errno set for anything else. A named pipe or a device
+// is refused without waiting for a writer or a medium.
+int OpenRegularFile(const std::string& path);
+
+// The whole content of a regular file of at most maxSize bytes; nothing when it
 // cannot be read or is larger.
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
                                                        std::uint64_t maxSize);
@@ -57,8 +62,9 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
 // with errno set when a write fails.
 bool WriteAll(int fd, const void* data, std::size_t size);
 
-// Creates a new empty file beside destination under a hidden temporary name,
-// for a write that is renamed over destination once it is complete. Returns
+// Creates a new empty file beside destination under a hidden temporary name
+// that names this process (OwnedTempFileName), for a write that is renamed
+// over destination once it is complete. Returns
 // the descriptor, open for writing, and sets tempPath; -1 with errno set when
 // the folder takes no new file.
 int CreateTempBeside(const std::string& destination, mode_t mode, std::string& tempPath);

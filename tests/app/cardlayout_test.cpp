@@ -36,9 +36,9 @@ protected:
     {
         for (const char* name : {"system", "cardE", "cardF"})
             std::filesystem::create_directory(m_dir.file(name));
-        m_volumes = {{volume("system"), "ローカル ディスク", false, false},
-                     {volume("cardE"), "E", true, false},
-                     {volume("cardF"), "F", true, false}};
+        m_volumes = {{volume("system"), "ローカル ディスク", VolumeKind::Fixed},
+                     {volume("cardE"), "E", VolumeKind::Removable},
+                     {volume("cardF"), "F", VolumeKind::Removable}};
     }
     std::string volume(const std::string& name) const { return m_dir.file(name) + "/"; }
 
@@ -61,7 +61,7 @@ TEST_F(CardVolumesTest, MarkerFileWinsOverTheStoredDriveWhichWinsOverThePrograms
 
 TEST_F(CardVolumesTest, VolumeHoldingTakesTheLongestRoot)
 {
-    m_volumes.push_back({"/", "root", false, false});
+    m_volumes.push_back({"/", "root", VolumeKind::Fixed});
     EXPECT_EQ(VolumeHolding(m_volumes, volume("cardE") + "DCIM/HDD_NAVI"), 1);
     EXPECT_EQ(VolumeHolding(m_volumes, m_dir.file("cardE")), 1);
     EXPECT_EQ(VolumeHolding(m_volumes, m_dir.file("cardEE")), 3);
@@ -76,28 +76,52 @@ TEST(HasRoomToSave, NeedsAtLeast1024000FreeBytes)
     EXPECT_TRUE(HasRoomToSave(1024000));
 }
 
-TEST_F(CardVolumesTest, SpaceCheckRefusesACardFolderOnNoListedVolume)
+TEST_F(CardVolumesTest, SpaceCheckRefusesACardFolderOffTheChosenDrive)
 {
     const SettingsFile settings(m_dir.file("Quillane.ini"));
     RecordingSink sink;
+    // The root file system is always listed and holds every path.
+    m_volumes.push_back({"/", "root", VolumeKind::Fixed});
 
     settings.writeInt(kHistoryData, "SaveType", 1);
+    settings.writeString(kHistoryData, "ExportDrive", volume("cardE"));
     settings.writeString(kHistoryData, "ExportMsDirName", volume("cardE") + "DCIM/HDD_NAVI");
+    EXPECT_EQ(CardDestinationVolume(settings, m_volumes), 1);
     EXPECT_TRUE(CheckSaveSpace(settings, m_volumes, sink));
+    EXPECT_TRUE(sink.shown.empty());
 
-    settings.writeString(kHistoryData, "ExportMsDirName", "/gone/DCIM/HDD_NAVI");
-    EXPECT_FALSE(CheckSaveSpace(settings, m_volumes, sink));
-    ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_EQ(sink.shown[0].caption, " ドライブ、空き容量の確認 ");
-    EXPECT_EQ(sink.shown[0].text,
-              "選択されたドライブが有効でないか、または、正常に認識することができません。　　");
-    EXPECT_EQ(sink.shown[0].icon, MessageIcon::Error);
+    struct Case {
+        const char* why;
+        std::string drive;
+        std::string cardFolder;
+    };
+    const Case cases[] = {
+        {"the card was pulled out", "/gone/", "/gone/DCIM/HDD_NAVI"},
+        {"a mistyped drive", m_dir.file("nocard"), m_dir.file("nocard/DCIM/HDD_NAVI")},
+        {"a folder on another volume", volume("cardE"), volume("cardF") + "DCIM/HDD_NAVI"},
+        {"no drive chosen", "", volume("cardE") + "DCIM/HDD_NAVI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        sink.shown.clear();
+        settings.writeString(kHistoryData, "ExportDrive", c.drive);
+        settings.writeString(kHistoryData, "ExportMsDirName", c.cardFolder);
+        EXPECT_EQ(CardDestinationVolume(settings, m_volumes), -1);
+        EXPECT_FALSE(CheckSaveSpace(settings, m_volumes, sink));
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0].caption, " ドライブ、空き容量の確認 ");
+        EXPECT_EQ(sink.shown[0].text,
+                  "選択されたドライブが有効でないか、または、正常に認識することができません。　　");
+        EXPECT_EQ(sink.shown[0].icon, MessageIcon::Error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("nocard"))) << "nothing is made on the disk";
 
     // A PC folder not made yet is measured on the volume that would hold it.
+    sink.shown.clear();
     settings.writeInt(kHistoryData, "SaveType", 2);
     settings.writeString(kHistoryData, "ExportPcDirName", m_dir.file("not/yet/made"));
     EXPECT_TRUE(CheckSaveSpace(settings, {}, sink));
-    EXPECT_EQ(sink.shown.size(), 1u);
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 }  // namespace

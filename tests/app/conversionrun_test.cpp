@@ -129,6 +129,8 @@ TEST_F(ConversionRunTest, FilesTheEngineRejectsLeaveNoWorkFiles)
     for (const char* folder : kWorkFolders)
         EXPECT_EQ(workFiles(folder), std::vector<std::string>{"b.jpg.bmp"});
     EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName"), "b.jpg.bmp");
+    EXPECT_EQ(result.workNames, (std::vector<std::string>{"", "b.jpg.bmp", ""}))
+        << "each source says what it became";
 }
 
 TEST_F(ConversionRunTest, CancelEndsTheRunAfterTheCurrentPicture)

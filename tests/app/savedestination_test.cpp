@@ -18,14 +18,24 @@ protected:
     std::string volume(const std::string& name) const { return m_dir.file(name) + "/"; }
     std::vector<Volume> volumes() const
     {
-        return {{volume("system"), "ローカル ディスク", false, false},
-                {volume("E"), "E", true, false},
-                {volume("F"), "F", true, false}};
+        return {{volume("system"), "ローカル ディスク", VolumeKind::Fixed},
+                {volume("E"), "E", VolumeKind::Removable},
+                {volume("F"), "F", VolumeKind::Removable}};
     }
     SaveDestination page()
     {
         return SaveDestination(
             m_settings, [this] { return volumes(); }, volume("system") + "bin/quillane");
+    }
+    // The page started with drive E stored and the given choices.
+    SaveDestination startedOnDriveE(int chooseType, int saveType)
+    {
+        m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
+        m_settings.writeInt(kHistoryData, "ChooseType", chooseType);
+        m_settings.writeInt(kHistoryData, "SaveType", saveType);
+        SaveDestination destination = page();
+        destination.initialise();
+        return destination;
     }
     std::string history(const char* key) const
     {
@@ -54,11 +64,7 @@ TEST_F(SaveDestinationTest, MarkedCardIsChosenOverTheStoredDriveForAnOpeningWall
 
 TEST_F(SaveDestinationTest, StoredSdTypeUsesTheSdLayout)
 {
-    m_settings.writeString(kHistoryData, "ExportDrive", volume("E"));
-    m_settings.writeInt(kHistoryData, "ChooseType", 2);
-    m_settings.writeInt(kHistoryData, "SaveType", 3);
-    SaveDestination destination = page();
-    destination.initialise();
+    const SaveDestination destination = startedOnDriveE(2, 3);
     EXPECT_EQ(destination.saveType(), 3);
     EXPECT_EQ(history("ExportMsDirName"), volume("E") + "PRIVATE/TORVANE/USR_OPNG");
     EXPECT_EQ(history("SaveTypeMC"), "3");
@@ -103,6 +109,25 @@ TEST_F(SaveDestinationTest, PcFolderTypeLeavesTheCardFolderAsItWas)
     destination.applyType(2);
     EXPECT_EQ(history("SaveType"), "2");
     EXPECT_EQ(history("SaveTypeMC"), "3");
+}
+
+TEST_F(SaveDestinationTest, ACardFolderFollowsTheWallpaperKindChosenSinceThePageWasShown)
+{
+    SaveDestination destination = startedOnDriveE(1, 3);
+    EXPECT_EQ(history("ExportMsDirName"), volume("E") + "DCIM/HDD_NAVI");
+
+    // Back to the format page, opening wallpaper chosen, forward again.
+    m_settings.writeInt(kHistoryData, "ChooseType", 2);
+    destination.pageShown();
+    EXPECT_EQ(destination.cardFolder(), volume("E") + "PRIVATE/TORVANE/USR_OPNG");
+    EXPECT_EQ(history("ExportMsDirName"), volume("E") + "PRIVATE/TORVANE/USR_OPNG");
+
+    // With the PC folder chosen, the stored card folder stays as it was.
+    destination.applyType(2);
+    m_settings.writeInt(kHistoryData, "ChooseType", 1);
+    destination.pageShown();
+    EXPECT_EQ(destination.cardFolder(), volume("E") + "DCIM/HDD_NAVI");
+    EXPECT_EQ(history("ExportMsDirName"), volume("E") + "PRIVATE/TORVANE/USR_OPNG");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -127,6 +129,21 @@ TEST_F(SaveJobTest, StretchedPicturesBecomeUserWallpapersInThePcFolder)
     EXPECT_TRUE(sink.shown.empty());
 }
 
+TEST_F(SaveJobTest, WhatAKilledSaveLeftInTheDestinationIsRemoved)
+{
+    const pid_t killed = fork();
+    if (killed == 0)
+        _exit(0);
+    waitpid(killed, nullptr, 0);
+    const std::string stale = ".quillane-" + std::to_string(killed) + "-00abcd.tmp";
+    const std::string running = ".quillane-" + std::to_string(getpid()) + "-00abcd.tmp";
+    WriteFile(dir.file("pc/" + stale), "half a wallpaper");
+    WriteFile(dir.file("pc/" + running), "a wallpaper being written");
+    addWorkPicture("a.jpg.bmp");
+    EXPECT_TRUE(save(1));
+    EXPECT_EQ(FolderEntries(dir.file("pc")), (std::vector<std::string>{running, "a.bmp"}));
+}
+
 TEST_F(SaveJobTest, OpeningWallpapersGoIntoTheCardLayoutAsContainers)
 {
     settings.writeInt(kHistoryData, "SaveType", 1);
@@ -239,6 +256,52 @@ TEST_F(SaveJobTest, CancelInTheRenameQuestionStopsTheSave)
     ASSERT_EQ(questions.renameRequests.size(), 1u);
     EXPECT_EQ(questions.renameRequests[0].formerName, "averylongname.jpg");
     EXPECT_TRUE(FolderEntries(dir.file("pc")).empty());
+}
+
+TEST_F(SaveJobTest, AWallpaperThatCannotBeMadeIsNamedAndTheOthersAreSaved)
+{
+    struct Case {
+        const char* why;
+        int chooseType;
+        bool frameMissing;
+    };
+    const Case cases[] = {
+        {"a damaged work picture, user wallpaper", 1, false},
+        {"a damaged work picture, opening wallpaper", 2, false},
+        {"the opening frame is gone", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(dir.file("pc"));
+        fs::create_directory(dir.file("pc"));
+        addWorkPicture("a.jpg.bmp");
+        addWorkPicture("b.png.bmp");
+        if (c.frameMissing)
+            fs::rename(dir.file("data/Frame"), dir.file("data/Frame.away"));
+        else
+            WriteFile(dir.file("ReSize/b.png.bmp"), "BM damaged");
+        settings.writeInt(kHistoryData, "ChooseType", c.chooseType);
+        sink.shown.clear();
+
+        CountingProgress progress;
+        SaveJob job(engine, container, settings, questions, sink);
+        EXPECT_EQ(job.run(2, 2, progress), !c.frameMissing);
+        const std::string extension = c.chooseType == 2 ? ".opg" : ".bmp";
+        const std::vector<std::string> expected =
+            c.frameMissing ? std::vector<std::string>{} : std::vector<std::string>{"a" + extension};
+        EXPECT_EQ(FolderEntries(dir.file("pc")), expected);
+        ASSERT_EQ(job.outcomes().size(), 2u);
+        EXPECT_EQ(job.outcomes()[1].workName, "b.png.bmp");
+        EXPECT_EQ(job.outcomes()[1].result, PictureResult::NotProduced);
+
+        ASSERT_EQ(sink.shown.size(), c.frameMissing ? 2u : 1u);
+        const Message& last = sink.shown.back();
+        EXPECT_EQ(last.caption, "　壁紙の作成エラー　");
+        EXPECT_EQ(last.icon, MessageIcon::Error);
+        EXPECT_TRUE(last.text.ends_with("　ファイル名：b.png　")) << last.text;
+        if (c.frameMissing)
+            fs::rename(dir.file("data/Frame.away"), dir.file("data/Frame"));
+    }
 }
 
 // A small volume stands for a card that fills up part-way through a save.

@@ -535,7 +535,9 @@ void WizardTest::anInvalidDestinationStopsTheSave()
         std::string("選択されたドライブが有効でないか、または、正常に認識することができません。"
                     "　　"));
 
-    // A card folder not made yet is measured on the volume that will hold it.
+    // A card folder not made yet is measured on the volume that will hold it,
+    // here the root file system's, chosen as the drive.
+    m_settings->writeString(kHistoryData, "ExportDrive", "/");
     m_settings->writeString(kHistoryData, "ExportMsDirName", m_dir->file("card/DCIM/HDD_NAVI"));
     m_wizard->button(CQLDlg::Next)->click();
     QCOMPARE(m_wizard->currentPage(), 5);

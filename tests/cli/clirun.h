@@ -14,11 +14,13 @@ struct CliResult {
 };
 
 // arguments are pasted into a shell command line as they stand; prefix
-// holds variable assignments for the command.
+// holds variable assignments for the command. program is quillane-cli or
+// its build for tests, quillane-cli-foldervolumes, whose memory cards are
+// the folders of QUILLANE_TEST_VOLUMES.
 inline CliResult RunCli(const std::string& arguments, bool withStderr = true,
-                        const std::string& prefix = "")
+                        const std::string& prefix = "", const std::string& program = "quillane-cli")
 {
-    const std::string command = prefix + " " + std::string(QUILLANE_BIN_DIR) + "/quillane-cli " +
+    const std::string command = prefix + " " + std::string(QUILLANE_BIN_DIR) + "/" + program + " " +
                                 arguments + " </dev/null" + (withStderr ? " 2>&1" : " 2>/dev/null");
     CliResult result;
     std::FILE* pipe = popen(command.c_str(), "r");

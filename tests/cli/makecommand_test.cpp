@@ -1,8 +1,16 @@
 // quillane-cli make, run as a user runs it from a script.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 
+#include "bmpfile.h"
 #include "clirun.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/jpegcodec.h"
@@ -36,9 +44,12 @@ protected:
         WriteFile(dir.file(name), std::string(bytes.begin(), bytes.end()));
     }
 
+    // Runs make with the folder "card" as the one memory card.
     CliResult make(const std::string& arguments, bool withStderr = false)
     {
-        return RunCli("make " + arguments, withStderr, "TMPDIR=" + dir.file("tmp"));
+        return RunCli("make " + arguments, withStderr,
+                      "TMPDIR=" + dir.file("tmp") + " QUILLANE_TEST_VOLUMES=" + dir.file("card"),
+                      "quillane-cli-foldervolumes");
     }
 
     TempDir dir;
@@ -79,13 +90,10 @@ TEST_F(MakeTest, CardLayouts)
     EXPECT_EQ(make("--sd" + card + " " + dir.file("photo.jpg")).out,
               dir.file("card/DCIM/HDD_NAVI/photo.bmp") + "\n");
 
-    Dib wallpaper;
-    const std::string bytes = ReadFile(dir.file("out/photo.bmp"));
-    ASSERT_EQ(DecodeBmp(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                        wallpaper),
-              0);
-    EXPECT_EQ(wallpaper.width(), 496) << "a stretched picture fills the screen";
-    EXPECT_EQ(wallpaper.height(), 240);
+    const std::optional<Dib> wallpaper = ReadBmpFile(dir.file("out/photo.bmp"));
+    ASSERT_TRUE(wallpaper);
+    EXPECT_EQ(wallpaper->width(), 496) << "a stretched picture fills the screen";
+    EXPECT_EQ(wallpaper->height(), 240);
 }
 
 TEST_F(MakeTest, ALongNameIsCutAndSaidSoWithoutATerminal)
@@ -136,6 +144,244 @@ TEST_F(MakeTest, ExitStatuses)
         EXPECT_EQ(make(c.arguments).exitCode, c.status) << c.arguments;
     EXPECT_TRUE(fs::is_empty(dir.file("out")));
     EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+}
+
+TEST_F(MakeTest, ACardIsAMountedVolumeNeverAFolderThatMerelyExists)
+{
+    fs::create_directory(dir.file("notacard"));
+    const std::string photo = " " + dir.file("photo.jpg");
+    for (const std::string& card : {dir.file("nocard"), dir.file("notacard")}) {
+        SCOPED_TRACE(card);
+        const CliResult result = make("--card " + card + photo, true);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
+                  "quillane-cli make: --card " + card +
+                      ": not the mount point of a mounted volume (a memory card is given by the "
+                      "folder it is mounted on, such as /media/USER/CARD)");
+    }
+    // The tool itself knows only the system's mount table.
+    const CliResult real =
+        RunCli("make --card " + dir.file("card") + photo, false, "TMPDIR=" + dir.file("tmp"));
+    EXPECT_EQ(real.exitCode, 2);
+    EXPECT_FALSE(fs::exists(dir.file("nocard")));
+    EXPECT_TRUE(fs::is_empty(dir.file("notacard")));
+    EXPECT_TRUE(fs::is_empty(dir.file("card")));
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+}
+
+// The same free-space test as the wizard's: a small volume stands for a
+// nearly full card.
+TEST_F(MakeTest, AFullDestinationIsRefusedBeforeTheSave)
+{
+    const std::string out = dir.file("out");
+    if (mount("tmpfs", out.c_str(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << "cannot mount a small volume here";
+    const CliResult result = make("--out " + out + " " + dir.file("photo.jpg"), true);
+    const std::vector<std::string> entries = FolderEntries(out);
+    umount(out.c_str());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.out.find("quillane-cli: ドライブ、空き容量の確認: "
+                              "画像ファイルを保存する為に必要なディスクの空き容量が十分ではありま"
+                              "せん。\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+}
+
+// Every photo becomes a wallpaper or is named with its reason, and the exit
+// status tells all from some from none.
+TEST_F(MakeTest, EveryPhotoIsAccountedFor)
+{
+    photo("b.jpg");
+    photo("damaged.jpg");
+    const std::string damaged = ReadFile(dir.file("damaged.jpg"));
+    WriteFile(dir.file("damaged.jpg"), damaged.substr(0, damaged.size() / 2));
+    WriteFile(dir.file("notes.jpg"), "not a picture");
+    fs::create_directory(dir.file("folder.jpg"));
+    fs::create_directory(dir.file("out/b.bmp"));  // b's wallpaper cannot be written
+
+    const std::string missing = dir.file("nowhere/y.jpg");
+    const CliResult result =
+        make("--out " + dir.file("out") + " " + missing + " " + dir.file("photo.jpg") + " " +
+                 dir.file("damaged.jpg") + " " + dir.file("notes.jpg") + " " +
+                 dir.file("folder.jpg") + " " + dir.file("b.jpg"),
+             true);
+    EXPECT_EQ(result.exitCode, 3) << result.out;
+    EXPECT_EQ(FolderEntries(dir.file("out")), (std::vector<std::string>{"b.bmp", "photo.bmp"}));
+    EXPECT_TRUE(fs::is_directory(dir.file("out/b.bmp")));
+    const std::string lines[] = {
+        dir.file("out/photo.bmp") + "\n",
+        "quillane-cli make: " + missing + ": No such file or directory\n",
+        "quillane-cli make: " + dir.file("damaged.jpg") + ": the picture is damaged or cut short\n",
+        "quillane-cli make: " + dir.file("notes.jpg") +
+            ": not a BMP, JPEG or PNG picture this program reads\n",
+        "quillane-cli make: " + dir.file("folder.jpg") + ": a folder, not a picture\n",
+        "quillane-cli: ファイル書き込みエラー: Is a directory ファイル名：b.bmp\n",
+        "quillane-cli make: " + dir.file("b.jpg") +
+            ": not saved: b.bmp could not be written (the reason is above)\n",
+        "quillane-cli make: 1 of 6 photos became wallpapers\n",
+    };
+    for (const std::string& line : lines)
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "in:\n" << result.out;
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+
+    const CliResult none =
+        make("--out " + dir.file("out") + " " + missing + " " + dir.file("notes.jpg"));
+    EXPECT_EQ(none.exitCode, 1);
+}
+
+// A photo in an opening-picture container, the tool's own output, is read
+// through the container.
+TEST_F(MakeTest, OpeningContainersAreReadAsPhotos)
+{
+    ASSERT_EQ(make("--opening --out " + dir.file("out") + " " + dir.file("photo.jpg")).exitCode, 0);
+    fs::create_directory(dir.file("again"));
+    WriteFile(dir.file("broken.opg"), "not a container");
+    const CliResult result = make("--out " + dir.file("again") + " " + dir.file("out/photo.opg") +
+                                      " " + dir.file("broken.opg"),
+                                  true);
+    EXPECT_EQ(result.exitCode, 3) << result.out;
+    EXPECT_NE(result.out.find(dir.file("again/photo.bmp") + "\n"), std::string::npos);
+    EXPECT_NE(result.out.find("quillane-cli make: " + dir.file("broken.opg") +
+                              ": not an opening-picture container that can be read\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(FolderEntries(dir.file("again")), std::vector<std::string>{"photo.bmp"});
+    const std::optional<Dib> wallpaper = ReadBmpFile(dir.file("again/photo.bmp"));
+    ASSERT_TRUE(wallpaper);
+    EXPECT_EQ(wallpaper->width(), 496) << "made from the 496 x 240 picture inside";
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+}
+
+// A run of make as its own process, its standard error read line by line,
+// so that a signal can be sent at a chosen moment.
+class RunningMake {
+public:
+    RunningMake(const std::string& tmp, const std::vector<std::string>& arguments)
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(pipeFds[1], STDERR_FILENO);
+            const int devNull = open("/dev/null", O_RDWR);
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDOUT_FILENO);
+            close(pipeFds[0]);
+            setenv("TMPDIR", tmp.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>("quillane-cli"), const_cast<char*>("make")};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(QUILLANE_BIN_DIR "/quillane-cli", argv.data());
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        m_stderr = fdopen(pipeFds[0], "r");
+    }
+    ~RunningMake()
+    {
+        if (m_stderr)
+            std::fclose(m_stderr);
+    }
+
+    pid_t pid() const { return m_pid; }
+
+    // Reads standard error until a line holding text; false at its end.
+    bool waitFor(const std::string& text)
+    {
+        char line[1024];
+        while (m_stderr && std::fgets(line, sizeof line, m_stderr)) {
+            if (std::string(line).find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    // The exit status of the process, or minus the signal that ended it.
+    int finish()
+    {
+        char line[1024];
+        while (m_stderr && std::fgets(line, sizeof line, m_stderr)) {
+        }
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::FILE* m_stderr = nullptr;
+};
+
+// Entries whose name starts with a dot: hidden temporaries of a write.
+std::vector<std::string> HiddenEntries(const std::string& folder)
+{
+    std::vector<std::string> hidden;
+    for (const std::string& name : FolderEntries(folder)) {
+        if (name.starts_with("."))
+            hidden.push_back(name);
+    }
+    return hidden;
+}
+
+TEST_F(MakeTest, ASignalCancelsBetweenStepsAndCleansUp)
+{
+    std::vector<std::string> photos;
+    for (int i = 0; i < 16; ++i) {
+        photo("p" + std::to_string(i) + ".jpg");
+        photos.push_back(dir.file("p" + std::to_string(i) + ".jpg"));
+    }
+    struct Case {
+        int signal;
+        const char* moment;
+    };
+    const Case cases[] = {{SIGINT, "saving 2/"}, {SIGTERM, "converting 3/"}, {SIGHUP, "saving 1/"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        fs::remove_all(dir.file("out"));
+        fs::create_directory(dir.file("out"));
+        std::vector<std::string> arguments{"--out", dir.file("out")};
+        arguments.insert(arguments.end(), photos.begin(), photos.end());
+        RunningMake run(dir.file("tmp"), arguments);
+        ASSERT_TRUE(run.waitFor(c.moment));
+        kill(run.pid(), c.signal);
+        EXPECT_EQ(run.finish(), 128 + c.signal) << "ended by itself, saying it was cancelled";
+
+        EXPECT_TRUE(fs::is_empty(dir.file("tmp"))) << "the workspace is removed";
+        EXPECT_TRUE(HiddenEntries(dir.file("out")).empty());
+        const std::vector<std::string> written = FolderEntries(dir.file("out"));
+        EXPECT_LT(written.size(), photos.size());
+        for (const std::string& name : written)
+            EXPECT_TRUE(ReadBmpFile(dir.file("out/" + name))) << name << " is whole";
+    }
+}
+
+TEST_F(MakeTest, TheNextRunRemovesWhatAKilledRunLeft)
+{
+    std::vector<std::string> arguments{"--out", dir.file("out")};
+    for (int i = 0; i < 8; ++i) {
+        photo("p" + std::to_string(i) + ".jpg");
+        arguments.push_back(dir.file("p" + std::to_string(i) + ".jpg"));
+    }
+    RunningMake run(dir.file("tmp"), arguments);
+    ASSERT_TRUE(run.waitFor("saving 2/"));
+    kill(run.pid(), SIGKILL);
+    EXPECT_EQ(run.finish(), -SIGKILL);
+    ASSERT_FALSE(fs::is_empty(dir.file("tmp"))) << "nothing could clean up";
+    // The moment of the kill may fall between a write and its rename.
+    const std::string halfWritten = ".quillane-" + std::to_string(run.pid()) + "-0c0ffe.tmp";
+    WriteFile(dir.file("out/" + halfWritten), "BM half a wallpaper");
+    // A temporary of a process that still runs is not touched.
+    const std::string running = ".quillane-" + std::to_string(getpid()) + "-0c0ffe.tmp";
+    WriteFile(dir.file("out/" + running), "being written");
+
+    EXPECT_EQ(
+        make("--overwrite all --out " + dir.file("out") + " " + dir.file("photo.jpg")).exitCode, 0);
+    EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+    EXPECT_EQ(HiddenEntries(dir.file("out")), std::vector<std::string>{running});
 }
 
 }  // namespace

@@ -32,7 +32,10 @@ int ReadAndDecode(const std::uint8_t* data, std::size_t size, ReadInfo readInfo,
 
 int FuzzBmpDecoder(const std::uint8_t* data, std::size_t size)
 {
-    return ReadAndDecode(data, size, ReadBmpInfo, DecodeBmp);
+    const auto readInfo = [](ByteSpan bytes, PictureInfo& info) {
+        return ReadBmpInfo(bytes, info);
+    };
+    return ReadAndDecode(data, size, readInfo, DecodeBmp);
 }
 
 int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size)

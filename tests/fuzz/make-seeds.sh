@@ -14,7 +14,7 @@ convert "$src" -monochrome BMP3:bmp/mono1.bmp
 convert "$src" -alpha set -define bmp:format=bmp4 BMP:bmp/v4-32bit.bmp
 convert "$src" -define bmp:subtype=RGB565 BMP:bmp/rgb565.bmp
 head -c 100 bmp/rgb24.bmp > bmp/bad-truncated.bmp
-convert "$src" -colors 12 -type Palette -compress RLE BMP3:bmp/bad-rle8.bmp
+convert "$src" -colors 12 -type Palette -compress RLE BMP3:bmp/rle8.bmp
 
 convert "$src" -quality 80 jpeg/baseline.jpg
 convert "$src" -interlace JPEG jpeg/progressive.jpg
@@ -23,6 +23,7 @@ convert "$src" -colorspace CMYK jpeg/cmyk.jpg
 convert "$src" -orient RightTop jpeg/exif-orientation-6.jpg
 convert "$src" -sampling-factor 1x1 jpeg/no-subsampling.jpg
 head -c 300 jpeg/baseline.jpg > jpeg/bad-truncated.jpg
+head -c -2 jpeg/baseline.jpg > jpeg/no-eoi.jpg
 
 convert "$src" -depth 8 PNG24:png/rgb.png
 convert "$src" -colorspace Gray -depth 8 -type Grayscale PNG:png/grey8.png
@@ -30,5 +31,8 @@ convert "$src" -alpha set -channel A -evaluate set 50% PNG32:png/rgba.png
 convert "$src" -colors 4 PNG8:png/palette.png
 convert "$src" -transparent red -colors 16 PNG8:png/palette-trns.png
 convert "$src" -depth 16 PNG48:png/rgb16.png
+convert "$src" -depth 16 -interlace PNG PNG48:png/rgb16-interlaced.png
+convert "$src" -alpha set -channel A -evaluate set 50% -depth 16 -interlace PNG \
+  PNG64:png/rgba16-interlaced.png
 convert "$src" -colorspace Gray -depth 1 PNG:png/grey1.png
 head -c 60 png/rgb.png > png/bad-truncated.png

@@ -4,16 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
+#include "allocationlimit.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
+#include "imaging/copgjpeg.h"
 #include "imaging/jpegcodec.h"
+#include "imaging/opgcheck.h"
 #include "imaging/picturecodec.h"
 #include "imaging/pngcodec.h"
 #include "picturefixtures.h"
 #include "tempdir.h"
+#include "util/fileutil.h"
 
 namespace {
 
@@ -75,14 +86,21 @@ TEST_F(EngineTest, FitResizeArithmetic)
     const struct {
         int w, h, targetW, targetH, outW, outH;
     } cases[] = {
-        {100, 93, 444, 240, 444, 240},   // ratio 107: taken as the target's shape
-        {105, 100, 144, 80, 144, 80},    // ratio 105
-        {104, 100, 144, 80, 83, 80},     // ratio 104: fitted
-        {300, 200, 444, 240, 361, 240},  // a = 67, b = 83: 30000 / 83
-        {444, 240, 444, 240, 444, 240},  // already the size
-        {200, 150, 96, 96, 96, 72},     {150, 200, 96, 96, 72, 96},
+        {100, 93, 96, 90, 96, 90},        // ratio 107 in a 16 : 15 target (106.67)
+        {105, 100, 96, 90, 96, 90},       // ratio 105: taken as the target's shape
+        {104, 100, 96, 90, 93, 90},       // ratio 104: fitted
+        {100, 93, 444, 240, 263, 240},    // ratio 107 is far from 185: fitted
+        {1024, 960, 444, 240, 256, 240},  // a nearly square photo keeps its shape
+        {185, 100, 444, 240, 444, 240},   // ratio 185: the target's own shape
+        {183, 100, 444, 240, 444, 240},   // trunc(183 - 185) is -2: fitted, and 444 x 240
+        {187, 100, 444, 240, 444, 238},   // trunc(187 - 185) is 2: fitted
+        {145, 80, 144, 80, 144, 80},      // ratio 181 in 144 x 80 (180)
+        {104, 100, 144, 80, 83, 80},      // ratio 104: fitted
+        {300, 200, 444, 240, 361, 240},   // a = 67, b = 83: 30000 / 83
+        {444, 240, 444, 240, 444, 240},   // already the size
+        {200, 150, 96, 96, 96, 72},      {150, 200, 96, 96, 72, 96},
         {300, 199, 96, 96, 96, 64},  // 63.68 rounds up
-        {100, 100, 96, 96, 96, 96},     {1000, 100, 444, 240, 444, 44},
+        {100, 100, 96, 96, 96, 96},      {1000, 100, 444, 240, 444, 44},
         {1000, 1, 444, 240, 444, 1},  // never thinner than a pixel
     };
     for (const auto& c : cases) {
@@ -279,31 +297,100 @@ TEST_F(EngineTest, SaveImageLeavesNoPartialFile)
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// Every BMP the decoder reads is a picture file, judged without reading its
+// pixels; files cut within their headers or pixels, or compressed in a way
+// the decoder does not read, are not.
 TEST_F(EngineTest, IsPictureFile)
 {
     const std::string plain = dir.file("plain.BMP");
     WriteBmp(plain, GradientDib(4, 4));
-    std::string rle = ReadFile(plain);
-    rle[30] = 1;
-    WriteFile(dir.file("rle.bmp"), rle);
-    std::string v4 = ReadFile(plain);
-    v4[14] = 108;
-    WriteFile(dir.file("v4.bmp"), v4);
+    const std::string rows565 = std::string("\xE0\x07\x00\xF8", 4);
+    WriteFile(dir.file("v4.bmp"), BuildBmp({108, 2, 1, 24, 0, {}, {}, {std::string(6, 'x')}}));
+    WriteFile(dir.file("v5-565.bmp"),
+              BuildBmp({124, 2, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {rows565}}));
+    WriteFile(dir.file("rgb565.bmp"),
+              BuildBmp({40, 2, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {rows565}}));
+    WriteFile(dir.file("rle8.bmp"),
+              BuildBmp({40, 2, 1, 8, 1, {0, 0xFFFFFF}, {}, {std::string("\x02\x01\x00\x01", 4)}}));
+    std::string jpegInside = ReadFile(plain);
+    jpegInside[30] = 4;
+    WriteFile(dir.file("jpeg-inside.bmp"), jpegInside);
+    WriteFile(dir.file("cut34.bmp"), ReadFile(plain).substr(0, 34));
+    WriteFile(dir.file("cut53.bmp"), ReadFile(plain).substr(0, 53));
+    WriteFile(dir.file("cut-pixels.bmp"), ReadFile(plain).substr(0, 60));
     WriteFile(dir.file("short.bmp"), ReadFile(plain).substr(0, 20));
     WriteFile(dir.file("text.bmp"), "hello, this is not a picture at all......");
     WriteFile(dir.file("pic.gif"), "GIF89a");
+    ASSERT_EQ(mkdir(dir.file("folder.bmp").c_str(), 0755), 0);
+    // A sparse 5 GB file whose header claims to be 4 GB long.
+    std::string hugeHeader = ReadFile(plain);
+    hugeHeader.replace(14, 4, "\xF0\xFF\xFF\xFF");
+    WriteFile(dir.file("huge-header.bmp"), hugeHeader);
+    ASSERT_EQ(truncate(dir.file("huge-header.bmp").c_str(), 5LL << 30), 0);
     const struct {
         std::string name;
         bool picture;
     } cases[] = {
-        {"plain.BMP", true},    {"rle.bmp", false},    {"v4.bmp", false},
-        {"short.bmp", false},   {"text.bmp", false},   {"missing.bmp", false},
-        {"missing.OPG", true},  {"missing.jpg", true}, {"x.JFIF", true},
-        {"x.jpe", true},        {"x.Png", true},       {"pic.gif", false},
-        {"noextension", false},
+        {"plain.BMP", true},   {"v4.bmp", true},       {"v5-565.bmp", true},
+        {"rgb565.bmp", true},  {"rle8.bmp", true},     {"jpeg-inside.bmp", false},
+        {"cut34.bmp", false},  {"cut53.bmp", false},   {"cut-pixels.bmp", false},
+        {"short.bmp", false},  {"text.bmp", false},    {"missing.bmp", false},
+        {"folder.bmp", false}, {"missing.OPG", true},  {"missing.jpg", true},
+        {"x.JFIF", true},      {"x.jpe", true},        {"x.Png", true},
+        {"pic.gif", false},    {"noextension", false}, {"huge-header.bmp", false},
     };
+    // Headers are judged without reading more than a header's worth.
+    const AllocationLimit limit(1 << 20);
     for (const auto& c : cases)
         EXPECT_EQ(engine.IsPictureFile(dir.file(c.name)), c.picture) << c.name;
+}
+
+// Runs fn in a child process and gives its exit status; -1 when it has not
+// ended after `limit`, as a call waiting on a named pipe for a writer never
+// would.
+int StatusInChild(const std::function<int()>& fn, std::chrono::seconds limit)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(fn());
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+}
+
+// Named pipes and devices with a picture's name are refused at once by every
+// reader of pictures and containers.
+TEST_F(EngineTest, NamedPipesAndDevicesAreRefusedWithoutWaiting)
+{
+    for (const char* name : {"pipe.jpg", "pipe.bmp", "pipe.opg"})
+        ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << name;
+    const std::string out = dir.file("out.bmp");
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        int status;
+    } cases[] = {
+        {"load a pipe", [&] { return engine.LoadFile(dir.file("pipe.jpg")); }, BQ_CANNOT_OPEN},
+        {"load a device", [&] { return engine.LoadFile("/dev/zero"); }, BQ_CANNOT_OPEN},
+        {"a pipe as a BMP", [&] { return int{engine.IsPictureFile(dir.file("pipe.bmp"))}; }, 0},
+        {"convert a pipe",
+         [&] { return -engine.ConvertFileToKind(dir.file("pipe.jpg"), out, 4, QL_SCALE_FIT); }, 1},
+        {"extract from a pipe",
+         [&] { return TheOpgJpeg().ExtractJpeg(dir.file("pipe.opg"), dir.file("x.jpg")); }, 0},
+        {"check a pipe",
+         [&] { return static_cast<int>(CheckOpgContainer(dir.file("pipe.opg")).size()); }, 1},
+        {"size of a pipe", [&] { return static_cast<int>(FileSize(dir.file("pipe.jpg"))); }, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StatusInChild(c.call, std::chrono::seconds(20)), c.status) << c.name;
+    EXPECT_FALSE(PathFileExists(out));
 }
 
 // Noise compresses badly: a large JPEG at any quality.
@@ -505,6 +592,51 @@ TEST_F(EngineTest, RefusesPicturesAboveThePixelLimit)
     WriteFile(dir.file("huge.bmp"), bmp);
     EXPECT_EQ(engine.LoadFile(dir.file("huge.bmp")), BQ_TOO_LARGE);
     EXPECT_FALSE(engine.IsLoaded());
+}
+
+// A free turn of a 10,000 x 10,000 picture would give 200 million pixels: it
+// is refused before anything of that size is allocated.
+TEST_F(EngineTest, RotationsBeyondThePixelLimitAreRefused)
+{
+    const Dib large(10'000, 10'000, 1);
+    ASSERT_EQ(engine.SetDib(&large), 0);
+    const AllocationLimit limit(64 << 20);
+    EXPECT_EQ(engine.Rotate(45.0, ImageForm::Source), BQ_TOO_LARGE);
+}
+
+// An allocation that fails anywhere in an operation is its failure status.
+TEST_F(EngineTest, FailedAllocationsAreFailureStatuses)
+{
+    WriteBmp(dir.file("big.bmp"), GradientDib(2000, 1500));
+    WriteFile(dir.file("big.jpg"), MakeJpeg(GradientDib(2000, 1500)));
+    const Dib small = SolidDib(100, 100, kPicture);
+    const AllocationLimit limit(8 << 20);
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        int status;
+    } cases[] = {
+        {"enlarge",
+         [&] {
+             engine.SetDib(&small);
+             return engine.Resize(4000, 3000, ImageForm::Source);
+         },
+         BQ_OUT_OF_MEMORY},
+        {"load a large BMP", [&] { return engine.LoadFile(dir.file("big.bmp")); },
+         BQ_OUT_OF_MEMORY},
+        {"decode a large JPEG to save it",
+         [&] { return engine.ConvertFile(dir.file("big.jpg"), dir.file("out.png"), 3); },
+         BQ_OUT_OF_MEMORY},
+        {"turn a large JPEG",
+         [&] {
+             engine.LoadFile(dir.file("big.jpg"));
+             return engine.Rotate(30.0, ImageForm::Source);
+         },
+         BQ_OUT_OF_MEMORY},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.call(), c.status) << c.name;
+    EXPECT_FALSE(PathFileExists(dir.file("out.png")));
 }
 
 // Two threads each run load, convert and copy sequences under the lock;

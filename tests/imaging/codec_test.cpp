@@ -23,82 +23,6 @@ ByteSpan Bytes(const std::string& s)
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-void Put32(std::string& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>(v >> (8 * i));
-}
-
-void Put16(std::string& out, std::uint32_t v)
-{
-    out += static_cast<char>(v);
-    out += static_cast<char>(v >> 8);
-}
-
-// A BMP file: rows are given top-down without padding; a negative height
-// stores them top-down, a positive one bottom-up.
-struct BmpLayout {
-    std::uint32_t headerSize = 40;
-    int width = 0;
-    int height = 0;
-    int bits = 24;
-    std::uint32_t compression = 0;
-    std::vector<std::uint32_t> palette;  // 0x00RRGGBB
-    std::vector<std::uint32_t> masks;    // red, green, blue
-    std::vector<std::string> rows;
-};
-
-std::string BuildBmp(const BmpLayout& layout)
-{
-    std::string info;
-    Put32(info, layout.headerSize);
-    if (layout.headerSize == 12) {
-        Put16(info, static_cast<std::uint32_t>(layout.width));
-        Put16(info, static_cast<std::uint32_t>(layout.height));
-        Put16(info, 1);
-        Put16(info, static_cast<std::uint32_t>(layout.bits));
-    } else {
-        Put32(info, static_cast<std::uint32_t>(layout.width));
-        Put32(info, static_cast<std::uint32_t>(layout.height));
-        Put16(info, 1);
-        Put16(info, static_cast<std::uint32_t>(layout.bits));
-        Put32(info, layout.compression);
-        Put32(info, 0);
-        Put32(info, 2835);
-        Put32(info, 2835);
-        Put32(info, static_cast<std::uint32_t>(layout.palette.size()));
-        Put32(info, 0);
-        if (layout.headerSize > 40) {
-            for (const std::uint32_t m : layout.masks)
-                Put32(info, m);
-            info.resize(layout.headerSize, '\0');
-        } else {
-            for (const std::uint32_t m : layout.masks)
-                Put32(info, m);
-        }
-    }
-    for (const std::uint32_t c : layout.palette) {
-        info += static_cast<char>(c & 0xFF);
-        info += static_cast<char>(c >> 8 & 0xFF);
-        info += static_cast<char>(c >> 16 & 0xFF);
-        if (layout.headerSize != 12)
-            info += '\0';
-    }
-    std::string pixels;
-    const int count = static_cast<int>(layout.rows.size());
-    for (int i = 0; i < count; ++i) {
-        std::string row =
-            layout.rows[static_cast<std::size_t>(layout.height < 0 ? i : count - 1 - i)];
-        row.resize((row.size() + 3) / 4 * 4, '\0');
-        pixels += row;
-    }
-    std::string file = "BM";
-    Put32(file, static_cast<std::uint32_t>(14 + info.size() + pixels.size()));
-    Put32(file, 0);
-    Put32(file, static_cast<std::uint32_t>(14 + info.size()));
-    return file + info + pixels;
-}
-
 std::string Raw(std::initializer_list<int> bytes)
 {
     std::string out;
@@ -194,6 +118,75 @@ std::vector<BmpCase> BmpCases()
          {124, 1, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {Raw({0x1F, 0x00})}},
          24,
          {{0, 0, 0x0000FF}}},
+        // Half-covered black lands half-way to white; see-through is white.
+        {"v4 header with an alpha mask",
+         {108,
+          3,
+          1,
+          32,
+          3,
+          {},
+          {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+          {Raw({0, 0, 0, 0x80, 0, 0, 0xFF, 0xFF, 0x30, 0x20, 0x10, 0x00})}},
+         24,
+         {{0, 0, 0x7F7F7F}, {1, 0, 0xFF0000}, {2, 0, 0xFFFFFF}}},
+        {"40-byte header with alpha bit-fields",
+         {40,
+          2,
+          1,
+          32,
+          6,
+          {},
+          {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+          {Raw({0x30, 0x20, 0x10, 0x00, 0x30, 0x20, 0x10, 0xFF})}},
+         24,
+         {{0, 0, 0xFFFFFF}, {1, 0, 0x102030}}},
+        {"v5 header whose alpha values are all 0 is opaque",
+         {124,
+          1,
+          1,
+          32,
+          3,
+          {},
+          {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+          {Raw({0x30, 0x20, 0x10, 0x00})}},
+         24,
+         {{0, 0, 0x102030}}},
+        // Bottom row: a run of three 1s, a run of one 3, end of line; top
+        // row: the absolute run 2 3 1 (padded), a run of one 2, end of picture.
+        {"RLE8",
+         {40,
+          4,
+          2,
+          8,
+          1,
+          {0x000000, 0xFF0000, 0x00FF00, 0x0000FF},
+          {},
+          {Raw({3, 1, 1, 3, 0, 0, 0, 3, 2, 3, 1, 0, 1, 2, 0, 1})}},
+         8,
+         {{0, 0, 0x00FF00},
+          {1, 0, 0x0000FF},
+          {2, 0, 0xFF0000},
+          {3, 0, 0x00FF00},
+          {0, 1, 0xFF0000},
+          {3, 1, 0x0000FF}}},
+        // A run of 1 2 1, the absolute run 3 2 1, a skip of two rows up
+        // (delta 0, 2) past the end: the rest keeps index 0.
+        {"RLE4 with a delta",
+         {40,
+          6,
+          2,
+          4,
+          2,
+          {0x000000, 0xFF0000, 0x00FF00, 0x0000FF},
+          {},
+          {Raw({3, 0x12, 0, 3, 0x32, 0x10, 0, 2, 0, 2})}},
+         4,
+         {{0, 1, 0xFF0000},
+          {1, 1, 0x00FF00},
+          {3, 1, 0x0000FF},
+          {5, 1, 0xFF0000},
+          {0, 0, 0x000000}}},
     };
 }
 
@@ -234,8 +227,18 @@ TEST(BmpDecoder, RefusesBrokenFiles)
         {"only the signature", "BM", BQ_UNKNOWN_FORMAT},
         {"cut in the header", file.substr(0, 30), BQ_CORRUPT},
         {"cut in the pixels", file.substr(0, file.size() - 5), BQ_CORRUPT},
-        {"run-length compressed", patched(30, 1), BQ_UNKNOWN_FORMAT},
+        {"run-length flag on 24 bits", patched(30, 1), BQ_UNKNOWN_FORMAT},
+        {"JPEG inside", patched(30, 4), BQ_UNSUPPORTED_COMPRESSION},
+        {"run-length stream ending before its last row",
+         BuildBmp({40, 4, 2, 8, 1, {0, 0xFFFFFF}, {}, {Raw({4, 1, 0, 0, 4, 1})}}), BQ_CORRUPT},
+        {"run-length stream far too short for 2000 x 2000 pixels",
+         BuildBmp(
+             {40, 2000, 2000, 8, 1, {0, 0xFFFFFF}, {}, {std::string(3000, '\0') + Raw({0, 1})}}),
+         BQ_CORRUPT},
+        {"run-length rows stored top-down",
+         BuildBmp({40, 4, -2, 8, 1, {0, 0xFFFFFF}, {}, {Raw({4, 1, 0, 1})}}), BQ_CORRUPT},
         {"zero width", patched(18, 0), BQ_CORRUPT},
+        {"info header of 4 gigabytes", patched(14, 0xFFFFFFF0), BQ_CORRUPT},
         {"odd depth", patched(28, 7), BQ_UNKNOWN_FORMAT},
         {"claims more rows than it holds", patched(22, 5000), BQ_CORRUPT},
         {"claims wider rows than it holds", patched(18, 20000), BQ_CORRUPT},
@@ -434,6 +437,34 @@ TEST(JpegDecoder, RefusesTruncatedAndCorruptFiles)
     }
 }
 
+// Every scanline is there when only the end-of-image marker is missing: the
+// picture decodes to exactly what the whole file gives, at every scale. A
+// progressive file cut after a whole scan lacks the scans that follow.
+TEST(JpegDecoder, FilesLackingOnlyTheirEndMarkerDecodeWhole)
+{
+    const Dib picture = GradientDib(96, 64);
+    for (const JpegKind kind :
+         {JpegKind::Baseline, JpegKind::Progressive, JpegKind::Grey, JpegKind::Cmyk}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const std::string file = MakeJpeg(picture, {kind});
+        ASSERT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
+        const std::string noMarker = file.substr(0, file.size() - 2);
+        for (const int scale : {1, 8}) {
+            Dib whole, cut;
+            ASSERT_EQ(DecodeJpeg(Bytes(file), scale, whole), BQ_OK);
+            ASSERT_EQ(DecodeJpeg(Bytes(noMarker), scale, cut), BQ_OK);
+            EXPECT_EQ(cut.bits(), whole.bits());
+        }
+        Dib dib;
+        EXPECT_EQ(DecodeJpeg(Bytes(file.substr(0, file.size() - 3)), 1, dib), BQ_CORRUPT);
+    }
+    const std::string progressive = MakeJpeg(picture, {JpegKind::Progressive});
+    const std::size_t lastScan = progressive.rfind("\xFF\xDA");
+    ASSERT_NE(lastScan, std::string::npos);
+    Dib dib;
+    EXPECT_EQ(DecodeJpeg(Bytes(progressive.substr(0, lastScan)), 1, dib), BQ_CORRUPT);
+}
+
 TEST(JpegEncoder, WritesBaselineAtTheQualityAsked)
 {
     const Dib picture = GradientDib(96, 64);
@@ -505,6 +536,97 @@ TEST(PngDecoder, ReadsEveryColourType)
         EXPECT_EQ(dib.bitCount(), c.bitCount);
         EXPECT_TRUE(NearColor(dib.pixel(0, 0), c.first, 1));
         EXPECT_TRUE(NearColor(dib.pixel(1, 0), c.second, 1));
+    }
+}
+
+// A PNG of 16-bit samples (given in file order) written with libpng's row
+// interface, Adam7-interlaced or not.
+std::string MakePng16(int colourType, int width, int height,
+                      const std::vector<std::uint16_t>& samples, bool interlaced)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, std::size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<const char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16,
+                 colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint16_t sample : samples) {
+        bytes.push_back(static_cast<std::uint8_t>(sample >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(sample));
+    }
+    const std::size_t rowBytes = bytes.size() / static_cast<std::size_t>(height);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < height; ++y)
+        rows.push_back(bytes.data() + static_cast<std::size_t>(y) * rowBytes);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Interlacing changes only the order in which the rows are stored: an
+// interlaced 16-bit file decodes to exactly the pixels of its plain twin.
+TEST(PngDecoder, SixteenBitInterlacedFilesMatchTheirPlainTwins)
+{
+    const int width = 61, height = 37;
+    const struct {
+        const char* name;
+        int colourType;
+        int channels;
+        int bitCount;
+    } cases[] = {
+        {"RGB", PNG_COLOR_TYPE_RGB, 3, 24},
+        {"grey", PNG_COLOR_TYPE_GRAY, 1, 8},
+        {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 4, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint16_t> samples;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int k = 0; k < c.channels; ++k)
+                    samples.push_back(static_cast<std::uint16_t>((x * 1031 + y * 7919 + k * 15013) *
+                                                                 (k == 3 ? 3 : 1)));
+        const Dib plain = DecodeWhole(MakePng16(c.colourType, width, height, samples, false));
+        const Dib interlaced = DecodeWhole(MakePng16(c.colourType, width, height, samples, true));
+        ASSERT_EQ(plain.bitCount(), c.bitCount);
+        ASSERT_EQ(interlaced.bitCount(), c.bitCount);
+        EXPECT_EQ(interlaced.bits(), plain.bits());
+        if (c.channels == 4)
+            continue;
+        // Opaque pixels: the first sample of row 1, reduced to 8 bits with rounding.
+        const std::uint16_t first = samples[static_cast<std::size_t>(width * c.channels)];
+        const auto reduced = static_cast<std::uint8_t>((first * 255u + 32767u) / 65535u);
+        EXPECT_EQ(interlaced.pixel(0, 1).rgbRed, reduced);
+    }
+}
+
+// Half-covered black over white is mid-grey in the stored values, as viewers
+// show it, whatever the colour type carries the transparency.
+TEST(PngDecoder, TransparencyIsDrawnOverWhiteInStoredValues)
+{
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"RGBA", MakePng(PNG_FORMAT_RGBA, 1, 1, {0, 0, 0, 128})},
+        {"grey with alpha", MakePng(PNG_FORMAT_GA, 1, 1, {0, 128})},
+        {"palette", MakePng(PNG_FORMAT_RGBA_COLORMAP, 1, 1, {0}, {0, 0, 0, 128}, 1)},
+        {"16-bit RGBA", MakePng16(PNG_COLOR_TYPE_RGB_ALPHA, 1, 1, {0, 0, 0, 0x8080}, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dib dib = DecodeWhole(c.file);
+        EXPECT_TRUE(NearColor(dib.pixel(0, 0), Rgb(0x808080), 1)) << int{dib.pixel(0, 0).rgbRed};
     }
 }
 

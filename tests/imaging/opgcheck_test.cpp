@@ -50,7 +50,8 @@ TEST(JpegStreamEnd, FindsTheEoiAfterSegmentsAndEntropyData)
 
 class CheckOpgContainerTest : public ::testing::Test {
 protected:
-    const std::string kJpeg = MakeJpeg(GradientDib(16, 16));
+    // What production writes: baseline, 496 x 240, YCbCr, small enough.
+    const std::string kJpeg = MakeJpeg(GradientDib(496, 240), {.quality = 75});
 
     // A sound container at dir/name around kJpeg, returned as bytes.
     std::string makeContainer(const std::string& name)
@@ -95,6 +96,7 @@ TEST_F(CheckOpgContainerTest, NamesEachDamage)
         copy.replace(offset, bytes.size(), bytes);
         return copy;
     };
+    const std::uint32_t padded = COpgJpeg::PaddedLength(static_cast<std::uint32_t>(kJpeg.size()));
     struct Case {
         std::string bytes;
         std::string problem;
@@ -112,9 +114,11 @@ TEST_F(CheckOpgContainerTest, NamesEachDamage)
          "picture length 2049 is not a whole number of 2048-byte blocks"},
         {damaged(2048, "\x01"), "the picture is not a complete JPEG stream (SOI ... EOI)"},
         {damaged(2048 + kJpeg.size() + 5, "\x01"), "the padding after the JPEG is not all zero"},
-        {sound.substr(0, 2052), "file is 2052 bytes; the picture length 2048 makes 4100"},
+        {sound.substr(0, 2052), "file is 2052 bytes; the picture length " + std::to_string(padded) +
+                                    " makes " + std::to_string(2048 + padded + 4)},
         {std::string(100, '\0'), "file is 100 bytes, too short for a container"},
-        {sound.substr(0, 2048) + kFakeJpeg + std::string(2048 - kFakeJpeg.size() + 4, '\0'),
+        {damaged(4, std::string("\x08\x00", 2)).substr(0, 2048) + kFakeJpeg +
+             std::string(2048 - kFakeJpeg.size() + 4, '\0'),
          "the JPEG inside does not decode"},
     };
     for (const Case& c : cases) {
@@ -136,14 +140,70 @@ TEST_F(CheckOpgContainerTest, FindsAWrongChecksumAndOverlongPadding)
     EXPECT_EQ(check("photo.opg", bytes, false),
               std::vector<std::string>{"checksum is wrong: the word sum is 0x00000001"});
 
-    // A 100-byte JPEG padded to two blocks: the writer would use one.
+    // A JPEG padded with one block more than the writer would use.
     bytes = makeContainer("photo.opg");
     bytes.resize(bytes.size() - 4);
-    bytes[4] = 0x10;
+    const std::uint32_t padded = COpgJpeg::PaddedLength(static_cast<std::uint32_t>(kJpeg.size()));
+    bytes[4] = static_cast<char>((padded + 2048) >> 8);
     bytes += std::string(2048, '\0') + "sum!";
     EXPECT_EQ(check("photo.opg", bytes),
-              std::vector<std::string>{"a " + std::to_string(kJpeg.size()) +
-                                       "-byte JPEG pads to 2048 bytes, not 4096"});
+              std::vector<std::string>{"a " + std::to_string(kJpeg.size()) + "-byte JPEG pads to " +
+                                       std::to_string(padded) + " bytes, not " +
+                                       std::to_string(padded + 2048)});
+}
+
+// Only what production writes passes: the unit may not show anything else.
+TEST(CheckOpeningJpeg, HoldsThePictureToWhatProductionWrites)
+{
+    const Dib picture = GradientDib(496, 240);
+    // Noise compresses badly: even at quality 75 it is far too large.
+    Dib noise(496, 240, 24);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 496; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            noise.setPixel(x, y,
+                           RgbQuad{static_cast<std::uint8_t>(seed >> 24),
+                                   static_cast<std::uint8_t>(seed >> 16),
+                                   static_cast<std::uint8_t>(seed >> 8), 0});
+        }
+    const std::string large = MakeJpeg(noise, {.quality = 75});
+    struct Case {
+        const char* what;
+        std::string jpeg;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"production's form", MakeJpeg(picture, {.quality = 75}), {}},
+        {"progressive",
+         MakeJpeg(picture, {.kind = JpegKind::Progressive, .quality = 75}),
+         {"the JPEG is progressive, not baseline with Huffman coding"}},
+        {"arithmetic-coded",
+         MakeJpeg(picture, {.kind = JpegKind::Arithmetic, .quality = 75}),
+         {"the JPEG is arithmetic-coded, not baseline with Huffman coding"}},
+        {"greyscale",
+         MakeJpeg(picture, {.kind = JpegKind::Grey, .quality = 75}),
+         {"the JPEG has 1 colour component (greyscale), not 3 (YCbCr)"}},
+        {"CMYK",
+         MakeJpeg(picture, {.kind = JpegKind::Cmyk, .quality = 75}),
+         {"the JPEG has 4 colour components (CMYK), not 3 (YCbCr)"}},
+        {"RGB",
+         MakeJpeg(picture, {.kind = JpegKind::Rgb, .quality = 75}),
+         {"the JPEG holds RGB colours, not YCbCr"}},
+        {"another size",
+         MakeJpeg(GradientDib(451, 300), {.quality = 75}),
+         {"the picture is 451 x 300 pixels, not 496 x 240"}},
+        {"too large",
+         large,
+         {"the JPEG is " + std::to_string(large.size()) +
+          " bytes; the unit takes less than 63488"}},
+        {"no JPEG", "GIF89a", {"the picture is not a complete JPEG stream (SOI ... EOI)"}},
+        {"segments but no picture",
+         kFakeJpeg,
+         {"the JPEG has no frame header", "the JPEG inside does not decode"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckOpeningJpeg(AsBytes(c.jpeg)), c.problems) << c.what;
 }
 
 }  // namespace

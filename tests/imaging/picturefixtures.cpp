@@ -6,6 +6,74 @@
 
 #include <jpeglib.h>
 
+namespace {
+
+void Put32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>(v >> (8 * i));
+}
+
+void Put16(std::string& out, std::uint32_t v)
+{
+    out += static_cast<char>(v);
+    out += static_cast<char>(v >> 8);
+}
+
+}  // namespace
+
+std::string BuildBmp(const BmpLayout& layout)
+{
+    std::string info;
+    Put32(info, layout.headerSize);
+    if (layout.headerSize == 12) {
+        Put16(info, static_cast<std::uint32_t>(layout.width));
+        Put16(info, static_cast<std::uint32_t>(layout.height));
+        Put16(info, 1);
+        Put16(info, static_cast<std::uint32_t>(layout.bits));
+    } else {
+        Put32(info, static_cast<std::uint32_t>(layout.width));
+        Put32(info, static_cast<std::uint32_t>(layout.height));
+        Put16(info, 1);
+        Put16(info, static_cast<std::uint32_t>(layout.bits));
+        Put32(info, layout.compression);
+        Put32(info, 0);
+        Put32(info, 2835);
+        Put32(info, 2835);
+        Put32(info, static_cast<std::uint32_t>(layout.palette.size()));
+        Put32(info, 0);
+        if (layout.headerSize > 40) {
+            for (const std::uint32_t m : layout.masks)
+                Put32(info, m);
+            info.resize(layout.headerSize, '\0');
+        } else {
+            for (const std::uint32_t m : layout.masks)
+                Put32(info, m);
+        }
+    }
+    for (const std::uint32_t c : layout.palette) {
+        info += static_cast<char>(c & 0xFF);
+        info += static_cast<char>(c >> 8 & 0xFF);
+        info += static_cast<char>(c >> 16 & 0xFF);
+        if (layout.headerSize != 12)
+            info += '\0';
+    }
+    const bool runLength = layout.compression == 1 || layout.compression == 2;
+    std::string pixels = runLength ? layout.rows.at(0) : std::string();
+    const int count = runLength ? 0 : static_cast<int>(layout.rows.size());
+    for (int i = 0; i < count; ++i) {
+        std::string row =
+            layout.rows[static_cast<std::size_t>(layout.height < 0 ? i : count - 1 - i)];
+        row.resize((row.size() + 3) / 4 * 4, '\0');
+        pixels += row;
+    }
+    std::string file = "BM";
+    Put32(file, static_cast<std::uint32_t>(14 + info.size() + pixels.size()));
+    Put32(file, 0);
+    Put32(file, static_cast<std::uint32_t>(14 + info.size()));
+    return file + info + pixels;
+}
+
 Dib GradientDib(int width, int height)
 {
     Dib dib(width, height, 24);
@@ -106,6 +174,10 @@ std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
     jpeg_set_quality(&cinfo, options.quality, TRUE);
     if (options.kind == JpegKind::Progressive)
         jpeg_simple_progression(&cinfo);
+    if (options.kind == JpegKind::Rgb)
+        jpeg_set_colorspace(&cinfo, JCS_RGB);
+    if (options.kind == JpegKind::Arithmetic)
+        cinfo.arith_code = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
     if (options.exifOrientation > 0) {
         const std::string exif = ExifBlock(options.exifOrientation, options.bigEndianExif);

@@ -33,7 +33,24 @@ bool NearColor(RgbQuad a, RgbQuad b, int delta);
 // Peak signal-to-noise ratio of two 24-bit bitmaps of the same size, in dB.
 double Psnr(const Dib& a, const Dib& b);
 
-enum class JpegKind { Baseline, Progressive, Grey, Cmyk };
+// A BMP file: rows are given top-down without padding; a negative height
+// stores them top-down, a positive one bottom-up. A run-length file
+// (compression 1 or 2) takes its compressed stream as its one row.
+struct BmpLayout {
+    std::uint32_t headerSize = 40;
+    int width = 0;
+    int height = 0;
+    int bits = 24;
+    std::uint32_t compression = 0;
+    std::vector<std::uint32_t> palette;  // 0x00RRGGBB
+    std::vector<std::uint32_t> masks;    // red, green, blue and perhaps alpha
+    std::vector<std::string> rows;
+};
+std::string BuildBmp(const BmpLayout& layout);
+
+// Rgb stores the colours untransformed (with an Adobe marker saying so);
+// Arithmetic codes baseline data arithmetically instead of with Huffman.
+enum class JpegKind { Baseline, Progressive, Grey, Cmyk, Rgb, Arithmetic };
 
 struct JpegOptions {
     JpegKind kind = JpegKind::Baseline;

@@ -29,22 +29,21 @@ TEST(ParseMountTable, ListsTheRootAndTheUsualMountPlaces)
     struct Expected {
         std::string root;
         std::string displayName;
-        bool removable;
-        bool network;
+        VolumeKind kind;
     };
     const Expected expected[] = {
-        {"/", "ローカル ディスク", false, false},
-        {"/media/taro/NAVI CARD/", "NAVI CARD", true, false},
-        {"/mnt/backup/", "ローカル ディスク", false, false},  // the later mount hides the first
-        {"/mnt/share/", "ネットワーク ドライブ", false, true},
-        {"/run/media/taro/3031-6162/", "リムーバブル ディスク", true, false},
+        {"/", "ローカル ディスク", VolumeKind::Fixed},
+        {"/media/taro/NAVI CARD/", "NAVI CARD", VolumeKind::Removable},
+        {"/mnt/backup/", "ローカル ディスク",
+         VolumeKind::Fixed},  // the later mount hides the first
+        {"/mnt/share/", "ネットワーク ドライブ", VolumeKind::Network},
+        {"/run/media/taro/3031-6162/", "リムーバブル ディスク", VolumeKind::Removable},
     };
     ASSERT_EQ(volumes.size(), std::size(expected));
     for (std::size_t i = 0; i < volumes.size(); ++i) {
         EXPECT_EQ(volumes[i].root, expected[i].root);
         EXPECT_EQ(volumes[i].displayName, expected[i].displayName) << expected[i].root;
-        EXPECT_EQ(volumes[i].removable, expected[i].removable) << expected[i].root;
-        EXPECT_EQ(volumes[i].network, expected[i].network) << expected[i].root;
+        EXPECT_EQ(volumes[i].kind, expected[i].kind) << expected[i].root;
     }
 }
 

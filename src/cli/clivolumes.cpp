@@ -1,0 +1,6 @@
+#include "cli/clivolumes.h"
+
+std::vector<Volume> CliVolumes()
+{
+    return MountedVolumes();
+}
