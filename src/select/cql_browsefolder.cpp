@@ -195,7 +195,7 @@ std::optional<ItemPath> CQL_BrowseFolder::ParsePath(const std::string& path) con
     const std::optional<Volume> volume = VolumeAt(path);
     if (!volume)
         return std::nullopt;
-    ItemPath parsed{volume->network ? kNetworkId : kComputerId, volume->root};
+    ItemPath parsed{volume->kind == VolumeKind::Network ? kNetworkId : kComputerId, volume->root};
     for (std::string& name : SplitPath(*PathBelow(path, volume->root)))
         parsed.push_back(std::move(name));
     return parsed;
@@ -253,7 +253,7 @@ std::vector<std::string> CQL_BrowseFolder::ChildIdentifiers(const FolderItem& it
     if (item.data.flags & FIF_MYCOMPUTER) {
         const bool network = (item.data.flags & FIF_NETWORK) != 0;
         for (const Volume& volume : m_volumes) {
-            if (volume.network == network)
+            if ((volume.kind == VolumeKind::Network) == network)
                 ids.push_back(volume.root);
         }
         return ids;
@@ -287,7 +287,7 @@ FolderItem* CQL_BrowseFolder::InsertFolderItem(FolderItem* parent, const std::st
         const std::optional<Volume> volume = drive ? VolumeAt(parsing) : std::nullopt;
         if (flags == 0)
             flags = drive ? FIF_DRIVE : FIF_PATHFOLDER;
-        if (volume && volume->removable) {
+        if (volume && volume->kind == VolumeKind::Removable) {
             // A card is not read while the tree is filled.
             flags |= FIF_HASCHILDREN;
             attributes |= ITEM_ATTR_REMOVABLE;

@@ -36,9 +36,9 @@ protected:
         places.desktopFolder = dir.file("home/Desktop");
         places.volumes = [this] {
             return std::vector<Volume>{
-                {dir.file("card/"), "リムーバブル ディスク", true, false},
-                {dir.file("nas/"), "ネットワーク ドライブ", false, true},
-                {dir.file("vol/"), "ローカル ディスク", false, false},
+                {dir.file("card/"), "リムーバブル ディスク", VolumeKind::Removable},
+                {dir.file("nas/"), "ネットワーク ドライブ", VolumeKind::Network},
+                {dir.file("vol/"), "ローカル ディスク", VolumeKind::Fixed},
             };
         };
         return places;
