@@ -125,6 +125,8 @@ CQL_BrowseFolder::CQL_BrowseFolder(FolderLocations locations, SettingsFile setti
     if (m_volumes.empty())
         throw ESystemError();
     LoadHistory();
+    // Until a folder is chosen, the remembered one is kept as it was.
+    m_rememberedFlags = static_cast<std::uint32_t>(m_latestAttributes);
 
     const auto attributes = static_cast<std::uint32_t>(m_latestAttributes);
     const std::string documents = WithoutTrailingSeparator(m_locations.documentsFolder);

@@ -237,3 +237,17 @@ TEST_F(BrowseFolderTest, AFolderWithALineBreakInItsNameIsNotRemembered)
     EXPECT_EQ(settings.readString(Setting::TmpDirName), dir.file("tmp"));
     EXPECT_EQ(ReadFile(settings.path()).find("x\n"), std::string::npos);
 }
+
+TEST_F(BrowseFolderTest, LeavingBeforeAnyChoiceKeepsTheRememberedFolderAsItWas)
+{
+    const int attributes = static_cast<int>(FIF_PATHFOLDER | FIF_MYDOCUMENTS);
+    settings.writeString(Setting::LatestOpenDirectory, dir.file("home/Documents/gone"));
+    settings.writeString(Setting::LatestOpenFolderName, "gone");
+    settings.writeInt(Setting::LatestOpenDirAttr, attributes);
+    auto browse = model();
+    browse->BuildTree(1);
+    browse->SaveHistory();
+    EXPECT_EQ(settings.readString(Setting::LatestOpenDirectory), dir.file("home/Documents/gone"));
+    EXPECT_EQ(settings.readString(Setting::LatestOpenFolderName), "gone");
+    EXPECT_EQ(settings.readInt(Setting::LatestOpenDirAttr), attributes);
+}
