@@ -12,9 +12,12 @@ esac
 
 tools/setup.sh
 cmake --preset dev >/dev/null
-cmake --build --preset dev -j "$(nproc)"
 
+# A start builds what the wizard needs (the programs and the data folder)
+# and nothing else: no test and no benchmark stands in its way.
 if [[ "$what" == run ]]; then
+  cmake --build --preset dev -j "$(nproc)" --target quillane quillane-cli quillane_data
   exec build/dev/bin/quillane
 fi
+cmake --build --preset dev -j "$(nproc)"
 QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$(nproc)"

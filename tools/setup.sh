@@ -6,12 +6,13 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev
   libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth
   libjpeg-turbo-progs imagemagick
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kIconSize = 48;
+
 // A dialog unit of the About box in pixels: 7/4 across, 3/2 down.
 QRect dialogUnits(int x, int y, int width, int height)
 {
@@ -40,8 +42,9 @@ CAboutDlg::CAboutDlg(MessageSink& sink, QWidget* parent)
     setFixedSize(dialogUnits(0, 0, 175, 134).size());
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QPixmap::fromImage(Skins::picture(128, QSize(48, 48))));
-    icon->setGeometry(dialogUnits(10, 10, 28, 28));
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setPixmap(QPixmap::fromImage(Skins::picture(128, QSize(kIconSize, kIconSize))));
+    icon->setGeometry(QRect(dialogUnits(10, 10, 0, 0).topLeft(), QSize(kIconSize, kIconSize)));
 
     addText(this, 1000, QStringLiteral("FileDescription"), dialogUnits(40, 10, 125, 12),
             Qt::AlignHCenter);

@@ -1,6 +1,7 @@
 #include "app/conversionrun.h"
 
 #include <filesystem>
+#include <set>
 
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
@@ -26,6 +27,33 @@ WorkFolders ReadWorkFolders(const SettingsFile& settings)
             settings.readString(Setting::FullSizeDirName),
             settings.readString(Setting::ViewReSizeDirName),
             settings.readString(Setting::ViewFullSizeDirName)};
+}
+
+// Work names stay this short whatever the photo's name, leaving room for
+// the temporary names written beside them and for longer forms of them.
+constexpr std::size_t kWorkNameLimit = 200;
+// A source extension longer than this is taken as part of the name.
+constexpr std::size_t kExtensionLimit = 16;
+
+// The work name of the source file name: name + ".bmp" (photo.jpg gives
+// photo.jpg.bmp), the name's stem cut where the whole would be too long, and
+// "(2)", "(3)" ... after the stem of a name another photo of this run has
+// (a/x.jpg and b/x.jpg give x.jpg.bmp and x(2).jpg.bmp).
+std::string UniqueWorkName(const std::string& name, std::set<std::string>& taken)
+{
+    std::size_t dot = PathExtension(name);
+    if (dot == 0 || name.size() - dot > kExtensionLimit)
+        dot = name.size();
+    const std::string stem = name.substr(0, dot);
+    const std::string extension = name.substr(dot) + ".bmp";
+    for (int n = 1;; ++n) {
+        const std::string tag = n == 1 ? "" : "(" + std::to_string(n) + ")";
+        const std::size_t room = kWorkNameLimit - tag.size() - extension.size();
+        const std::string workName =
+            stem.substr(0, DbcsPrefixLength(stem, room, CodePage::Utf8)) + tag + extension;
+        if (taken.insert(workName).second)
+            return workName;
+    }
 }
 
 // The four work pictures of one source. A source that does not decode (a
@@ -65,6 +93,7 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
     const int count = static_cast<int>(selectedPaths.size());
     result.workNames.resize(selectedPaths.size());
     progress.setRange(count);
+    std::set<std::string> workNames;
 
     for (int i = 0; i < count; ++i) {
         if (progress.isCancelled())
@@ -76,7 +105,7 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
         const std::string name = source.substr(PathFileName(source));
         progress.setPosition(i + 1);
         progress.setFileName(name);
-        const std::string workName = name + ".bmp";
+        const std::string workName = UniqueWorkName(name, workNames);
         if (!ConvertPicture(m_engine, source, workName, folders))
             continue;
         result.workNames[static_cast<std::size_t>(i)] = workName;

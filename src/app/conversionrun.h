@@ -3,7 +3,9 @@
 // Turns every selected picture into its four work pictures: fitted and
 // stretched at 444 x 240, and a 144 x 80 preview of each, named after the
 // source file with ".bmp" appended (photo.jpg → photo.jpg.bmp), in the work
-// folders the settings name. Files the engine does not take as pictures are
+// folders the settings name. Work names are unique within a run (a second
+// photo x.jpg gives x(2).jpg.bmp) and never longer than 200 bytes (a long
+// stem is cut), so that any photo name converts. Files the engine does not take as pictures are
 // skipped; Cancel ends the run after the current picture.
 
 #include <optional>

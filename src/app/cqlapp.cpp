@@ -5,9 +5,18 @@
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
 #include "platform/applocations.h"
+#include "platform/contextmenukey.h"
+#include "platform/instancechannel.h"
 #include "platform/instancelock.h"
+#include "platform/qttranslation.h"
 #include "select/cql_selectdlg.h"
 #include "util/pathutil.h"
+
+namespace {
+
+const std::string kInstanceName = "Vid-AvidUV";
+
+}  // namespace
 
 CQLApp::CQLApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -15,14 +24,20 @@ CQLApp::CQLApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion(QStringLiteral(QUILLANE_VERSION_STRING));
     setDesktopFileName(QStringLiteral("quillane"));
     setFont(Skins::font());
+    QtTranslation::install();
+    ContextMenuKey::install();
 }
 
+// A later start brings the running wizard to the front and ends with 0.
 int CQLApp::run()
 {
     const AppLocations locations = AppLocations::forExecutable(AppLocations::currentExecutable());
-    const InstanceLock lock("Vid-AvidUV", locations.configFolder);
-    if (!lock.isOwner())
+    const InstanceLock lock(kInstanceName, locations.configFolder);
+    const QString channelPath = InstanceChannel::socketPath(lock.folder(), kInstanceName);
+    if (!lock.isOwner()) {
+        InstanceChannel::askToRaise(channelPath);
         return 0;
+    }
 
     SettingsFile::setProgramPath(JoinPath(locations.configFolder, "Quillane.ini"));
     // The one effect engine, kept until the program ends.
@@ -30,6 +45,11 @@ int CQLApp::run()
     CQLDlg wizard(locations);
     wizard.setSelectionPage(
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program()));
-    wizard.exec();
+    InstanceChannel channel;
+    channel.listen(channelPath);
+    channel.raiseOnRequest(&wizard);
+    connect(&wizard, &QDialog::finished, this, &QCoreApplication::quit);
+    wizard.show();
+    exec();
     return 0;
 }

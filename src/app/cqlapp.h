@@ -12,6 +12,6 @@ public:
     CQLApp(int& argc, char** argv);
 
     // Runs the program; the exit status of the process. A second instance
-    // ends at once, silently, with 0.
+    // asks the running one to come to the front and ends with 0.
     int run();
 };

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QThread>
 
@@ -85,6 +87,46 @@ CQLDlg::CQLDlg(const AppLocations& locations, QWidget* parent)
     WizardMessage::setReceiver(this);
 }
 
+// The first time it is shown, the wizard is placed and given its focus.
+void CQLDlg::showEvent(QShowEvent* event)
+{
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        centreOnScreen();
+        focusFirstControl();
+    }
+    QDialog::showEvent(event);
+}
+
+// Centred on the screen under the pointer; a screen smaller than the wizard
+// shows its top-left corner, title bar included.
+void CQLDlg::centreOnScreen()
+{
+    const QScreen* under = QGuiApplication::screenAt(QCursor::pos());
+    const QRect area = (under ? under : screen())->availableGeometry();
+    QRect placed(QPoint(), size());
+    placed.moveCenter(area.center());
+    move(std::max(placed.left(), area.left()), std::max(placed.top(), area.top()));
+}
+
+// The focus starts where a person starts: the page's first control, else
+// Next; its ring shows from the start.
+void CQLDlg::focusFirstControl()
+{
+    QWidget* first = m_next;
+    CQLPage* page = m_pages.at(static_cast<std::size_t>(m_menuNo));
+    for (QWidget* widget = page->nextInFocusChain(); widget != page && page->isAncestorOf(widget);
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+            widget->isVisibleTo(page)) {
+            first = widget;
+            break;
+        }
+    }
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    first->setFocus(Qt::TabFocusReason);
+}
+
 CQLDlg::~CQLDlg() = default;
 
 void CQLDlg::setMessageSink(MessageSink* sink)
@@ -137,7 +179,8 @@ QPushButton* CQLDlg::button(Button id) const
 void CQLDlg::buildWindow()
 {
     setWindowTitle(QStringLiteral(" Quillane "));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A main window of its own (taskbar, Alt+Tab), of fixed size.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QPixmap::fromImage(Skins::picture(128))));
     setFont(Skins::font());

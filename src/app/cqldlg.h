@@ -62,10 +62,13 @@ public:
 protected:
     void customEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildWindow();
+    void centreOnScreen();
+    void focusFirstControl();
     void buildButtons();
     void bindAccelerators();
     QShortcut* accelerator(const QKeySequence& keys);
@@ -121,4 +124,5 @@ private:
     bool m_busy = false;
     bool m_allSelected = false;
     bool m_selectAllGuard = false;
+    bool m_shownBefore = false;
 };

@@ -1,5 +1,6 @@
 #include "app/pagekeyfilter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -35,13 +36,28 @@ bool PageKeyFilter::inPage(QObject* watched) const
     return m_page && widget && (widget == m_page || m_page->isAncestorOf(widget));
 }
 
+// A button beside the shown page in the window that holds it.
+bool PageKeyFilter::onFooter(QObject* watched) const
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    return m_page && button && m_page->isVisible() && m_page->parentWidget() &&
+           button->parentWidget() == m_page->parentWidget();
+}
+
 bool PageKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !inPage(watched))
+    if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers modifiers =
-        key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (inPage(watched))
+        return filterPageKey(watched, key);
+    if (onFooter(watched))
+        return filterFooterKey(watched, key);
+    return false;
+}
+
+bool PageKeyFilter::filterPageKey(QObject* watched, QKeyEvent* key)
+{
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -53,8 +69,28 @@ bool PageKeyFilter::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
     }
+    return !isTextEntry(watched) && postLetter(key);
+}
+
+// Enter presses the focused footer button; Escape is left to the window.
+bool PageKeyFilter::filterFooterKey(QObject* watched, QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (button->isEnabled())
+            button->animateClick();
+        return true;
+    }
+    return postLetter(key);
+}
+
+// Posts the command of one of the page's plain letter keys.
+bool PageKeyFilter::postLetter(QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     const auto code = m_letterCodes.constFind(key->key());
-    if (code == m_letterCodes.constEnd() || modifiers != Qt::NoModifier || isTextEntry(watched))
+    if (code == m_letterCodes.constEnd() || modifiers != Qt::NoModifier)
         return false;
     WizardMessage::post(WM_QL_KEY_COMMAND, code.value());
     return true;

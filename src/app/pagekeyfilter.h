@@ -4,7 +4,9 @@
 // like Tab and never close anything; the page's plain letter keys (without
 // Ctrl or Alt) are not typed but posted to the wizard as WM_QL_KEY_COMMAND
 // with their codes. It watches every widget inside its page; a letter typed
-// into an editable text field stays a letter.
+// into an editable text field stays a letter. While the page is shown, the
+// buttons of the window around it (the wizard's footer) take the page's
+// letter keys too, and Enter presses the one that has the focus.
 
 #include <QHash>
 #include <QObject>
@@ -23,6 +25,10 @@ protected:
 
 private:
     bool inPage(QObject* watched) const;
+    bool onFooter(QObject* watched) const;
+    bool filterPageKey(QObject* watched, QKeyEvent* key);
+    bool filterFooterKey(QObject* watched, QKeyEvent* key);
+    bool postLetter(QKeyEvent* key);
 
     QPointer<QWidget> m_page;
     QHash<int, int> m_letterCodes;

@@ -1,5 +1,7 @@
 #include "app/savejob.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -120,25 +122,29 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
         std::optional<std::string> path = names.destinationPath(workName, destination, chooseType);
         if (!path)
             break;
-        if (names.checkOverwrite(*path) == OverwriteResult::Skip) {
+        const OverwriteResult decision = names.checkOverwrite(*path);
+        if (decision == OverwriteResult::Skip) {
             m_outcomes.push_back({workName, PictureResult::Skipped, *path});
             continue;
         }
-        const PictureResult result =
-            savePicture(JoinPath(source, workName), *path, chooseType == kChooseOpeningWallpaper);
+        const PictureResult result = savePicture(JoinPath(source, workName), *path, decision,
+                                                 chooseType == kChooseOpeningWallpaper, names);
         m_outcomes.push_back({workName, result, *path});
-        if (result == PictureResult::Written)
+        if (result == PictureResult::Written) {
+            names.recordWritten(*path);
             m_written.push_back(*path);
+        }
     }
     progress.setPosition(convertCount);
     return !m_written.empty();
 }
 
 // Produces the wallpaper of one work picture and writes it to destination.
-PictureResult SaveJob::savePicture(const std::string& workPicture, const std::string& destination,
-                                   bool opening) const
+PictureResult SaveJob::savePicture(const std::string& workPicture, std::string& destination,
+                                   OverwriteResult decision, bool opening,
+                                   SaveNameRules& names) const
 {
-    const WallpaperProduction production(m_engine, m_settings.readString(Setting::EditDirName),
+    const WallpaperProduction production(m_engine, editFolder(),
                                          m_settings.readString(Setting::CurDirName));
     const std::optional<std::string> made = opening
                                                 ? production.produceOpeningWallpaper(workPicture)
@@ -147,25 +153,58 @@ PictureResult SaveJob::savePicture(const std::string& workPicture, const std::st
         reportNotProduced(workPicture);
         return PictureResult::NotProduced;
     }
-    if (opening) {
-        errno = 0;
-        if (m_container.MakeContainer(*made, destination) == 1)
-            return PictureResult::Written;
-        reportFailure(destination, errno);
-        return PictureResult::NotWritten;
-    }
-    return CopyFileReport(*made, destination, destination.substr(PathFileName(destination)), false,
-                          m_sink)
-               ? PictureResult::Written
-               : PictureResult::NotWritten;
+    return writeWallpaper(*made, destination, decision, opening, names);
 }
 
-// A container that could not be written is reported like a failed copy, so
-// that a full or write-protected card does not go unnoticed.
-void SaveJob::reportFailure(const std::string& destination, int error) const
+// The finished wallpaper is copied into the destination, which it replaces
+// only where the user approved that; a file of that name that appeared after
+// the check meets the overwrite question instead of being destroyed.
+PictureResult SaveJob::writeWallpaper(const std::string& picture, std::string& destination,
+                                      OverwriteResult decision, bool opening,
+                                      SaveNameRules& names) const
 {
-    m_sink.show(FileWriteErrorMessage(error != 0 ? error : EIO,
-                                      destination.substr(PathFileName(destination))));
+    for (;;) {
+        const std::string fileName = destination.substr(PathFileName(destination));
+        const std::optional<std::string> finished =
+            opening ? makeContainer(picture, fileName) : std::optional(picture);
+        if (!finished)
+            return PictureResult::NotWritten;
+        const bool copied =
+            CopyFileAtomic(*finished, destination, decision != OverwriteResult::Replace);
+        const int error = errno;
+        if (opening)
+            unlink(finished->c_str());
+        if (copied)
+            return PictureResult::Written;
+        if (error == EEXIST && decision == OverwriteResult::Write) {
+            const std::string checked = destination;
+            decision = names.checkOverwrite(destination);
+            if (decision == OverwriteResult::Skip)
+                return PictureResult::Skipped;
+            if (decision == OverwriteResult::Replace || destination != checked)
+                continue;
+        }
+        m_sink.show(FileWriteErrorMessage(error, fileName));
+        return PictureResult::NotWritten;
+    }
+}
+
+// The opening container for the picture, made in the edit folder under the
+// name it will have, since its header carries that name.
+std::optional<std::string> SaveJob::makeContainer(const std::string& jpeg,
+                                                  const std::string& fileName) const
+{
+    const std::string container = JoinPath(editFolder(), fileName);
+    errno = 0;
+    if (m_container.MakeContainer(jpeg, container) == 1)
+        return container;
+    m_sink.show(FileWriteErrorMessage(errno != 0 ? errno : EIO, fileName));
+    return std::nullopt;
+}
+
+std::string SaveJob::editFolder() const
+{
+    return m_settings.readString(Setting::EditDirName);
 }
 
 // A wallpaper that could not be made is named, so that no picture goes

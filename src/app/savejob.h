@@ -6,8 +6,11 @@
 // the destination page chose. Every write into the destination is complete
 // or absent; a file it replaces stays as it was until its successor is whole.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "app/savenamerules.h"
 
 class CBQEffect;
 class COpgJpeg;
@@ -48,9 +51,14 @@ public:
 
 private:
     bool checkFolders(const std::string& source, std::string& destination) const;
-    PictureResult savePicture(const std::string& workPicture, const std::string& destination,
-                              bool opening) const;
-    void reportFailure(const std::string& destination, int error) const;
+    PictureResult savePicture(const std::string& workPicture, std::string& destination,
+                              OverwriteResult decision, bool opening, SaveNameRules& names) const;
+    PictureResult writeWallpaper(const std::string& picture, std::string& destination,
+                                 OverwriteResult decision, bool opening,
+                                 SaveNameRules& names) const;
+    std::optional<std::string> makeContainer(const std::string& jpeg,
+                                             const std::string& fileName) const;
+    std::string editFolder() const;
     void reportNotProduced(const std::string& workPicture) const;
 
     CBQEffect& m_engine;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/savequestions.h"
@@ -13,11 +14,68 @@ namespace {
 
 constexpr std::size_t kStemLimit = 8;
 
-// Single-byte characters a name on the unit cannot hold.
+// Single-byte characters a name on the unit cannot hold: those no file name
+// holds, and those a short (8.3) name on the card's FAT file system cannot
+// hold, which would make the card store a long name with an alias the unit
+// does not match. A stem's dot would be its name's second one.
 bool IsForbiddenByte(unsigned char byte)
 {
-    constexpr std::string_view forbidden = "\"*/:<>?\\|";
+    constexpr std::string_view forbidden = "\"*/:<>?\\| +,;=[].";
     return byte < 0x20 || byte == 0x7F || forbidden.find(static_cast<char>(byte)) != forbidden.npos;
+}
+
+// The Shift-JIS form of one character, or nothing when the unit cannot show
+// it in a name.
+std::optional<std::string> UnitCharacter(std::string_view character)
+{
+    std::optional<std::string> cp932 = Utf8ToCp932(character);
+    if (!cp932 || cp932->empty() ||
+        (cp932->size() == 1 && IsForbiddenByte(static_cast<unsigned char>((*cp932)[0]))))
+        return std::nullopt;
+    return cp932;
+}
+
+// The stem in Shift-JIS with "_" for every character the unit cannot show;
+// the places of those characters go to unreadable.
+std::string UnitForm(std::string_view stem, std::vector<StemMeasure::Range>& unreadable)
+{
+    std::string cp932;
+    for (std::size_t i = 0; i < stem.size();) {
+        const std::size_t length = CharLength(stem, i, CodePage::Utf8);
+        if (const std::optional<std::string> character = UnitCharacter(stem.substr(i, length))) {
+            cp932 += *character;
+        } else {
+            cp932 += '_';
+            unreadable.push_back({i, length});
+        }
+        i += length;
+    }
+    return cp932;
+}
+
+std::string UnitForm(std::string_view stem)
+{
+    std::vector<StemMeasure::Range> unreadable;
+    return UnitForm(stem, unreadable);
+}
+
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices, not files, on a card.
+bool IsDeviceName(std::string_view cp932)
+{
+    std::string upper(cp932);
+    for (char& c : upper)
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL")
+        return true;
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+           upper[3] >= '1' && upper[3] <= '9';
+}
+
+// The first bytes of a Shift-JIS text, at most limit, as UTF-8.
+std::string CutToUtf8(std::string cp932, std::size_t limit)
+{
+    cp932.resize(DbcsPrefixLength(cp932, limit, CodePage::Cp932));
+    return Cp932ToUtf8(cp932).value_or("_");
 }
 
 // The name without its last extension.
@@ -61,18 +119,23 @@ std::string OverwriteQuestion(const std::string& fileName)
 
 }  // namespace
 
+StemMeasure MeasureStem(std::string_view stem)
+{
+    StemMeasure measure;
+    const std::string cp932 = UnitForm(stem, measure.unreadable);
+    measure.cp932Length = cp932.size();
+    measure.deviceName = IsDeviceName(cp932);
+    return measure;
+}
+
 StemCheck CheckNewStem(std::string_view stem)
 {
     if (stem.empty())
         return StemCheck::Empty;
-    const std::optional<std::string> cp932 = Utf8ToCp932(stem);
-    if (!cp932 || !IsValidFileName(*cp932, CodePage::Cp932))
+    const StemMeasure measure = MeasureStem(stem);
+    if (!measure.unreadable.empty() || measure.deviceName)
         return StemCheck::Invalid;
-    for (std::size_t i = 0; i < cp932->size(); i += CharLength(*cp932, i, CodePage::Cp932)) {
-        if (IsForbiddenByte(static_cast<unsigned char>((*cp932)[i])))
-            return StemCheck::Invalid;
-    }
-    return cp932->size() > kStemLimit ? StemCheck::TooLong : StemCheck::Ok;
+    return measure.cp932Length > kStemLimit ? StemCheck::TooLong : StemCheck::Ok;
 }
 
 Message StemCheckMessage(StemCheck check)
@@ -88,21 +151,10 @@ Message StemCheckMessage(StemCheck check)
 
 std::string AutomaticStem(std::string_view stem)
 {
-    std::string cp932;
-    for (std::size_t i = 0; i < stem.size();) {
-        const std::size_t length = CharLength(stem, i, CodePage::Utf8);
-        const std::optional<std::string> character = Utf8ToCp932(stem.substr(i, length));
-        const bool leading = cp932.empty() && (stem[i] == ' ' || stem[i] == '.');
-        const bool readable = character && !character->empty() &&
-                              (character->size() > 1 ||
-                               !IsForbiddenByte(static_cast<unsigned char>((*character)[0])));
-        cp932 += readable && !leading ? *character : "_";
-        i += length;
-    }
-    cp932.resize(DbcsPrefixLength(cp932, kStemLimit, CodePage::Cp932));
-    if (cp932.empty())
+    std::string cut = CutToUtf8(UnitForm(stem), kStemLimit);
+    if (cut.empty())
         return "_";
-    return Cp932ToUtf8(cp932).value_or("_");
+    return IsDeviceName(cut) ? cut + "_" : cut;
 }
 
 std::string_view WallpaperExtension(int chooseType)
@@ -127,16 +179,26 @@ std::optional<std::string> SaveNameRules::destinationPath(std::string_view workN
     const std::string extension(WallpaperExtension(chooseType));
     const std::string name = DisplayName(workName, chooseType);
     const std::string stem = WithoutExtension(name);
-    const int reNameType = m_settings.readInt(Setting::ReNameType);
-    if (reNameType == 1)
-        return JoinPath(folder, AutomaticStem(stem) + "." + extension);
-    if (CheckNewStem(stem) == StemCheck::Ok)
-        return JoinPath(folder, name);
-
     const std::string formerName = WithoutExtension(workName);
-    const std::optional<std::string> newStem =
-        askValidStem({formerName, AutomaticStem(WithoutExtension(formerName)), "." + extension,
-                      reNameType != 0});
+    std::optional<std::string> newStem;
+    if (reNameType() == 1)
+        newStem = AutomaticStem(stem);
+    else if (CheckNewStem(stem) == StemCheck::Ok)
+        newStem = stem;
+    else
+        newStem = askValidStem({formerName, AutomaticStem(WithoutExtension(formerName)),
+                                "." + extension, reNameType() != 0});
+
+    // A name given to another picture of this save goes the same way once
+    // more, so that the second picture never replaces the first.
+    while (newStem && writtenInThisSave(JoinPath(folder, *newStem + "." + extension))) {
+        const std::string proposal = freeStem(*newStem, folder, extension);
+        if (reNameType() == 1)
+            newStem = proposal;
+        else
+            newStem =
+                askValidStem({formerName, proposal, "." + extension, reNameType() != 0, true});
+    }
     if (!newStem)
         return std::nullopt;
     return JoinPath(folder, *newStem + "." + extension);
@@ -146,32 +208,65 @@ OverwriteResult SaveNameRules::checkOverwrite(std::string& path)
 {
     for (;;) {
         if (m_overwriteAll)
-            return OverwriteResult::Write;
+            return OverwriteResult::Replace;
         const std::optional<std::string> existing = ExistingFileName(path);
         if (!existing)
             return OverwriteResult::Write;
         const std::string extension = path.substr(PathExtension(path));
         const RenameRequest saveAs{*existing, AutomaticStem(WithoutExtension(*existing)), extension,
-                                   m_settings.readInt(Setting::ReNameType) != 0};
+                                   reNameType() != 0};
         const OverwriteAnswer answer =
             m_questions.askOverwrite(OverwriteQuestion(*existing), *existing, saveAs);
         switch (answer.choice) {
             case OverwriteChoice::Overwrite:
-                return OverwriteResult::Write;
+                return OverwriteResult::Replace;
             case OverwriteChoice::OverwriteAll:
                 m_overwriteAll = true;
-                return OverwriteResult::Write;
+                return OverwriteResult::Replace;
             case OverwriteChoice::Skip:
                 return OverwriteResult::Skip;
             case OverwriteChoice::SaveAs:
                 if (const std::optional<std::string> stem = acceptStem(answer.newName)) {
                     std::string folder = path;
                     PathRemoveFileName(folder);
-                    path = folder + *stem + extension;
+                    // A picture of this save is never offered for replacing.
+                    if (!writtenInThisSave(folder + *stem + extension))
+                        path = folder + *stem + extension;
                 }
                 break;  // the new name may be taken as well: look again
         }
     }
+}
+
+void SaveNameRules::recordWritten(const std::string& path)
+{
+    m_written.push_back(path);
+}
+
+bool SaveNameRules::writtenInThisSave(std::string_view path) const
+{
+    return std::any_of(m_written.begin(), m_written.end(), [path](const std::string& written) {
+        return CompareNoCase(written, path) == 0;
+    });
+}
+
+// The first of stem(2), stem(3), ... that no picture of this save has taken,
+// cut so that it stays a name the unit reads.
+std::string SaveNameRules::freeStem(std::string_view stem, std::string_view folder,
+                                    std::string_view extension) const
+{
+    const std::string cp932 = UnitForm(stem);
+    for (int n = 2;; ++n) {
+        const std::string tag = "(" + std::to_string(n) + ")";
+        const std::string candidate = CutToUtf8(cp932, kStemLimit - tag.size()) + tag;
+        if (!writtenInThisSave(JoinPath(folder, candidate + "." + std::string(extension))))
+            return candidate;
+    }
+}
+
+int SaveNameRules::reNameType() const
+{
+    return m_settings.readInt(Setting::ReNameType);
 }
 
 std::optional<std::string> SaveNameRules::askValidStem(RenameRequest request)

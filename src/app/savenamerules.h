@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/savequestions.h"
 #include "util/messagesink.h"
@@ -19,15 +20,39 @@ class SettingsFile;
 
 enum class StemCheck { Ok, Empty, Invalid, TooLong };
 
-// Whether the unit can read stem as a file-name stem.
+// Whether the unit can read stem as a file-name stem: 1 to 8 Shift-JIS
+// bytes, every character one the unit shows (MeasureStem), and no device
+// name.
 StemCheck CheckNewStem(std::string_view stem);
 
 // The message for a stem that is Invalid or TooLong.
 Message StemCheckMessage(StemCheck check);
 
-// The stem the unit reads in place of stem: every character that Shift-JIS
-// cannot encode or a file name cannot hold becomes "_", a leading blank or
-// dot too, and the result is cut to 8 bytes without splitting a character.
+// A stem as the rename dialog's counter shows it while it is typed.
+struct StemMeasure {
+    // A character, as a byte range of the UTF-8 stem.
+    struct Range {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        bool operator==(const Range&) const = default;
+    };
+    // The length in Shift-JIS bytes; a character the unit cannot show counts
+    // as the one "_" that the automatic cut puts in its place.
+    std::size_t cp932Length = 0;
+    // The characters the unit cannot show in a name: those Shift-JIS cannot
+    // encode, those a file name cannot hold, and those a short (8.3) name on
+    // the card's FAT file system cannot hold (blank + , ; = [ ] and every
+    // dot: the stem's dot would be the name's second one).
+    std::vector<Range> unreadable;
+    // The stem is a device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, in any
+    // case), which no card holds as a file.
+    bool deviceName = false;
+};
+StemMeasure MeasureStem(std::string_view stem);
+
+// The stem the unit reads in place of stem: every character it cannot show
+// becomes "_", the result is cut to 8 bytes without splitting a character,
+// and a device name gains a "_" (CON gives CON_).
 std::string AutomaticStem(std::string_view stem);
 
 // The extension of the wallpaper kind, without dot: "opg" for the opening
@@ -38,7 +63,11 @@ std::string_view WallpaperExtension(int chooseType);
 // gives photo.bmp, or photo.opg for an opening wallpaper.
 std::string DisplayName(std::string_view workName, int chooseType);
 
-enum class OverwriteResult { Write, Skip };
+enum class OverwriteResult {
+    Write,    // no file of that name: write without replacing any
+    Replace,  // the user approved replacing the file there
+    Skip,     // do not save this picture
+};
 
 class SaveNameRules {
 public:
@@ -47,7 +76,8 @@ public:
     // The destination path of the work picture workName in folder, or
     // nothing when the user stopped the save. Reads ReNameType first: 1 cuts
     // the name automatically; otherwise a name the unit cannot read is asked
-    // for anew.
+    // for anew. A name already written in this save is never given again:
+    // it is renamed the same way, to a free "name(2)" form when automatic.
     std::optional<std::string> destinationPath(std::string_view workName, std::string_view folder,
                                                int chooseType);
 
@@ -55,9 +85,17 @@ public:
     // path (and is checked again). Asks nothing once overwrite-all is set.
     OverwriteResult checkOverwrite(std::string& path);
 
+    // Notes that path was written in this save, so that no later picture of
+    // the save replaces it; names are compared without case, as on a card.
+    void recordWritten(const std::string& path);
+
     bool overwriteAll() const { return m_overwriteAll; }
 
 private:
+    int reNameType() const;
+    bool writtenInThisSave(std::string_view path) const;
+    std::string freeStem(std::string_view stem, std::string_view folder,
+                         std::string_view extension) const;
     std::optional<std::string> askValidStem(RenameRequest request);
     std::optional<std::string> acceptStem(const RenameAnswer& answer);
 
@@ -65,4 +103,5 @@ private:
     SaveQuestions& m_questions;
     MessageSink& m_sink;
     bool m_overwriteAll = false;
+    std::vector<std::string> m_written;
 };

@@ -34,6 +34,73 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool IsLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// Whether a value must be written between double quotes to read back the
+// same: blanks at either end (a reader trims them), a value that is itself
+// quoted (a reader removes the quotes), or a line end.
+bool NeedsQuotes(std::string_view value)
+{
+    return !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
+                              (value.size() >= 2 && value.front() == '"' && value.back() == '"') ||
+                              value.find_first_of("\n\r") != std::string_view::npos);
+}
+
+// The value as it stands in the file. Between the quotes a line end is
+// written as \n or \r, so that a value never adds a line; a backslash is
+// doubled only where it would otherwise start one of these, so a Windows
+// path keeps its form.
+std::string EncodeValue(std::string_view value)
+{
+    if (!NeedsQuotes(value))
+        return std::string(value);
+    std::string text = "\"";
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (IsLineEnd(c)) {
+            text += c == '\n' ? "\\n" : "\\r";
+        } else if (c == '\\' && i + 1 < value.size() &&
+                   (value[i + 1] == 'n' || value[i + 1] == 'r' || value[i + 1] == '\\' ||
+                    IsLineEnd(value[i + 1]))) {
+            text += "\\\\";
+        } else {
+            text += c;
+        }
+    }
+    return text + "\"";
+}
+
+// The value a line holds after "=": trimmed, and without the quotes around
+// it, whose escapes are undone.
+std::string DecodeValue(std::string_view text)
+{
+    text = Trim(text);
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+        return std::string(text);
+    text = text.substr(1, text.size() - 2);
+    std::string value;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char next = text[i + 1];
+            if (next == 'n' || next == 'r' || next == '\\') {
+                value += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+                ++i;
+                continue;
+            }
+        }
+        value += text[i];
+    }
+    return value;
+}
+
 std::vector<std::string> ReadLines(const std::string& path)
 {
     std::vector<std::string> lines;
@@ -153,7 +220,7 @@ std::optional<std::string> ReadValue(const std::string& path, std::string_view s
     if (!position.line)
         return std::nullopt;
     const std::string& line = lines[*position.line];
-    return std::string(Trim(std::string_view(line).substr(line.find('=') + 1)));
+    return DecodeValue(std::string_view(line).substr(line.find('=') + 1));
 }
 
 // Fixed at start-up, before any other thread runs.
@@ -192,7 +259,7 @@ void SettingsFile::writeString(std::string_view section, std::string_view key,
     const std::lock_guard<std::mutex> lock(WriteMutex());
     std::vector<std::string> lines = ReadLines(m_path);
     const KeyPosition position = FindKey(lines, section, key);
-    std::string keyLine = std::string(key) + "=" + std::string(value);
+    std::string keyLine = std::string(key) + "=" + EncodeValue(value);
     if (position.line) {
         lines[*position.line] = std::move(keyLine);
     } else if (position.insertAfter) {

@@ -11,6 +11,11 @@
 // never a partial one. Keys and sections match without regard to case.
 // Write failures are not reported; a missing file or key reads as the
 // caller's default.
+//
+// A value reads back exactly as it was written: one that begins or ends
+// with a blank, stands between double quotes itself, or holds a line end is
+// written between double quotes, which the reader removes; between them a
+// line end stands as \n or \r, so that no value ever adds a line.
 
 #include <string>
 #include <string_view>

@@ -3,6 +3,23 @@
 #include <string>
 
 #include "app/savenamerules.h"
+#include "util/pathutil.h"
+
+namespace {
+
+// Why the picture of request needs another name.
+const char* WhyRenamed(const RenameRequest& request)
+{
+    if (request.nameTaken)
+        return "another photo of this save has its name";
+    std::string stem = request.formerName;
+    PathRemoveExtension(stem);
+    if (CheckNewStem(stem) == StemCheck::Invalid)
+        return "the unit cannot read this name on a card";
+    return "the unit reads names of at most 8 bytes (4 full-width or 8 half-width characters)";
+}
+
+}  // namespace
 
 TerminalQuestions::TerminalQuestions(OverwritePolicy overwrite, std::FILE* in, bool interactive)
     : m_overwrite(overwrite), m_in(in), m_interactive(interactive)
@@ -22,10 +39,10 @@ std::optional<std::string> TerminalQuestions::readLine() const
 
 std::optional<RenameAnswer> TerminalQuestions::askNewName(const RenameRequest& request)
 {
+    const char* const why = WhyRenamed(request);
     if (!m_interactive) {
-        std::fprintf(
-            stderr, "quillane-cli: %s: the unit reads names of at most 8 bytes; saved as %s%s\n",
-            request.formerName.c_str(), request.proposedStem.c_str(), request.extension.c_str());
+        std::fprintf(stderr, "quillane-cli: %s: %s; saved as %s%s\n", request.formerName.c_str(),
+                     why, request.proposedStem.c_str(), request.extension.c_str());
         return RenameAnswer{request.proposedStem, request.autoRename};
     }
     // Asked again after a name the unit cannot read, the proposal is that
@@ -33,10 +50,8 @@ std::optional<RenameAnswer> TerminalQuestions::askNewName(const RenameRequest& r
     const std::string proposal = CheckNewStem(request.proposedStem) == StemCheck::Ok
                                      ? request.proposedStem
                                      : AutomaticStem(request.proposedStem);
-    std::fprintf(stderr,
-                 "%s: the unit reads names of at most 4 full-width or 8 half-width characters.\n"
-                 "New name (without %s) [%s]: ",
-                 request.formerName.c_str(), request.extension.c_str(), proposal.c_str());
+    std::fprintf(stderr, "%s: %s.\nNew name (without %s) [%s]: ", request.formerName.c_str(), why,
+                 request.extension.c_str(), proposal.c_str());
     const std::optional<std::string> typed = readLine();
     if (!typed)
         return std::nullopt;

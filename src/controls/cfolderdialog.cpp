@@ -1,6 +1,7 @@
 #include "controls/cfolderdialog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,11 +68,21 @@ QString CFolderDialog::prompt() const
     return m_prompt->text();
 }
 
+void CFolderDialog::setRootFolder(const QString& folder)
+{
+    m_model->setRootPath(folder);
+    m_tree->setRootIndex(m_model->index(folder));
+}
+
+// A folder that no longer exists (a card taken out, a folder deleted) gives
+// way to the home folder, so the chooser never opens at the top of the disk.
 void CFolderDialog::setStartFolder(const QString& folder)
 {
     QString start = folder;
     if (start.size() > 1 && start.endsWith(QLatin1Char('/')))
         start.chop(1);
+    if (!QFileInfo(start).isDir() || !start.startsWith(QLatin1Char('/')))
+        start = QDir::homePath();
     const QModelIndex index = m_model->index(start);
     if (!index.isValid())
         return;

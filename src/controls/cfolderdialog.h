@@ -2,7 +2,8 @@
 
 // The folder chooser: a prompt above a tree of the file system's folders,
 // with buttons to make a new folder, to choose ("選択") and to cancel
-// ("キャンセル"). It opens on a start folder, which is preselected.
+// ("キャンセル"). It opens on a start folder, which is preselected, else on
+// the home folder.
 
 #include <QDialog>
 
@@ -17,7 +18,10 @@ class CFolderDialog : public QDialog {
 public:
     explicit CFolderDialog(const QString& prompt, QWidget* parent = nullptr);
 
-    // Preselects a folder; one trailing separator is removed first.
+    // Shows only the folders under folder (the whole file system otherwise).
+    void setRootFolder(const QString& folder);
+    // Preselects a folder, the home folder when it is not an existing one;
+    // one trailing separator is removed first.
     void setStartFolder(const QString& folder);
     // Runs the chooser: 1 for OK, 0 otherwise.
     int DoModal(const QString& startFolder);

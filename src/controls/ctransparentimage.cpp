@@ -26,7 +26,7 @@ void CTransparentImage::setPicture(const QImage& picture)
 
 QSize CTransparentImage::sizeHint() const
 {
-    return m_picture.isNull() ? QSize(16, 16) : m_picture.size();
+    return m_picture.isNull() ? QSize(16, 16) : m_picture.deviceIndependentSize().toSize();
 }
 
 void CTransparentImage::paintEvent(QPaintEvent*)

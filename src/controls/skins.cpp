@@ -1,5 +1,6 @@
 #include "controls/skins.h"
 
+#include <QGuiApplication>
 #include <QString>
 
 // The resources live in a static library: they are registered by hand,
@@ -14,18 +15,53 @@ static void registerSkins()
     (void)registered;
 }
 
-QImage Skins::picture(int id)
+namespace {
+
+// The drawing of a picture for a device pixel ratio: the 2x one above 1x
+// where it exists, with its ratio set.
+QImage source(int id, qreal ratio)
 {
     registerSkins();
-    return QImage(QStringLiteral(":/skin/%1.png").arg(id));
+    if (ratio > 1) {
+        QImage detailed(QStringLiteral(":/skin/%1@2x.png").arg(id));
+        if (!detailed.isNull()) {
+            detailed.setDevicePixelRatio(2);
+            return detailed;
+        }
+    }
+    QImage plain(QStringLiteral(":/skin/%1.png").arg(id));
+    plain.setDevicePixelRatio(1);
+    return plain;
+}
+
+}  // namespace
+
+qreal Skins::deviceRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+QImage Skins::picture(int id)
+{
+    return picture(id, QSize(), deviceRatio());
 }
 
 QImage Skins::picture(int id, QSize size)
 {
-    const QImage image = picture(id);
-    if (image.isNull() || image.size() == size)
+    return picture(id, size, deviceRatio());
+}
+
+QImage Skins::picture(int id, QSize size, qreal ratio)
+{
+    QImage image = source(id, ratio);
+    if (image.isNull())
         return image;
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSizeF logical = size.isValid() ? QSizeF(size) : image.deviceIndependentSize();
+    const QSize device(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+    if (image.size() != device)
+        image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 QFont Skins::font(int pointSize)

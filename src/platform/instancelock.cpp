@@ -12,10 +12,10 @@
 InstanceLock::InstanceLock(const std::string& name, const std::string& fallbackFolder)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = (runtime != nullptr && runtime[0] == '/') ? runtime : fallbackFolder;
+    m_folder = (runtime != nullptr && runtime[0] == '/') ? runtime : fallbackFolder;
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::string path = JoinPath(folder, name);
+    std::filesystem::create_directories(m_folder, ec);
+    const std::string path = JoinPath(m_folder, name);
     m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         close(m_fd);

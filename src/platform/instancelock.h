@@ -15,7 +15,10 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     bool isOwner() const { return m_fd >= 0; }
+    // The folder the lock lives in.
+    const std::string& folder() const { return m_folder; }
 
 private:
+    std::string m_folder;
     int m_fd = -1;
 };

@@ -1,7 +1,8 @@
 #include "util/fileutil.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <glob.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -22,21 +23,55 @@
 
 namespace {
 
-// Everything the pattern matches, dot files included, "." and ".." excluded.
-std::vector<std::string> Glob(const std::string& pattern)
+// The entries of a folder whose names match the file-name part of pattern,
+// dot files included, "." and ".." excluded. The folder part is taken as it
+// stands: a folder whose name holds "[", "*" or "?" is that folder, never a
+// pattern matching its siblings.
+std::vector<std::string> MatchingEntries(const std::string& pattern)
 {
+    const std::size_t nameStart = PathFileName(pattern);
+    const std::string folder = pattern.substr(0, nameStart);
+    const std::string namePattern = pattern.substr(nameStart);
     std::vector<std::string> matches;
-    glob_t found{};
-    if (glob(pattern.c_str(), GLOB_PERIOD | GLOB_NOSORT, nullptr, &found) == 0) {
-        for (std::size_t i = 0; i < found.gl_pathc; ++i) {
-            std::string path = found.gl_pathv[i];
-            const std::string_view name = std::string_view(path).substr(PathFileName(path));
-            if (name != "." && name != "..")
-                matches.push_back(std::move(path));
+    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return matches;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != ".." && fnmatch(namePattern.c_str(), entry->d_name, 0) == 0)
+            matches.push_back(folder + entry->d_name);
+    }
+    closedir(listing);
+    return matches;
+}
+
+// Removes the entry name of the folder open as parent; a folder is emptied
+// first. Links are removed, never followed, also when a folder is swapped
+// for one while it is being emptied.
+void RemoveEntryAt(int parent, const char* name)
+{
+    struct stat st {};
+    if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        unlinkat(parent, name, 0);
+        return;
+    }
+    const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0) {
+        fchmod(folder, (st.st_mode & 07777) | S_IRWXU);
+        if (DIR* listing = fdopendir(folder)) {
+            while (const dirent* entry = readdir(listing)) {
+                const std::string_view entryName = entry->d_name;
+                if (entryName != "." && entryName != "..")
+                    RemoveEntryAt(dirfd(listing), entry->d_name);
+            }
+            closedir(listing);
+        } else {
+            close(folder);
         }
     }
-    globfree(&found);
-    return matches;
+    unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 bool IsRealDirectory(const std::string& path)
@@ -98,11 +133,12 @@ bool MoveIntoPlace(const std::string& temp, const std::string& destination, bool
     return rename(temp.c_str(), destination.c_str()) == 0;
 }
 
-// The copy itself; errno tells why it failed.
-bool CopyBeside(const std::string& source, const std::string& destination, bool failIfExists)
+}  // namespace
+
+bool CopyFileAtomic(const std::string& source, const std::string& destination, bool failIfExists)
 {
     if (failIfExists && PathFileExists(destination)) {
-        errno = EEXIST;
+        errno = IsDirectory(destination) ? EISDIR : EEXIST;
         return false;
     }
     const int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -138,8 +174,6 @@ bool CopyBeside(const std::string& source, const std::string& destination, bool 
     errno = error;
     return false;
 }
-
-}  // namespace
 
 std::string SystemErrorText(int error)
 {
@@ -259,7 +293,7 @@ bool WriteFileReplacing(const std::string& path, const void* data, std::size_t s
 
 bool PathExists(const std::string& pathOrPattern)
 {
-    return PathFileExists(pathOrPattern) || !Glob(pathOrPattern).empty();
+    return PathFileExists(pathOrPattern) || !MatchingEntries(pathOrPattern).empty();
 }
 
 bool FileReadable(const std::string& path)
@@ -309,7 +343,7 @@ bool DeleteFileForced(const std::string& path)
 
 int DeleteFilesIn(const std::string& pattern)
 {
-    for (const std::string& path : Glob(pattern)) {
+    for (const std::string& path : MatchingEntries(pattern)) {
         if (!IsRealDirectory(path))
             DeleteFileForced(path);
     }
@@ -318,15 +352,8 @@ int DeleteFilesIn(const std::string& pattern)
 
 int DeleteTree(const std::string& pattern)
 {
-    for (const std::string& path : Glob(pattern)) {
-        ClearReadOnly(path);
-        if (IsRealDirectory(path)) {
-            DeleteTree(JoinPath(path, "*"));
-            rmdir(path.c_str());
-        } else {
-            unlink(path.c_str());
-        }
-    }
+    for (const std::string& path : MatchingEntries(pattern))
+        RemoveEntryAt(AT_FDCWD, path.c_str());
     return 1;
 }
 
@@ -354,7 +381,7 @@ bool CreateFolderPath(const std::string& path, MessageSink& sink)
 bool CopyFileReport(const std::string& source, const std::string& destination,
                     std::string_view displayName, bool failIfExists, MessageSink& sink)
 {
-    if (CopyBeside(source, destination, failIfExists))
+    if (CopyFileAtomic(source, destination, failIfExists))
         return true;
     sink.show(FileWriteErrorMessage(errno, displayName));
     return false;

@@ -15,6 +15,9 @@
 
 #include "util/messagesink.h"
 
+// Patterns: only the file-name part is a wildcard pattern ("*", "?", "[...]");
+// the folder part names one folder, whatever characters it holds.
+
 // True when a file, folder or wildcard pattern matches something.
 bool PathExists(const std::string& pathOrPattern);
 // True when the regular file opens for reading.
@@ -47,6 +50,11 @@ bool CreateFolderPath(const std::string& path, MessageSink& sink);
 // reported with displayName and the system's reason.
 bool CopyFileReport(const std::string& source, const std::string& destination,
                     std::string_view displayName, bool failIfExists, MessageSink& sink);
+
+// CopyFileReport without the report: false with errno set when it fails
+// (EEXIST: failIfExists and a file of that name is there, also one that
+// appeared while the copy was made; EISDIR: a folder of that name is there).
+bool CopyFileAtomic(const std::string& source, const std::string& destination, bool failIfExists);
 
 // Opens a regular file for reading (close-on-exec) and returns its
 // descriptor; -1 with errno set for anything else. A named pipe or a device

@@ -119,6 +119,57 @@ TEST_F(ConversionRunTest, MakesFourWorkPicturesPerSourceKeepingItsExtension)
     EXPECT_EQ(fs::current_path(), dir.path());
 }
 
+// Photos of one name from two folders keep apart; a second picture never
+// replaces the first one's work pictures.
+TEST_F(ConversionRunTest, WorkNamesAreUniqueWithinARun)
+{
+    fs::create_directories(dir.file("photos/a"));
+    fs::create_directories(dir.file("photos/b"));
+    RecordingProgress progress;
+    const ConversionResult result = run.run({photo("a/x.jpg", 300, 200), photo("b/x.jpg", 200, 200),
+                                             photo("x.png", 100, 200), photo("x(2).jpg", 120, 240)},
+                                            progress);
+    EXPECT_EQ(result.converted, 4);
+    for (const char* folder : kWorkFolders)
+        EXPECT_EQ(workFiles(folder), (std::vector<std::string>{"x(2)(2).jpg.bmp", "x(2).jpg.bmp",
+                                                               "x.jpg.bmp", "x.png.bmp"}));
+    EXPECT_EQ(header(dir.file("ReSize/x.jpg.bmp")).biWidth, 360);
+    EXPECT_EQ(header(dir.file("ReSize/x(2).jpg.bmp")).biWidth, 240);
+    EXPECT_EQ(header(dir.file("ReSize/x(2)(2).jpg.bmp")).biWidth, 120);
+}
+
+// The work name never grows with the photo's name: names up to the longest
+// a folder holds convert, cut between whole characters.
+TEST_F(ConversionRunTest, LongPhotoNamesConvert)
+{
+    const std::string japanese = [] {
+        std::string text;
+        for (int i = 0; i < 83; ++i)
+            text += "海";
+        return text;
+    }();
+    struct Case {
+        std::string name;
+        std::string workName;
+    };
+    const Case cases[] = {
+        {std::string(246, 'p') + ".jpg", std::string(192, 'p') + ".jpg.bmp"},
+        {std::string(251, 'q') + ".jpg", std::string(192, 'q') + ".jpg.bmp"},
+        {japanese + "ab.png", japanese.substr(0, 64 * 3) + ".png.bmp"},
+        {std::string(250, 'r') + ".jpeg", std::string(191, 'r') + ".jpeg.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.name.size(), 255u);
+        RecordingProgress progress;
+        const ConversionResult result = run.run({photo(c.name)}, progress);
+        EXPECT_EQ(result.converted, 1);
+        for (const char* folder : kWorkFolders)
+            EXPECT_TRUE(fs::is_regular_file(dir.file(std::string(folder) + "/" + c.workName)));
+        EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName"), c.workName);
+    }
+}
+
 TEST_F(ConversionRunTest, FilesTheEngineRejectsLeaveNoWorkFiles)
 {
     WriteFile(dir.file("photos/notes.jpg"), "not a picture");

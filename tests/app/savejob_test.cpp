@@ -238,14 +238,31 @@ TEST_F(SaveJobTest, OverwriteAllHoldsForOneSave)
     EXPECT_EQ(questions.overwriteFiles.size(), 3u) << "a new save asks again";
 }
 
-TEST_F(SaveJobTest, PicturesOfTheSameStemAskBeforeReplacingEachOther)
+// photo.jpg and photo.png both want photo.bmp. Replacing every file that was
+// there before the save never reaches the wallpaper written moments before.
+TEST_F(SaveJobTest, PicturesOfTheSameStemNeverReplaceEachOther)
 {
-    addWorkPicture("photo.jpg.bmp");
-    addWorkPicture("photo.png.bmp");
-    questions.overwriteAnswers = {{OverwriteChoice::Skip, {}}};
+    savePicture(SolidDib(300, 240, kRed), dir.file("ReSize/photo.jpg.bmp"));
+    savePicture(SolidDib(200, 240, kRed), dir.file("ReSize/photo.png.bmp"));
+    WriteFile(dir.file("pc/photo.bmp"), "the user's old wallpaper");
+    questions.overwriteAnswers = {{OverwriteChoice::OverwriteAll, {}}};
+    questions.renameAnswers = {{"second", false}};
     EXPECT_TRUE(save(2));
+    EXPECT_EQ(written,
+              (std::vector<std::string>{dir.file("pc/photo.bmp"), dir.file("pc/second.bmp")}));
     EXPECT_EQ(questions.overwriteFiles, std::vector<std::string>{"photo.bmp"});
-    EXPECT_EQ(written.size(), 1u);
+    ASSERT_EQ(questions.renameRequests.size(), 1u);
+    EXPECT_EQ(questions.renameRequests[0].formerName, "photo.png");
+    EXPECT_EQ(questions.renameRequests[0].proposedStem, "photo(2)");
+    EXPECT_EQ(load(dir.file("pc/photo.bmp")).width(), 300) << "made from photo.jpg";
+    EXPECT_EQ(load(dir.file("pc/second.bmp")).width(), 200) << "made from photo.png";
+
+    // Renamed automatically, the second takes the next free name.
+    settings.writeInt(kHistoryData, "ReNameType", 1);
+    questions.overwriteAnswers = {{OverwriteChoice::OverwriteAll, {}}};
+    EXPECT_TRUE(save(2));
+    EXPECT_EQ(written,
+              (std::vector<std::string>{dir.file("pc/photo.bmp"), dir.file("pc/photo(2).bmp")}));
 }
 
 TEST_F(SaveJobTest, CancelInTheRenameQuestionStopsTheSave)

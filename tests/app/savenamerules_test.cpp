@@ -46,6 +46,25 @@ TEST(CheckNewStem, MeasuresTheShiftJisForm)
         {"a\nb", StemCheck::Invalid},
         {"旅\xF0\x9F\x93\xB7", StemCheck::Invalid},  // a camera emoji
         {"ソ表", StemCheck::Ok},                     // second bytes 0x5C are no backslash
+        {"a-b_c~1!", StemCheck::Ok},
+        // Not short (8.3) names on a FAT card, which would store an alias.
+        {"a b", StemCheck::Invalid},
+        {"a+b,c;d", StemCheck::Invalid},
+        {"[x]=y", StemCheck::Invalid},
+        {"my.photo", StemCheck::Invalid},
+        {"trail.", StemCheck::Invalid},
+        {"trail ", StemCheck::Invalid},
+        {"\xC2\xA5yen", StemCheck::Invalid},  // the yen sign is Shift-JIS's backslash
+        // Device names, in any case.
+        {"CON", StemCheck::Invalid},
+        {"nul", StemCheck::Invalid},
+        {"Com1", StemCheck::Invalid},
+        {"LPT9", StemCheck::Invalid},
+        {"PRN", StemCheck::Invalid},
+        {"aux", StemCheck::Invalid},
+        {"COM0", StemCheck::Ok},
+        {"CONS", StemCheck::Ok},
+        {"LPT10", StemCheck::Ok},
     };
     for (const auto& [stem, expected] : cases) {
         EXPECT_EQ(CheckNewStem(stem), expected) << stem;
@@ -68,9 +87,49 @@ TEST(AutomaticStem, CutsTheShiftJisFormToEightBytesAndReplacesWhatTheUnitCannotR
         {"a:b?c", "a_b_c"},
         {".hidden", "_hidden"},
         {"", "_"},
+        {"a b", "a_b"},
+        {"a+b,c;d", "a_b_c_d"},
+        {"[x]=y", "_x__y"},
+        {"my.photo", "my_photo"},
+        {"trail.", "trail_"},
+        {"CON", "CON_"},
+        {"nul", "nul_"},
+        {"COM1", "COM1_"},
+        {"lpt1.txt", "lpt1_txt"},
     };
     for (const auto& [stem, expected] : cases) {
         EXPECT_EQ(AutomaticStem(stem), expected) << stem;
+    }
+}
+
+// The rename dialog counts the bytes while the user types and marks what
+// the unit cannot show.
+TEST(MeasureStem, CountsShiftJisBytesAndFindsWhatTheUnitCannotShow)
+{
+    using Range = StemMeasure::Range;
+    struct Case {
+        std::string stem;
+        std::size_t length;
+        std::vector<Range> unreadable;
+        bool deviceName;
+    };
+    const Case cases[] = {
+        {"", 0, {}, false},
+        {"abcdefgh", 8, {}, false},
+        {"写真日記a", 9, {}, false},
+        {"ｶﾒﾗ", 3, {}, false},
+        {"a b.c", 5, {{1, 1}, {3, 1}}, false},
+        {"旅\xF0\x9F\x93\xB7行", 5, {{3, 4}}, false},  // the emoji counts as its "_"
+        {"写:真", 5, {{3, 1}}, false},
+        {"con", 3, {}, true},
+        {"COM9", 4, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const StemMeasure measure = MeasureStem(c.stem);
+        EXPECT_EQ(measure.cp932Length, c.length);
+        EXPECT_EQ(measure.unreadable, c.unreadable);
+        EXPECT_EQ(measure.deviceName, c.deviceName);
     }
 }
 
@@ -141,26 +200,68 @@ TEST_F(SaveNameRulesTest, CancelledRenameStopsTheSave)
     EXPECT_EQ(reNameType(), 0);
 }
 
-TEST_F(SaveNameRulesTest, SecondPictureOfTheSameNameAsksBeforeOverwriting)
+// photo.jpg and photo.png both want photo.bmp: the second is named anew,
+// never written over the first, whatever the overwrite choice.
+TEST_F(SaveNameRulesTest, ANameWrittenInThisSaveIsRenamedNeverReplaced)
 {
     setReNameType(0);
     std::string first = *m_rules.destinationPath("photo.jpg.bmp", folder(), 1);
     EXPECT_EQ(m_rules.checkOverwrite(first), OverwriteResult::Write);
     WriteFile(first, "first wallpaper");
+    m_rules.recordWritten(first);
 
-    std::string second = *m_rules.destinationPath("photo.png.bmp", folder(), 1);
-    EXPECT_EQ(second, first);
-    m_questions.overwriteAnswers = {{OverwriteChoice::Skip, {}}};
-    EXPECT_EQ(m_rules.checkOverwrite(second), OverwriteResult::Skip);
-    ASSERT_EQ(m_questions.overwriteMessages.size(), 1u);
-    EXPECT_EQ(m_questions.overwriteMessages[0],
-              "このフォルダにはすでに‘ photo.bmp ’ファイルが存在します。\n上書きしますか？");
-    EXPECT_EQ(m_questions.saveAsRequests[0].formerName, "photo.bmp");
-    EXPECT_EQ(m_questions.saveAsRequests[0].proposedStem, "photo");
+    m_questions.renameAnswers = {{"PHOTO", false}, {"second", false}};
+    EXPECT_EQ(m_rules.destinationPath("photo.png.bmp", folder(), 1), card("second.bmp"));
+    ASSERT_EQ(m_questions.renameRequests.size(), 2u);
+    const RenameRequest& asked = m_questions.renameRequests[0];
+    EXPECT_EQ(asked.formerName, "photo.png");
+    EXPECT_EQ(asked.proposedStem, "photo(2)");
+    EXPECT_TRUE(asked.nameTaken);
+    EXPECT_EQ(m_questions.renameRequests[1].proposedStem, "PHOTO(2)")
+        << "the same name in other letters is the same file on a card";
+    EXPECT_TRUE(m_questions.overwriteMessages.empty());
+    EXPECT_TRUE(m_sink.shown.empty());
+}
 
+TEST_F(SaveNameRulesTest, AutomaticRenamingGivesTheNextFreeName)
+{
+    setReNameType(1);
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"photo", {"photo.bmp", "photo(2).bmp", "photo(3).bmp"}},
+        {"abcdefgh", {"abcdefgh.bmp", "abcde(2).bmp", "abcde(3).bmp"}},
+        {"写真日記", {"写真日記.bmp", "写真(2).bmp", "写真(3).bmp"}},
+        {"CON", {"CON_.bmp", "CON_(2).bmp", "CON_(3).bmp"}},
+    };
+    for (const auto& [stem, names] : cases) {
+        SCOPED_TRACE(stem);
+        SaveNameRules rules(m_settings, m_questions, m_sink);
+        const char* const sources[] = {".jpg.bmp", ".png.bmp", ".jpeg.bmp"};
+        for (std::size_t i = 0; i < std::size(sources); ++i) {
+            const std::string path = *rules.destinationPath(stem + sources[i], folder(), 1);
+            EXPECT_EQ(path, card(names[i]));
+            rules.recordWritten(path);
+        }
+        SaveNameRules nextSave(m_settings, m_questions, m_sink);
+        EXPECT_EQ(nextSave.destinationPath(stem + ".png.bmp", folder(), 1), card(names[0]))
+            << "a new save starts afresh";
+    }
+    EXPECT_TRUE(m_questions.renameRequests.empty());
+}
+
+TEST_F(SaveNameRulesTest, AnExistingFileIsReplacedOnlyWithTheUsersApproval)
+{
+    WriteFile(card("a.bmp"), "a");
+    std::string fresh = card("new.bmp");
+    EXPECT_EQ(m_rules.checkOverwrite(fresh), OverwriteResult::Write);
+    std::string a = card("a.bmp");
     m_questions.overwriteAnswers = {{OverwriteChoice::Overwrite, {}}};
-    EXPECT_EQ(m_rules.checkOverwrite(second), OverwriteResult::Write);
-    EXPECT_EQ(second, first);
+    EXPECT_EQ(m_rules.checkOverwrite(a), OverwriteResult::Replace);
+    EXPECT_EQ(m_questions.overwriteMessages,
+              std::vector<std::string>{
+                  "このフォルダにはすでに‘ a.bmp ’ファイルが存在します。\n上書きしますか？"});
+    EXPECT_EQ(m_questions.saveAsRequests[0].formerName, "a.bmp");
+    EXPECT_EQ(m_questions.saveAsRequests[0].proposedStem, "a");
+    EXPECT_EQ(m_rules.checkOverwrite(a), OverwriteResult::Skip);
     EXPECT_FALSE(m_rules.overwriteAll());
 }
 
@@ -171,8 +272,8 @@ TEST_F(SaveNameRulesTest, OverwriteAllAsksNoMoreInThisSave)
     m_questions.overwriteAnswers = {{OverwriteChoice::OverwriteAll, {}}};
     std::string a = card("a.bmp");
     std::string b = card("b.bmp");
-    EXPECT_EQ(m_rules.checkOverwrite(a), OverwriteResult::Write);
-    EXPECT_EQ(m_rules.checkOverwrite(b), OverwriteResult::Write);
+    EXPECT_EQ(m_rules.checkOverwrite(a), OverwriteResult::Replace);
+    EXPECT_EQ(m_rules.checkOverwrite(b), OverwriteResult::Replace);
     EXPECT_EQ(m_questions.overwriteMessages.size(), 1u);
     EXPECT_TRUE(m_rules.overwriteAll());
 
@@ -189,10 +290,13 @@ TEST_F(SaveNameRulesTest, SaveAsChangesThePathAndAsksAgainWhenThatNameIsTakenToo
                                     {OverwriteChoice::SaveAs, {"toolongname", false}},
                                     {OverwriteChoice::SaveAs, {"fresh", true}}};
     std::string path = card("photo.opg");
+    m_rules.recordWritten(card("sibling.opg"));
+    m_questions.overwriteAnswers.push_front({OverwriteChoice::SaveAs, {"sibling", false}});
     EXPECT_EQ(m_rules.checkOverwrite(path), OverwriteResult::Write);
     EXPECT_EQ(path, card("fresh.opg"));
     EXPECT_EQ(m_questions.overwriteFiles,
-              (std::vector<std::string>{"photo.opg", "other.opg", "other.opg"}));
+              (std::vector<std::string>{"photo.opg", "photo.opg", "other.opg", "other.opg"}))
+        << "a picture written in this save is never offered for replacing";
     ASSERT_EQ(m_sink.shown.size(), 1u);
     EXPECT_EQ(m_sink.shown[0].caption, " ファイル名の確認 ");
     EXPECT_EQ(reNameType(), 1);

@@ -83,6 +83,53 @@ TEST(SettingsFile, KeysInOtherSectionsDoNotCount)
               "[ProgramData]\nSizeType=2\n[HistoryData]\nX=1\nSizeType=1\n");
 }
 
+// Folder names may begin or end with blanks and hold line ends; each reads
+// back as written and never adds a key to the file.
+TEST(SettingsFile, EveryValueReadsBackAsWrittenOnOneLine)
+{
+    struct Case {
+        std::string value;
+        const char* line;  // as it stands in the file
+    };
+    const Case cases[] = {
+        {"/home/u/o ", "ExportPcDirName=\"/home/u/o \""},
+        {" lead", "ExportPcDirName=\" lead\""},
+        {"\ttab\t", "ExportPcDirName=\"\ttab\t\""},
+        {"/home/u/nl\nSaveType=1", "ExportPcDirName=\"/home/u/nl\\nSaveType=1\""},
+        {"a\r\nb", "ExportPcDirName=\"a\\r\\nb\""},
+        {"\"quoted\"", "ExportPcDirName=\"\"quoted\"\""},
+        {"C:\\dir\\n\n", "ExportPcDirName=\"C:\\dir\\\\n\\n\""},
+        {"end\\\n", "ExportPcDirName=\"end\\\\\\n\""},
+        {"\\\\n ", "ExportPcDirName=\"\\\\\\\\n \""},
+        {"C:\\photos\\", "ExportPcDirName=C:\\photos\\"},
+        {"\"half", "ExportPcDirName=\"half"},
+        {"", "ExportPcDirName="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        const SettingsFile settings(dir.file("Quillane.ini"));
+        settings.writeInt(kHistoryData, "SaveType", 2);
+        settings.writeString(kHistoryData, "ExportPcDirName", c.value);
+        EXPECT_EQ(ReadFile(settings.path()),
+                  "[HistoryData]\nSaveType=2\n" + std::string(c.line) + "\n");
+        EXPECT_EQ(settings.readString(kHistoryData, "ExportPcDirName"), c.value);
+        EXPECT_EQ(settings.readInt(kHistoryData, "SaveType", 0), 2);
+    }
+}
+
+TEST(SettingsFile, QuotesAroundAValueAreRemovedOnRead)
+{
+    TempDir dir;
+    WriteFile(dir.file("Quillane.ini"),
+              "[HistoryData]\nA = \"o \" \nB=\"\"\nC=\"x\nD=\"C:\\dir\\\"\n");
+    const SettingsFile settings(dir.file("Quillane.ini"));
+    EXPECT_EQ(settings.readString(kHistoryData, "A"), "o ");
+    EXPECT_EQ(settings.readString(kHistoryData, "B", "unset"), "");
+    EXPECT_EQ(settings.readString(kHistoryData, "C"), "\"x");
+    EXPECT_EQ(settings.readString(kHistoryData, "D"), "C:\\dir\\");
+}
+
 // The thumbnail worker reads while the interface writes: a reader must never
 // see a missing key because the file is being rewritten.
 TEST(SettingsFile, AConcurrentReaderNeverSeesAMissingKey)

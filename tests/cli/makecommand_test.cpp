@@ -96,16 +96,33 @@ TEST_F(MakeTest, CardLayouts)
     EXPECT_EQ(wallpaper->height(), 240);
 }
 
-TEST_F(MakeTest, ALongNameIsCutAndSaidSoWithoutATerminal)
+// Without a terminal, a name the unit cannot read is cut as the automatic
+// renaming cuts it, and said so with the reason.
+TEST_F(MakeTest, NamesTheUnitCannotReadAreCutAndSaidSoWithoutATerminal)
 {
-    photo("夏の海辺の写真.jpg");
-    const CliResult result =
-        make("--out " + dir.file("out") + " " + dir.file("夏の海辺の写真.jpg"), true);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(fs::exists(dir.file("out/夏の海辺.bmp")));
-    EXPECT_NE(result.out.find("夏の海辺の写真.jpg: the unit reads names of at most 8 bytes"),
-              std::string::npos)
-        << result.out;
+    struct Case {
+        const char* photo;
+        const char* saved;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"夏の海辺の写真.jpg", "夏の海辺.bmp",
+         "the unit reads names of at most 8 bytes (4 full-width or 8 half-width characters)"},
+        {"a b.jpg", "a_b.bmp", "the unit cannot read this name on a card"},
+        {"my.photo.jpg", "my_photo.bmp", "the unit cannot read this name on a card"},
+        {"con.jpg", "con_.bmp", "the unit cannot read this name on a card"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.photo);
+        photo(c.photo);
+        const CliResult result =
+            make("--out " + dir.file("out") + " '" + dir.file(c.photo) + "'", true);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(fs::exists(dir.file("out/") + c.saved));
+        EXPECT_NE(result.out.find(std::string(c.photo) + ": " + c.why + "; saved as " + c.saved),
+                  std::string::npos)
+            << result.out;
+    }
 }
 
 TEST_F(MakeTest, AnExistingFileIsSkippedUnlessAllMayBeReplaced)
@@ -119,6 +136,84 @@ TEST_F(MakeTest, AnExistingFileIsSkippedUnlessAllMayBeReplaced)
 
     EXPECT_EQ(make("--overwrite all " + arguments).exitCode, 0);
     EXPECT_EQ(ReadFile(dir.file("out/photo.bmp")).substr(0, 2), "BM");
+}
+
+// Photos of one name, from two folders or of two kinds, give two wallpapers,
+// also where every existing file may be replaced.
+TEST_F(MakeTest, PhotosOfOneNameKeepEachOther)
+{
+    for (const char* folder : {"a", "b"}) {
+        fs::create_directory(dir.file(folder));
+        fs::copy_file(dir.file("photo.jpg"), dir.file(std::string(folder) + "/x.jpg"));
+    }
+    fs::copy_file(dir.file("photo.jpg"), dir.file("a/x.png"));
+    struct Case {
+        std::string photos;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir.file("a/x.jpg") + " " + dir.file("b/x.jpg"), nullptr},
+        {dir.file("a/x.jpg") + " " + dir.file("a/x.png"),
+         "x.png: another photo of this save has its name; saved as x(2).bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.photos);
+        fs::remove_all(dir.file("out"));
+        fs::create_directory(dir.file("out"));
+        WriteFile(dir.file("out/x.bmp"), "an old wallpaper");
+        const CliResult result =
+            make("--overwrite all --out " + dir.file("out") + " " + c.photos, true);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(FolderEntries(dir.file("out")), (std::vector<std::string>{"x(2).bmp", "x.bmp"}));
+        EXPECT_NE(result.out.find(dir.file("out/x.bmp") + "\n"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(dir.file("out/x(2).bmp") + "\n"), std::string::npos);
+        if (c.message) {
+            EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+        }
+    }
+}
+
+// Two runs saving into one folder at once: a name one of them has just
+// written is never replaced by the other, which was told to skip existing
+// files.
+TEST_F(MakeTest, TwoRunsIntoOneFolderNeverReplaceEachOthersFiles)
+{
+    for (const char* folder : {"a", "b"}) {
+        fs::create_directory(dir.file(folder));
+        fs::copy_file(dir.file("photo.jpg"), dir.file(std::string(folder) + "/x.jpg"));
+    }
+    const std::string out = dir.file("out");
+    for (int trial = 0; trial < 20; ++trial) {
+        SCOPED_TRACE(trial);
+        fs::remove(out + "/x.bmp");
+        // Both runs print what they wrote to a file of their own.
+        const std::string command = "--overwrite skip --out " + out + " ";
+        RunCli("make " + command + dir.file("a/x.jpg") + " >" + dir.file("a.out") + " 2>&1 & " +
+                   std::string(QUILLANE_BIN_DIR) + "/quillane-cli make " + command +
+                   dir.file("b/x.jpg") + " >" + dir.file("b.out") + " 2>&1; wait",
+               true, "TMPDIR=" + dir.file("tmp"));
+        const int writers =
+            (ReadFile(dir.file("a.out")).find(out + "/x.bmp\n") != std::string::npos) +
+            (ReadFile(dir.file("b.out")).find(out + "/x.bmp\n") != std::string::npos);
+        ASSERT_EQ(writers, 1) << ReadFile(dir.file("a.out")) << ReadFile(dir.file("b.out"));
+        EXPECT_EQ(FolderEntries(out), std::vector<std::string>{"x.bmp"});
+    }
+}
+
+// Folder names that end in a blank or hold a line end are the folders
+// meant, not their look-alikes "out" and "nl".
+TEST_F(MakeTest, FoldersWithBlanksAndLineEndsAreTakenAsTheyStand)
+{
+    for (const char* name : {"out ", " out", "nl\nSaveType=1"}) {
+        SCOPED_TRACE(name);
+        fs::create_directory(dir.file(name));
+        fs::create_directory(dir.file("nl"));
+        const CliResult result = make("--out '" + dir.file(name) + "' " + dir.file("photo.jpg"));
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(FolderEntries(dir.file(name)), std::vector<std::string>{"photo.bmp"});
+        EXPECT_TRUE(fs::is_empty(dir.file("out")));
+        EXPECT_TRUE(fs::is_empty(dir.file("nl")));
+    }
 }
 
 TEST_F(MakeTest, ExitStatuses)

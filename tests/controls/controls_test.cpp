@@ -92,6 +92,8 @@ private slots:
     void folderChooserHasItsTitleAndButtons();
     void folderChooserPreselectsTheStartFolder();
     void folderChooserMakesANewFolder();
+    void folderChooserFallsBackToTheHomeFolder_data();
+    void folderChooserFallsBackToTheHomeFolder();
     void iconButtonSwitchesIconsByStyle();
     void sliderLetsTheParentShowThrough();
     void colourPickerReportsAChoiceInOrder();
@@ -303,6 +305,30 @@ void ControlsTest::folderChooserMakesANewFolder()
     dialog.newFolderButton()->click();
     QVERIFY(QDir(dir.path()).exists(QStringLiteral("新しいフォルダー (2)")));
     QCOMPARE(dialog.GetFolderPath(), dir.path() + QStringLiteral("/新しいフォルダー (2)"));
+}
+
+void ControlsTest::folderChooserFallsBackToTheHomeFolder_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::newRow("none") << QString();
+    QTest::newRow("gone") << QStringLiteral("/no/such/folder");
+    QTest::newRow("a card taken out") << QStringLiteral("/media/card-gone/MSTOR/");
+    QTest::newRow("relative") << QStringLiteral("Pictures");
+    QTest::newRow("a file") << QStringLiteral("/etc/hostname");
+    QTest::newRow("pattern characters") << QStringLiteral("/tmp/[*] ");
+}
+
+void ControlsTest::folderChooserFallsBackToTheHomeFolder()
+{
+    QFETCH(QString, start);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    CFolderDialog dialog(QString{});
+    dialog.setStartFolder(start);
+    qputenv("HOME", oldHome);
+    QCOMPARE(dialog.GetFolderPath(), home.path());
+    QVERIFY(dialog.okButton()->isEnabled());
 }
 
 void ControlsTest::iconButtonSwitchesIconsByStyle()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, starts the installed wizard
 # headless in a throw-away home and checks that it found its manual and its
-# screen frames in the installed data folder, and that the menu entry and
-# the icon are in place.
+# screen frames in the installed data folder, and that the menu entry, the
+# software-centre description and the icons are in place and valid.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -27,6 +27,14 @@ grep -qx 'PDFCheck=1' "$ini" || fail "manual not found: $(grep PDF "$ini" || tru
 grep -qx 'FrameCheck=1' "$ini" || fail "frames not found"
 grep -qx "CurDirName=$prefix/share/quillane/" "$ini" || fail "data folder: $(grep CurDirName "$ini")"
 grep -qx 'Exec=quillane' "$prefix/share/applications/quillane.desktop" || fail "no menu entry"
-[[ -s $prefix/share/icons/hicolor/128x128/apps/quillane.png ]] || fail "no icon"
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/quillane.png
+  [[ $(identify -format '%wx%h' "$icon" 2>/dev/null) == "${size}x${size}" ]] || fail "no ${size}px icon"
+done
+grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/quillane.svg" || fail "no SVG icon"
+hints=$(desktop-file-validate "$prefix/share/applications/quillane.desktop") || fail "menu entry: $hints"
+[[ -z $hints ]] || fail "menu entry: $hints"
+appstreamcli validate --no-net --pedantic --no-color \
+  "$prefix"/share/metainfo/*.metainfo.xml >/dev/null || fail "metainfo invalid"
 [[ -x $prefix/bin/quillane-cli ]] || fail "no quillane-cli"
 echo "installed wizard starts from $prefix and finds its data"

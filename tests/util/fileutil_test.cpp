@@ -187,6 +187,45 @@ TEST(DeleteTree, RemovesFilesFoldersAndDotFilesButFollowsNoLink)
     EXPECT_TRUE(PathFileExists(outside.file("keep.txt")));
 }
 
+// A work folder whose own name reads as a pattern ("c[ab]" matches "ca",
+// "x*" matches "xy") is that folder alone: its siblings keep their files.
+TEST(DeleteTree, TheFolderPartIsNeverAPattern)
+{
+    const char* const folders[] = {"c[ab]", "x*", "q?", "trail ", "new\nline", "br]k["};
+    const char* const siblings[] = {"ca", "xy", "qz", "trail", "new", "br"};
+    for (std::size_t i = 0; i < std::size(folders); ++i) {
+        SCOPED_TRACE(folders[i]);
+        TempDir dir;
+        const std::string folder = dir.file(folders[i]);
+        const std::string sibling = dir.file(siblings[i]);
+        for (const std::string& f : {folder, sibling}) {
+            fs::create_directories(f + "/Temp/Edit");
+            WriteFile(f + "/Temp/Edit/fill.bmp", "x");
+            WriteFile(f + "/Temp/a.bmp", "x");
+        }
+        EXPECT_TRUE(PathExists(folder + "/Temp/*.bmp"));
+        EXPECT_EQ(DeleteFilesIn(folder + "/Temp/*"), 1);
+        EXPECT_EQ(FolderEntries(folder + "/Temp"), std::vector<std::string>{"Edit"});
+        EXPECT_EQ(DeleteTree(folder + "/Temp/*"), 1);
+        EXPECT_TRUE(FolderEntries(folder + "/Temp").empty());
+        EXPECT_EQ(FolderEntries(sibling + "/Temp"), (std::vector<std::string>{"Edit", "a.bmp"}));
+        EXPECT_EQ(FolderEntries(sibling + "/Temp/Edit"), std::vector<std::string>{"fill.bmp"});
+        EXPECT_FALSE(PathExists(folder + "/Temp/*.bmp"));
+        EXPECT_FALSE(PathExists(dir.file("c[ab]/none")));
+    }
+}
+
+// A read-only folder inside the tree is emptied and removed as well.
+TEST(DeleteTree, EmptiesReadOnlyFolders)
+{
+    TempDir dir;
+    fs::create_directories(dir.file("Temp/locked"));
+    WriteFile(dir.file("Temp/locked/a.bmp"), "x");
+    chmod(dir.file("Temp/locked").c_str(), 0555);
+    EXPECT_EQ(DeleteTree(dir.file("Temp/*")), 1);
+    EXPECT_TRUE(FolderEntries(dir.file("Temp")).empty());
+}
+
 TEST(DeleteFilesIn, DeletesFilesOnlyAndNotRecursively)
 {
     TempDir dir;

@@ -10,11 +10,29 @@ QFont ArtworkPainter::font(int pixelSize, bool bold)
     return result;
 }
 
+qreal ArtworkPainter::s_scale = 1;
+
+void ArtworkPainter::setScale(qreal scale)
+{
+    s_scale = scale;
+}
+
+qreal ArtworkPainter::scale()
+{
+    return s_scale;
+}
+
 QImage ArtworkPainter::canvas(int width, int height, const QColor& fill)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(qRound(width * s_scale), qRound(height * s_scale), QImage::Format_RGB32);
+    image.setDevicePixelRatio(s_scale);
     image.fill(fill);
     return image;
+}
+
+QRectF ArtworkPainter::logicalRect(const QImage& image)
+{
+    return QRectF(QPointF(0, 0), image.deviceIndependentSize());
 }
 
 void ArtworkPainter::roundedPanel(QPainter& painter, const QRectF& rect, double radius,

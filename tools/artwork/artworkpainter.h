@@ -14,12 +14,23 @@ public:
     // IPAPGothic, at a pixel size.
     static QFont font(int pixelSize, bool bold = false);
 
-    // A new opaque picture filled with a colour.
+    // The scale pictures are drawn at: device pixels per logical pixel (1
+    // for the plain pictures, 2 for their @2x twins).
+    static void setScale(qreal scale);
+    static qreal scale();
+
+    // A new opaque picture of width x height logical pixels filled with a
+    // colour, at the scale set: a painter on it works in logical pixels.
     static QImage canvas(int width, int height, const QColor& fill);
+    // The picture's rectangle in logical pixels.
+    static QRectF logicalRect(const QImage& image);
 
     static void roundedPanel(QPainter& painter, const QRectF& rect, double radius,
                              const QBrush& fill, const QColor& border);
     static void text(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                      const QColor& colour,
                      int flags = static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));
+
+private:
+    static qreal s_scale;
 };

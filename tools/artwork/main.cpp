@@ -1,7 +1,12 @@
 // quillane-artwork: draws the wizard's pictures at build time.
-//   quillane-artwork skins DIR    the skin pictures as DIR/<number>.png and
-//                                 DIR/skins.qrc listing them under /skin
+//   quillane-artwork skins DIR    the skin pictures as DIR/<number>.png, their
+//                                 twins at twice the detail as
+//                                 DIR/<number>@2x.png, and DIR/skins.qrc
+//                                 listing them under /skin
 //   quillane-artwork frames DIR   the screen frames as DIR/Frame/*.bmp
+//   quillane-artwork icons DIR    the program's icon as an icon theme folder:
+//                                 DIR/<n>x<n>/apps/quillane.png and
+//                                 DIR/scalable/apps/quillane.svg
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,10 +14,29 @@
 
 #include <cstdio>
 
+#include "artworkpainter.h"
 #include "frameart.h"
 #include "skinart.h"
 
 namespace {
+
+// The pictures at one scale into dir, each listed in the resource file; a
+// picture not drawn at that scale is left out (the program then enlarges
+// the plain one).
+bool writeSkinsAt(qreal scale, const QString& suffix, const QDir& dir, QTextStream& list)
+{
+    ArtworkPainter::setScale(scale);
+    for (const SkinPicture& picture : SkinArt::all()) {
+        if (picture.image.devicePixelRatio() != scale)
+            continue;
+        const QString name = QStringLiteral("%1%2.png").arg(picture.id).arg(suffix);
+        if (!picture.image.save(dir.filePath(name)))
+            return false;
+        list << "    <file>" << name << "</file>\n";
+    }
+    ArtworkPainter::setScale(1);
+    return true;
+}
 
 bool writeSkins(const QDir& dir)
 {
@@ -21,14 +45,30 @@ bool writeSkins(const QDir& dir)
         return false;
     QTextStream list(&qrc);
     list << "<RCC>\n  <qresource prefix=\"/skin\">\n";
-    for (const SkinPicture& picture : SkinArt::all()) {
-        const QString name = QStringLiteral("%1.png").arg(picture.id);
-        if (!picture.image.save(dir.filePath(name)))
-            return false;
-        list << "    <file>" << name << "</file>\n";
-    }
+    if (!writeSkinsAt(1, QString(), dir, list) ||
+        !writeSkinsAt(2, QStringLiteral("@2x"), dir, list))
+        return false;
     list << "  </qresource>\n</RCC>\n";
     return true;
+}
+
+// The sizes desktops look an application icon up at.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+bool writeIcons(const QDir& dir)
+{
+    for (int size : kIconSizes) {
+        const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+        if (!dir.mkpath(folder) ||
+            !SkinArt::iconAt(size).save(dir.filePath(folder + QStringLiteral("/quillane.png"))))
+            return false;
+    }
+    const QString scalable = dir.filePath(QStringLiteral("scalable/apps/quillane.svg"));
+    QFile::remove(scalable);
+    return dir.mkpath(QStringLiteral("scalable/apps")) &&
+           QFile::copy(QStringLiteral(":/icons/quillane.svg"), scalable) &&
+           QFile::setPermissions(scalable, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                               QFile::ReadOther);
 }
 
 bool writeFrames(const QDir& dir)
@@ -48,9 +88,10 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3 ||
-        (args[1] != QLatin1String("skins") && args[1] != QLatin1String("frames"))) {
-        std::fputs("usage: quillane-artwork skins|frames DIR\n", stderr);
+    const QStringList commands = {QStringLiteral("skins"), QStringLiteral("frames"),
+                                  QStringLiteral("icons")};
+    if (args.size() != 3 || !commands.contains(args[1])) {
+        std::fputs("usage: quillane-artwork skins|frames|icons DIR\n", stderr);
         return 2;
     }
     QDir dir(args[2]);
@@ -58,7 +99,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot make %s\n", qPrintable(args[2]));
         return 1;
     }
-    const bool written = args[1] == QLatin1String("skins") ? writeSkins(dir) : writeFrames(dir);
+    const bool written = args[1] == commands[0]   ? writeSkins(dir)
+                         : args[1] == commands[1] ? writeFrames(dir)
+                                                  : writeIcons(dir);
     if (!written) {
         std::fprintf(stderr, "cannot write into %s\n", qPrintable(args[2]));
         return 1;

@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 #include "artworkpainter.h"
 
@@ -163,7 +164,7 @@ QImage SkinArt::header(int step, const QString& title, const QString& instructio
     QLinearGradient band(0, 0, 716, 0);
     band.setColorAt(0, Navy);
     band.setColorAt(1, Teal);
-    painter.fillRect(image.rect(), band);
+    painter.fillRect(ArtworkPainter::logicalRect(image), band);
     painter.fillRect(QRect(0, 45, 716, 2), Accent);
 
     painter.setRenderHint(QPainter::Antialiasing);
@@ -191,7 +192,7 @@ QImage SkinArt::footer()
     tone.setColorAt(0, QColor(0xEE, 0xF1, 0xF4));
     tone.setColorAt(0.55, QColor(0xDB, 0xDC, 0xE0));
     tone.setColorAt(1, QColor(0xE6, 0xE7, 0xEA));
-    painter.fillRect(image.rect(), tone);
+    painter.fillRect(ArtworkPainter::logicalRect(image), tone);
     painter.fillRect(QRect(0, 0, 716, 1), QColor(0xB8, 0xC0, 0xCA));
     painter.fillRect(QRect(0, 1, 716, 1), Qt::white);
     return image;
@@ -204,7 +205,7 @@ QImage SkinArt::completion()
     QLinearGradient wash(0, 0, 0, 413);
     wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
     wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
-    painter.fillRect(image.rect(), wash);
+    painter.fillRect(ArtworkPainter::logicalRect(image), wash);
 
     ArtworkPainter::roundedPanel(painter, QRectF(40, 28, 636, 150), 12, Qt::white,
                                  QColor(0xC9, 0xD3, 0xDD));
@@ -229,7 +230,7 @@ QImage SkinArt::pictureButton(QSize size, const QString& label, int state)
 {
     QImage image = ArtworkPainter::canvas(size.width(), size.height(), QColor(0xF5, 0xF1, 0xEF));
     QPainter painter(&image);
-    const QRectF frame = QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF frame = ArtworkPainter::logicalRect(image).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient fill(0, 0, 0, size.height());
     QColor textColour = Ink;
     QColor border(0xA9, 0xB4, 0xC0);
@@ -269,42 +270,21 @@ QImage SkinArt::pictureButton(QSize size, const QString& label, int state)
     return image;
 }
 
-// A navigation screen showing a landscape, with a quill across its corner.
+// The icon at its logical size of 128 x 128, rendered from its SVG source.
 QImage SkinArt::icon()
 {
-    QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+    return iconAt(qRound(128 * ArtworkPainter::scale()));
+}
+
+QImage SkinArt::iconAt(int pixels)
+{
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    QSvgRenderer source(QStringLiteral(":/icons/quillane.svg"));
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient body(0, 0, 0, 128);
-    body.setColorAt(0, Teal);
-    body.setColorAt(1, Navy);
-    ArtworkPainter::roundedPanel(painter, QRectF(4, 4, 120, 120), 24, body, QColor());
-
-    const QRectF screen(18, 30, 92, 58);
-    QLinearGradient sky(screen.topLeft(), screen.bottomLeft());
-    sky.setColorAt(0, QColor(0x9F, 0xD3, 0xF0));
-    sky.setColorAt(1, QColor(0x4F, 0x8F, 0xC8));
-    ArtworkPainter::roundedPanel(painter, screen, 6, sky, QColor(0x11, 0x14, 0x18));
-    QPainterPath hills;
-    hills.moveTo(screen.left() + 1, screen.bottom() - 1);
-    hills.cubicTo(screen.left() + 30, screen.bottom() - 34, screen.left() + 52, screen.bottom() - 6,
-                  screen.right() - 1, screen.bottom() - 24);
-    hills.lineTo(screen.right() - 1, screen.bottom() - 1);
-    hills.closeSubpath();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x6C, 0xB3, 0x5A));
-    painter.drawPath(hills);
-    painter.setBrush(QColor(0xFF, 0xD5, 0x4F));
-    painter.drawEllipse(QPointF(screen.right() - 18, screen.top() + 14), 7, 7);
-
-    QPainterPath quill;
-    quill.moveTo(112, 14);
-    quill.cubicTo(84, 22, 66, 48, 58, 100);
-    quill.cubicTo(76, 62, 96, 40, 112, 14);
-    painter.setBrush(Accent);
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawPath(quill);
+    source.render(&painter, QRectF(0, 0, pixels, pixels));
+    painter.end();
+    image.setDevicePixelRatio(pixels / 128.0);
     return image;
 }
 

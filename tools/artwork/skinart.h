@@ -3,8 +3,9 @@
 // The wizard's skin pictures, drawn anew: the page headers (716 x 47), the
 // footer (716 x 49), the completion page's message (716 x 413) and the
 // picture buttons of the pages, four pictures each (normal, lit, hover,
-// disabled), and the program's icon (128 x 128). Each picture carries the number the program loads
-// it by.
+// disabled), and the program's icon (128 x 128). Each picture carries the
+// number the program loads it by. They are drawn at the scale set on
+// ArtworkPainter.
 
 #include <QImage>
 #include <QList>
@@ -17,6 +18,8 @@ struct SkinPicture {
 class SkinArt {
 public:
     static QList<SkinPicture> all();
+    // The program's icon at pixels x pixels.
+    static QImage iconAt(int pixels);
 
 private:
     static QImage header(int step, const QString& title, const QString& instruction);

@@ -1,11 +1,15 @@
 // quillane-screens DIR: renders every page of the wizard and every dialog
-// to PNG files in DIR, for review and for the README. It walks the wizard
-// from a folder of made-up photos with two of them selected, with runs that
-// succeed, in a throw-away home, so the user's own settings are not
-// touched.
+// to PNG files in DIR, for review and for the README, at the pixel density
+// of the screen (QT_SCALE_FACTOR=2 for the 2x set). It walks the wizard from
+// a folder of made-up photos with two of them selected and runs that
+// succeed, in a throw-away home, so the user's own settings are not touched;
+// what the pictures show is the same on every machine (a fixture folder
+// tree, a fixed user name).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -49,13 +53,17 @@ bool save(QWidget& widget, const QDir& dir, const QString& name)
     return saved;
 }
 
-// A folder of made-up photos (skies over hills at different hours), the
-// folder the first page remembers.
+// The folders of the throw-away home, as the folder chooser shows them.
+const char* const kHomeFolders[] = {"Documents",     "Pictures",    "Pictures/2026 夏休み",
+                                    "Pictures/家族", "Pictures/車", "config",
+                                    "cache"};
+
+// Made-up photos (skies over hills at different hours) in a folder of the
+// home, the folder the first page remembers.
 void makePhotos(const AppLocations& locations, const SettingsFile& settings)
 {
     const QString folder =
-        QString::fromStdString(locations.picturesFolder) + QStringLiteral("旅行");
-    QDir().mkpath(folder);
+        QString::fromStdString(locations.picturesFolder) + QStringLiteral("2026 夏休み");
     const QColor skies[][2] = {{QColor(0x4F, 0x8F, 0xC8), QColor(0xBF, 0xE3, 0xF7)},
                                {QColor(0xF0, 0x7E, 0x3C), QColor(0xF9, 0xD9, 0x8C)},
                                {QColor(0x1B, 0x2A, 0x4E), QColor(0x6A, 0x5A, 0x8E)},
@@ -85,7 +93,7 @@ void makePhotos(const AppLocations& locations, const SettingsFile& settings)
         photo.save(folder + QStringLiteral("/") + QString::fromUtf8(names[i]), "JPG", 90);
     }
     settings.writeString(Setting::LatestOpenDirectory, folder.toStdString());
-    settings.writeString(Setting::LatestOpenFolderName, "旅行");
+    settings.writeString(Setting::LatestOpenFolderName, "2026 夏休み");
     settings.writeInt(Setting::LatestOpenDirAttr, static_cast<int>(FIF_PATHFOLDER));
 }
 
@@ -102,15 +110,27 @@ AppLocations throwAwayLocations(const QTemporaryDir& home)
 {
     AppLocations locations;
     locations.dataFolder = QUILLANE_BIN_DIR "/";
-    for (const char* folder : {"config", "cache", "Documents", "Pictures"})
-        QDir(home.path()).mkpath(QString::fromLatin1(folder));
+    for (const char* folder : kHomeFolders)
+        QDir(home.path()).mkpath(QString::fromUtf8(folder));
     const std::string root = home.path().toStdString() + "/";
     locations.configFolder = root + "config/";
     locations.cacheFolder = root + "cache/";
     locations.documentsFolder = root + "Documents/";
     locations.picturesFolder = root + "Pictures/";
-    locations.homeFolder = root;
     return locations;
+}
+
+// Waits until the chooser's tree has read the folders it shows (it reads
+// them in the background).
+void waitForFolders(CFolderDialog& chooser, const QString& home)
+{
+    const auto* model = chooser.findChild<QFileSystemModel*>();
+    const QModelIndex pictures = model->index(home + QStringLiteral("/Pictures"));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 &&
+           (model->rowCount(model->index(home)) < 4 || model->rowCount(pictures) < 3))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 }  // namespace
@@ -151,10 +171,13 @@ int main(int argc, char* argv[])
     }
 
     CAboutDlg about(sink);
+    about.findChild<QLabel*>(QStringLiteral("text1008"))->setText(QStringLiteral("user"));
     saved &= save(about, dir, QStringLiteral("about"));
     CFolderDialog chooser(QStringLiteral(" ＰＣに保存する為のフォルダを選択してください。"));
+    chooser.setRootFolder(home.path());
     chooser.setStartFolder(QString::fromStdString(locations.picturesFolder));
     chooser.show();
+    waitForFolders(chooser, home.path());
     saved &= save(chooser, dir, QStringLiteral("folder-chooser"));
     CColourPopupXP popup(Qt::red);
     saved &= save(popup, dir, QStringLiteral("colour-popup"));
