@@ -76,11 +76,6 @@ std::optional<bool> HasVisibleSubfolder(const std::string& path)
     return false;
 }
 
-bool HoldsLineBreak(std::string_view text)
-{
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
 bool IsRegular(const fs::directory_entry& entry)
 {
     std::error_code error;
@@ -520,13 +515,6 @@ void CQL_BrowseFolder::OnSelChanged(FolderItem* item)
             m_rememberedFlags |= FIF_NETWORK;
         else if (topLevel->data.flags & FIF_MYDOCUMENTS)
             m_rememberedFlags |= FIF_MYDOCUMENTS;
-    }
-    // A name with a line break would add lines to the settings file: such a
-    // folder is not remembered, the one before it stays.
-    if (HoldsLineBreak(item->displayName) || HoldsLineBreak(item->parsingName)) {
-        m_rememberedFlags =
-            static_cast<std::uint32_t>(m_settings.readInt(Setting::LatestOpenDirAttr));
-        return;
     }
     m_latestFolderName = item->displayName;
     m_latestDirectory = item->parsingName;

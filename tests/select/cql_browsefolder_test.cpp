@@ -222,9 +222,9 @@ TEST_F(BrowseFolderTest, NamesThatLookLikePatternsOrHoldBlanksAreListedAsTheyAre
     EXPECT_EQ(listed, (std::vector<std::string>{"*.jpg", "a[1].jpg", "b .jpg", "c\n.jpg"}));
 }
 
-TEST_F(BrowseFolderTest, AFolderWithALineBreakInItsNameIsNotRemembered)
+TEST_F(BrowseFolderTest, AFolderWithALineBreakInItsNameIsRememberedWithoutAddingKeys)
 {
-    fs::create_directories(dir.path() / "home/Pictures/x\n[ProgramData]\nTmpDirName=/");
+    fs::create_directories(dir.path() / "home/Pictures/x\n[ProgramData]\nTmpDirName=");
     auto browse = model();
     browse->BuildTree(1);
     FolderItem* pictures = child(browse->root(), "Pictures");
@@ -233,7 +233,8 @@ TEST_F(BrowseFolderTest, AFolderWithALineBreakInItsNameIsNotRemembered)
     ASSERT_EQ(pictures->children.size(), 1u);
     choose(*browse, pictures->children[0].get());
     browse->SaveHistory();
-    EXPECT_EQ(settings.readString(Setting::LatestOpenDirectory), dir.file("home/Pictures"));
+    EXPECT_EQ(settings.readString(Setting::LatestOpenDirectory),
+              dir.file("home/Pictures/x\n[ProgramData]\nTmpDirName="));
     EXPECT_EQ(settings.readString(Setting::TmpDirName), dir.file("tmp"));
     EXPECT_EQ(ReadFile(settings.path()).find("x\n"), std::string::npos);
 }
