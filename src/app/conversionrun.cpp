@@ -5,6 +5,7 @@
 
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
+#include "app/workfolders.h"
 #include "imaging/cbqeffect.h"
 #include "util/pathutil.h"
 
@@ -88,6 +89,7 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
     if (selectedPaths.empty())
         return result;
 
+    MakeWorkFolders(m_settings);
     const WorkFolders folders = ReadWorkFolders(m_settings);
     const std::string latestOpenDirectory = m_settings.readString(Setting::LatestOpenDirectory);
     const int count = static_cast<int>(selectedPaths.size());
@@ -120,4 +122,56 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
     std::error_code ec;
     std::filesystem::current_path(m_settings.readString(Setting::MyDocDirName), ec);
     return result;
+}
+
+// One work picture of an edited picture: its folder and how it is made.
+struct ConversionRun::Target {
+    std::string folder;
+    int kind;
+    int mode;
+};
+
+// The four work pictures, the preview of the method on show first.
+std::vector<ConversionRun::Target> ConversionRun::reconversionTargets(EditKind kind) const
+{
+    const WorkFolders folders = ReadWorkFolders(m_settings);
+    const bool composed = kind == EditKind::Compose;
+    const Target fittedPreview{folders.fittedPreview, kKindPreview,
+                               composed ? QL_SCALE_STRETCH : QL_SCALE_FIT};
+    const Target stretchedPreview{folders.stretchedPreview, kKindPreview, QL_SCALE_STRETCH};
+    const Target fitted{folders.fitted, kKindFullSize,
+                        composed ? QL_SCALE_STRETCH : QL_SCALE_FIT_INSIDE};
+    const Target stretched{folders.stretched, kKindFullSize, QL_SCALE_STRETCH};
+    if (m_settings.readInt(Setting::SizeType) == kSizeStretch)
+        return {stretchedPreview, fittedPreview, fitted, stretched};
+    return {fittedPreview, stretchedPreview, fitted, stretched};
+}
+
+bool ConversionRun::reconvertShownPreview(const std::string& source, EditKind kind) const
+{
+    return reconvert(source, {reconversionTargets(kind).front()});
+}
+
+bool ConversionRun::reconvertTheRest(const std::string& source, EditKind kind) const
+{
+    std::vector<Target> targets = reconversionTargets(kind);
+    targets.erase(targets.begin());
+    return reconvert(source, targets);
+}
+
+bool ConversionRun::reconvert(const std::string& source, const std::vector<Target>& targets) const
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec))
+        return false;
+    MakeWorkFolders(m_settings);
+    const std::string workName = source.substr(PathFileName(source));
+    const auto lock = m_engine.Lock();
+    bool made = true;
+    for (const Target& target : targets) {
+        const std::string destination = JoinPath(target.folder, workName);
+        if (m_engine.ConvertFileToKind(source, destination, target.kind, target.mode) != 0)
+            made = false;
+    }
+    return made;
 }

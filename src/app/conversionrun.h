@@ -27,6 +27,10 @@ struct ConversionResult {
     std::vector<std::string> workNames;
 };
 
+// How the method page changed a picture: an edited picture is fitted like
+// the source was, a composed one is stretched everywhere.
+enum class EditKind { Edit, Compose };
+
 class ConversionRun {
 public:
     ConversionRun(CBQEffect& engine, const SettingsFile& settings);
@@ -37,7 +41,20 @@ public:
     ConversionResult run(const std::vector<std::string>& selectedPaths,
                          ProgressSink& progress) const;
 
+    // Makes the four work pictures of an edited picture again, each straight
+    // from source (the edit folder's copy, named with the work name), in two
+    // parts so that the method page shows the change at once: the first
+    // makes the preview of the method SizeType names, the second the other
+    // preview and both 444 x 240 pictures. False when source is missing or
+    // a picture was not made.
+    bool reconvertShownPreview(const std::string& source, EditKind kind) const;
+    bool reconvertTheRest(const std::string& source, EditKind kind) const;
+
 private:
+    struct Target;
+    std::vector<Target> reconversionTargets(EditKind kind) const;
+    bool reconvert(const std::string& source, const std::vector<Target>& targets) const;
+
     CBQEffect& m_engine;
     const SettingsFile& m_settings;
 };

@@ -1,7 +1,5 @@
 #include "app/cqldlg.h"
 
-#include "app/cardlayout.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -10,22 +8,16 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
 
 #include "app/caboutdlg.h"
 #include "app/cqlplaceholderpage.h"
-#include "app/inputmode.h"
 #include "app/settingsfile.h"
-#include "app/wizardjobs.h"
 #include "app/wizardmessage.h"
 #include "controls/ctransparentimage.h"
 #include "controls/skins.h"
 #include "pages/cql_completedlg.h"
 #include "platform/desktopopener.h"
 #include "platform/qtmessagesink.h"
-#include "platform/volumes.h"
-#include "util/fileutil.h"
-#include "util/pathutil.h"
 
 namespace {
 
@@ -70,20 +62,14 @@ void paintBehind(QPushButton* button, const QColor& colour)
 
 CQLDlg::CQLDlg(const AppLocations& locations, QWidget* parent)
     : QDialog(parent),
-      m_startup(locations),
       m_ownSink(std::make_unique<QtMessageSink>(this)),
-      m_sink(m_ownSink.get()),
-      m_ownJobs(std::make_unique<WizardJobs>()),
-      m_jobs(m_ownJobs.get())
+      m_flow(locations, SettingsFile::program(), *this)
 {
-    SetInputMode(0);
-    m_startup.initialise(SettingsFile::program());
-    m_pdfCheck = m_startup.pdfCheck();
-
+    m_flow.setMessageSink(m_ownSink.get());
     buildWindow();
     bindAccelerators();
     createPages();
-    RefreshPage();
+    m_flow.refreshPage();
     WizardMessage::setReceiver(this);
 }
 
@@ -114,7 +100,7 @@ void CQLDlg::centreOnScreen()
 void CQLDlg::focusFirstControl()
 {
     QWidget* first = m_next;
-    CQLPage* page = m_pages.at(static_cast<std::size_t>(m_menuNo));
+    CQLPage* page = m_pages.at(static_cast<std::size_t>(currentPage()));
     for (QWidget* widget = page->nextInFocusChain(); widget != page && page->isAncestorOf(widget);
          widget = widget->nextInFocusChain()) {
         if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
@@ -131,12 +117,12 @@ CQLDlg::~CQLDlg() = default;
 
 void CQLDlg::setMessageSink(MessageSink* sink)
 {
-    m_sink = sink ? sink : m_ownSink.get();
+    m_flow.setMessageSink(sink ? sink : m_ownSink.get());
 }
 
 void CQLDlg::setJobs(WizardJobs* jobs)
 {
-    m_jobs = jobs ? jobs : m_ownJobs.get();
+    m_flow.setJobs(jobs);
 }
 
 void CQLDlg::setPage(int index, CQLPage* page)
@@ -148,15 +134,15 @@ void CQLDlg::setPage(int index, CQLPage* page)
 
 void CQLDlg::setSelectionPage(CQLSelectionPage* page)
 {
-    m_selection = page;
+    m_flow.setSelection(page);
     replacePage(0, page);
 }
 
 void CQLDlg::replacePage(int index, CQLPage* page)
 {
     installPage(index, page);
-    if (index == m_menuNo)
-        RefreshPage();
+    if (index == currentPage())
+        m_flow.refreshPage();
 }
 
 QPushButton* CQLDlg::button(Button id) const
@@ -249,26 +235,14 @@ QShortcut* CQLDlg::accelerator(const QKeySequence& keys)
 }
 
 // The page accelerators work in every window of the program, editors
-// included, and decide by the wizard's state; Ctrl+A, Ctrl+Shift+A and
-// Ctrl+H are taken by the wizard and do nothing.
+// included; the flow decides by the wizard's state whether they act.
+// Ctrl+A, Ctrl+Shift+A and Ctrl+H are taken by the wizard and do nothing.
 void CQLDlg::bindAccelerators()
 {
-    connect(accelerator(QKeySequence(Qt::ALT | Qt::Key_N)), &QShortcut::activated, this, [this] {
-        if (isForeground() && !editorInFront() && m_menuNo < 4)
-            OnNext();
-    });
-    connect(accelerator(QKeySequence(Qt::ALT | Qt::Key_B)), &QShortcut::activated, this, [this] {
-        if (isForeground() && !editorInFront() && m_menuNo > 0)
-            OnBack();
-    });
-    connect(accelerator(QKeySequence(Qt::ALT | Qt::Key_A)), &QShortcut::activated, this, [this] {
-        if (isForeground() && !editorInFront() && m_menuNo == 0)
-            OnSelectAll();
-    });
-    connect(accelerator(QKeySequence(Qt::ALT | Qt::Key_H)), &QShortcut::activated, this, [this] {
-        if (isForeground() || editorInFront())
-            OpenManual();
-    });
+    bindAccelerator(QKeySequence(Qt::ALT | Qt::Key_N), WizardAccelerator::Next);
+    bindAccelerator(QKeySequence(Qt::ALT | Qt::Key_B), WizardAccelerator::Back);
+    bindAccelerator(QKeySequence(Qt::ALT | Qt::Key_A), WizardAccelerator::SelectAll);
+    bindAccelerator(QKeySequence(Qt::ALT | Qt::Key_H), WizardAccelerator::Help);
     connect(accelerator(QKeySequence(Qt::CTRL | Qt::Key_Q)), &QShortcut::activated, this,
             &CQLDlg::RequestClose);
     for (const QKeySequence& keys :
@@ -277,20 +251,16 @@ void CQLDlg::bindAccelerators()
         new QShortcut(keys, this);
 }
 
-bool CQLDlg::isForeground() const
+void CQLDlg::bindAccelerator(const QKeySequence& keys, WizardAccelerator which)
 {
-    return isActiveWindow();
-}
-
-bool CQLDlg::editorInFront() const
-{
-    return GetInputMode() == kInputModeEditor;
+    connect(accelerator(keys), &QShortcut::activated, this,
+            [this, which] { m_flow.onAccelerator(which, isActiveWindow()); });
 }
 
 void CQLDlg::createPages()
 {
     auto* selection = new CQLPlaceholderPage(pageKeys(0));
-    m_selection = selection;
+    m_flow.setSelection(selection);
     installPage(0, selection);
     for (int index = 1; index < 5; ++index)
         installPage(index, new CQLPlaceholderPage(pageKeys(index)));
@@ -307,71 +277,50 @@ void CQLDlg::installPage(int index, CQLPage* page)
     page->hide();
 }
 
-void CQLDlg::RefreshPage()
+void CQLDlg::showPage(const WizardButtons& buttons, bool enterPage)
 {
-    if (m_menuNo < 0 || m_menuNo >= PageCount)
-        RequestClose();
     setUpdatesEnabled(false);
     RefreshPictures();
-    RefreshButtons();
-    EnterPage();
+    showButtons(buttons);
+    if (enterPage)
+        page(currentPage())->enterPage();
     ShowCurrentPage();
     setUpdatesEnabled(true);
-    writePageSet();
 }
 
 void CQLDlg::RefreshPictures()
 {
-    if (m_menuNo >= 0 && m_menuNo < PageCount)
+    const int shown = currentPage();
+    if (shown >= 0 && shown < PageCount)
         m_header->setPicture(
-            Skins::picture(kHeaderPictures[m_menuNo], QSize(kWizardWidth, kHeaderHeight)));
+            Skins::picture(kHeaderPictures[shown], QSize(kWizardWidth, kHeaderHeight)));
     m_footer->setPicture(Skins::picture(kFooterPicture, QSize(kWizardWidth, kFooterHeight)));
 }
 
-void CQLDlg::RefreshButtons()
+// Help is disabled for good once the manual is found missing.
+void CQLDlg::showButtons(const WizardButtons& buttons)
 {
-    m_pdfFileName = m_startup.manualPath();
-    if (m_pdfCheck == 0)
+    if (!buttons.helpEnabled)
         m_help->setEnabled(false);
-
-    if (m_menuNo == 0) {
-        setButtonText(m_selectAll, m_allSelected ? kSelectNoneText : kSelectAllText);
-        m_selectAll->show();
-    } else {
-        m_selectAll->hide();
-    }
-    m_back->setEnabled(m_menuNo != 0);
-
-    if (m_menuNo == 5) {
-        m_next->setEnabled(false);
-        m_next->hide();
+    setButtonText(m_selectAll, buttons.selectAllClears ? kSelectNoneText : kSelectAllText);
+    m_selectAll->setVisible(buttons.selectAllShown);
+    m_back->setEnabled(buttons.backEnabled);
+    m_next->setEnabled(buttons.nextShown);
+    m_next->setVisible(buttons.nextShown);
+    if (buttons.nextShown)
+        setButtonText(m_next, buttons.nextSaves ? kSaveText : kNextText);
+    if (buttons.focusExit)
         m_exit->setFocus();
-    } else {
-        m_next->setEnabled(true);
-        m_next->show();
-        setButtonText(m_next, m_menuNo == 4 ? kSaveText : kNextText);
-    }
-    writePageSet();
-}
-
-// The method page rebuilds its list only while a conversion is in hand; the
-// screen preview and destination pages refresh every time.
-void CQLDlg::EnterPage()
-{
-    if (m_menuNo == 1 && m_convertCount > 0)
-        m_pages[1]->enterPage();
-    else if (m_menuNo == 3 || m_menuNo == 4)
-        m_pages.at(static_cast<std::size_t>(m_menuNo))->enterPage();
 }
 
 void CQLDlg::ShowCurrentPage()
 {
     for (CQLPage* page : m_pages)
         page->hide();
-    SetInputMode(m_menuNo == 0 ? 1 : m_menuNo == 4 ? 4 : 0);
-    if (m_menuNo < 0 || m_menuNo >= PageCount)
+    const int shown = currentPage();
+    if (shown < 0 || shown >= PageCount)
         return;
-    CQLPage* page = m_pages.at(static_cast<std::size_t>(m_menuNo));
+    CQLPage* page = m_pages.at(static_cast<std::size_t>(shown));
     page->move(m_placeholder->pos());
     page->stackUnder(m_placeholder);
     page->show();
@@ -379,197 +328,64 @@ void CQLDlg::ShowCurrentPage()
     page->update();
 }
 
-void CQLDlg::writePageSet() const
+void CQLDlg::enableNextAndSelectAll(bool enable)
 {
-    const SettingsFile& settings = SettingsFile::program();
-    settings.writeString(Setting::PDFFileName, m_pdfFileName);
-    settings.writeInt(Setting::MenuNo, m_menuNo);
-    settings.writeInt(Setting::FormerNo, m_formerNo);
-    settings.writeString(Setting::InportDirName, m_startup.settings().inportDirName);
-    settings.writeInt(Setting::ConvertCount, m_convertCount);
-    if (m_convertCount == 0)
-        settings.writeInt(Setting::PreviewCount, 0);
+    m_selectAll->setEnabled(enable);
+    m_next->setEnabled(enable);
+    if (enable)
+        m_next->setFocus();
 }
 
-void CQLDlg::readSettings()
+void CQLDlg::focusNext()
 {
-    m_startup.readSettings(SettingsFile::program());
+    m_next->setFocus();
 }
 
-void CQLDlg::showError(const char* caption, const char* text)
+bool CQLDlg::openManual(const std::string& path)
 {
-    m_sink->show({caption, text, MessageIcon::Error, MessageButtons::Ok});
+    return DesktopOpener::instance().openPdf(QString::fromStdString(path));
+}
+
+void CQLDlg::showWaitCursor(bool wait)
+{
+    if (wait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void CQLDlg::OnNext()
 {
-    if (m_menuNo == 0 && !NextFromSelection())
-        return;
-    if (m_menuNo == 4 && !NextFromDestination())
-        return;
-    if (m_menuNo < 5) {
-        m_formerNo = m_menuNo;
-        ++m_menuNo;
-        RefreshPage();
-    }
-}
-
-// Counts the selection and converts it; false when nothing is selected.
-bool CQLDlg::NextFromSelection()
-{
-    const int pictures = m_selection->pictureCount();
-    const int selected = pictures == 0 ? 0 : m_selection->selectedCount();
-    if (selected > 0 && selected <= pictures) {
-        m_convertCount = selected;
-        writePageSet();
-    }
-    if (selected == 0) {
-        showError(" ファイルの選択確認 ",
-                  "ファイルが選択されていないか、または、ファイルの認識ができません。　　");
-        return false;
-    }
-    m_busy = false;
-    m_selection->clearFocus();
-    std::vector<std::string> paths;
-    for (int index = m_selection->nextSelected(-1); index != -1;
-         index = m_selection->nextSelected(index)) {
-        std::string path;
-        if (m_selection->picturePath(index, path))
-            paths.push_back(path);
-    }
-    m_convertedCount = m_jobs->convert(paths);
-    return true;
-}
-
-// Tests the destination's free space and saves; false when the space test
-// fails. A failed save returns the user to the preview page, from where the
-// wizard moves on to the destination page again.
-bool CQLDlg::NextFromDestination()
-{
-    readSettings();
-    if (!CheckSaveSpace(SettingsFile::program(), MountedVolumes(), *m_sink))
-        return false;
-    if (m_jobs->save(m_convertedCount) == 0) {
-        m_formerNo = 4;
-        m_menuNo = 3;
-        showError(" ファイルの再確認 ",
-                  "選択されたファイルが認識できないか、\nまたは、ファイル名の変更が必要なファイル"
-                  "が存在します。　　");
-    }
-    return true;
+    m_flow.next();
 }
 
 void CQLDlg::OnBack()
 {
-    if (m_menuNo == 1) {
-        CleanUp(false);
-        QThread::msleep(100);
-    }
-    if (m_menuNo == 0)
-        return;
-    m_formerNo = m_menuNo;
-    --m_menuNo;
-    RefreshPage();
-    m_next->setFocus();
+    m_flow.back();
 }
 
 void CQLDlg::OnSelectAll()
 {
-    if (m_menuNo != 0)
-        return;
-    if (m_selection->pictureCount() == 0) {
-        showError(" ファイルの選択確認 ",
-                  "イメージファイルが存在しないか、または、ファイルの認識ができません。　　");
-        return;
-    }
-    if (m_selectAllGuard)
-        return;
-    m_selectAllGuard = true;
-    m_allSelected = !m_allSelected;
-    m_selection->selectAll(m_allSelected);
-    RefreshButtons();
-    m_selectAllGuard = false;
+    m_flow.selectAll();
 }
 
 void CQLDlg::OpenManual()
 {
-    if (m_pdfCheck == 0)
-        return;
-    if (DesktopOpener::instance().openFile(QString::fromStdString(m_pdfFileName)))
-        return;
-    showError(" 取り扱い説明書を表示できません",
-              "ＰＤＦ書類をご覧いただくには、アクロバットリーダーが必要となります。　　");
+    m_flow.openManual();
 }
 
 void CQLDlg::OnAbout()
 {
-    CAboutDlg about(*m_sink, this);
+    CAboutDlg about(m_flow.messageSink(), this);
     about.exec();
 }
 
 void CQLDlg::customEvent(QEvent* event)
 {
-    auto* message = dynamic_cast<WizardMessage*>(event);
-    if (!message) {
+    if (auto* message = dynamic_cast<WizardMessage*>(event))
+        m_flow.onMessage(message->message(), message->param());
+    else
         QDialog::customEvent(event);
-        return;
-    }
-    switch (message->message()) {
-        case WM_QL_EXPAND_STATE:
-            OnExpandState(message->param());
-            break;
-        case WM_QL_FOLDER_CHANGING:
-            OnFolderChanging();
-            break;
-        case WM_QL_ITEM_OPEN:
-            if (!m_busy && m_menuNo == 0)
-                OnNext();
-            break;
-        case WM_QL_KEY_COMMAND:
-            OnKeyCommand(message->param());
-            break;
-        default:
-            break;
-    }
-}
-
-void CQLDlg::OnExpandState(int state)
-{
-    const bool enable = state == 0;
-    m_selectAll->setEnabled(enable);
-    m_next->setEnabled(enable);
-    if (enable)
-        m_next->setFocus();
-    m_busy = state != 0;
-}
-
-void CQLDlg::OnFolderChanging()
-{
-    m_allSelected = false;
-    RefreshButtons();
-}
-
-void CQLDlg::OnKeyCommand(int code)
-{
-    switch (code) {
-        case QL_KEY_HELP:
-            OpenManual();
-            break;
-        case QL_KEY_SELECT_ALL:
-            if (!m_busy)
-                OnSelectAll();
-            break;
-        case QL_KEY_BACK:
-            if (!editorInFront())
-                OnBack();
-            break;
-        case QL_KEY_NEXT:
-            if (!m_busy)
-                OnNext();
-            break;
-        default:
-            break;
-    }
 }
 
 void CQLDlg::RequestClose()
@@ -578,11 +394,14 @@ void CQLDlg::RequestClose()
 }
 
 // Exit, Ctrl+Q and the close box end here: the work folders are emptied
-// before the wizard ends.
+// before the wizard ends. While a conversion or a save runs the wizard
+// stays.
 void CQLDlg::closeEvent(QCloseEvent* event)
 {
-    CleanUp(true);
-    QThread::msleep(100);
+    if (!m_flow.close()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     done(0);
 }
@@ -599,26 +418,4 @@ void CQLDlg::keyPressEvent(QKeyEvent* event)
         default:
             QDialog::keyPressEvent(event);
     }
-}
-
-// Empties the work folders of the conversion in hand (the folders stay)
-// and, with the temporary files, the files directly in the temporary folder.
-void CQLDlg::CleanUp(bool withTemporaryFiles)
-{
-    const std::string temporary = m_startup.settings().tmpDirName;
-    if (withTemporaryFiles && !temporary.empty() && IsDirectory(temporary))
-        DeleteFilesIn(JoinPath(temporary, "*"));
-    readSettings();
-    if (m_convertCount == 0)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const WizardSettings& s = m_startup.settings();
-    for (const std::string* folder : {&s.reSizeDirName, &s.fullSizeDirName, &s.viewReSizeDirName,
-                                      &s.viewFullSizeDirName, &s.editDirName}) {
-        if (!folder->empty() && IsDirectory(*folder))
-            DeleteTree(JoinPath(*folder, "*"));
-    }
-    QApplication::restoreOverrideCursor();
-    m_convertCount = 0;
-    writePageSet();
 }

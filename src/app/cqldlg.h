@@ -5,14 +5,15 @@
 // preview, 4 destination, 5 completion) with Next and Back, and holds the
 // header and footer pictures and the five buttons. It creates its pages
 // when it starts and owns them; pages and editors talk to it with the
-// private messages of WizardMessage.
+// private messages of WizardMessage. What each key, button and message does
+// is the WizardFlow's to decide; the window shows it.
 
 #include <QDialog>
-#include <QPointer>
 #include <array>
 #include <memory>
 
-#include "app/wizardstartup.h"
+#include "app/wizardflow.h"
+#include "app/wizardview.h"
 
 class CQLPage;
 class CQLSelectionPage;
@@ -22,18 +23,19 @@ class QPushButton;
 class QShortcut;
 class WizardJobs;
 
-class CQLDlg : public QDialog {
+class CQLDlg : public QDialog, private WizardView {
     Q_OBJECT
 
 public:
-    static constexpr int PageCount = 6;
+    static constexpr int PageCount = WizardFlow::PageCount;
     // Button identifiers.
     enum Button { Help = 1009, Back = 1010, Next = 1011, Exit = 1012, SelectAll = 1018 };
 
     explicit CQLDlg(const AppLocations& locations, QWidget* parent = nullptr);
     ~CQLDlg() override;
 
-    const WizardStartup& startup() const { return m_startup; }
+    const WizardFlow& flow() const { return m_flow; }
+    const WizardStartup& startup() const { return m_flow.startup(); }
 
     // Messages go through sink (the wizard's own message boxes otherwise);
     // the caller keeps ownership.
@@ -45,13 +47,13 @@ public:
     // Replaces the selection page (page 0), which the wizard then owns.
     void setSelectionPage(CQLSelectionPage* page);
 
-    int currentPage() const { return m_menuNo; }
-    int previousPage() const { return m_formerNo; }
+    int currentPage() const { return m_flow.currentPage(); }
+    int previousPage() const { return m_flow.previousPage(); }
     CQLPage* page(int index) const { return m_pages.at(static_cast<std::size_t>(index)); }
     QPushButton* button(Button id) const;
     // Pictures converted by the last conversion run.
-    int convertedCount() const { return m_convertedCount; }
-    bool isBusy() const { return m_busy; }
+    int convertedCount() const { return m_flow.convertedCount(); }
+    bool isBusy() const { return m_flow.isBusy(); }
 
     void OnNext();
     void OnBack();
@@ -71,38 +73,28 @@ private:
     void focusFirstControl();
     void buildButtons();
     void bindAccelerators();
+    void bindAccelerator(const QKeySequence& keys, WizardAccelerator accelerator);
     QShortcut* accelerator(const QKeySequence& keys);
     void createPages();
     void installPage(int index, CQLPage* page);
     void replacePage(int index, CQLPage* page);
 
-    void RefreshPage();
     void RefreshPictures();
-    void RefreshButtons();
     void ShowCurrentPage();
-    void EnterPage();
     void setButtonText(QPushButton* button, const QString& text);
-
-    bool NextFromSelection();
-    bool NextFromDestination();
-    void OnExpandState(int state);
-    void OnFolderChanging();
-    void OnKeyCommand(int code);
     void RequestClose();
-    void CleanUp(bool withTemporaryFiles);
 
-    void readSettings();
-    void writePageSet() const;
-    void showError(const char* caption, const char* text);
-    bool isForeground() const;
-    bool editorInFront() const;
+    // WizardView
+    void showPage(const WizardButtons& buttons, bool enterPage) override;
+    void showButtons(const WizardButtons& buttons) override;
+    void enableNextAndSelectAll(bool enable) override;
+    void focusNext() override;
+    bool openManual(const std::string& path) override;
+    void requestClose() override { RequestClose(); }
+    void showWaitCursor(bool wait) override;
 
-    WizardStartup m_startup;
-    WizardSettings m_settings;
     std::unique_ptr<MessageSink> m_ownSink;
-    MessageSink* m_sink;
-    std::unique_ptr<WizardJobs> m_ownJobs;
-    WizardJobs* m_jobs;
+    WizardFlow m_flow;
 
     CTransparentImage* m_header = nullptr;
     CTransparentImage* m_footer = nullptr;
@@ -113,16 +105,6 @@ private:
     QPushButton* m_next = nullptr;
     QPushButton* m_exit = nullptr;
     std::array<CQLPage*, PageCount> m_pages{};
-    CQLSelectionPage* m_selection = nullptr;
 
-    std::string m_pdfFileName;
-    int m_pdfCheck = 0;
-    int m_convertCount = 0;
-    int m_convertedCount = 0;
-    int m_menuNo = 0;
-    int m_formerNo = 0;
-    bool m_busy = false;
-    bool m_allSelected = false;
-    bool m_selectAllGuard = false;
     bool m_shownBefore = false;
 };

@@ -16,5 +16,5 @@ public:
     int nextSelected(int) const override { return -1; }
     bool picturePath(int, std::string&) const override { return false; }
     void selectAll(bool) override {}
-    void clearFocus() override {}
+    void clearFocusMarks() override {}
 };

@@ -1,27 +1,14 @@
 #pragma once
 
-// What the wizard asks of its first page, where the user picks pictures.
-
-#include <string>
+// The wizard's first page, where the user picks pictures: a page that
+// answers the wizard's questions about the selection.
 
 #include "app/cqlpage.h"
+#include "app/pictureselection.h"
 
-class CQLSelectionPage : public CQLPage {
+class CQLSelectionPage : public CQLPage, public PictureSelection {
     Q_OBJECT
 
 public:
     using CQLPage::CQLPage;
-
-    // Pictures of the folder on show.
-    virtual int pictureCount() const = 0;
-    // Selected items of the list.
-    virtual int selectedCount() const = 0;
-    // The next selected item after index (-1 starts), -1 when there is none.
-    virtual int nextSelected(int index) const = 0;
-    // The path of an item's picture; false for a bad index.
-    virtual bool picturePath(int index, std::string& path) const = 0;
-    // Selects every item (true) or none (false).
-    virtual void selectAll(bool select) = 0;
-    // Clears the focus mark of every item.
-    virtual void clearFocus() = 0;
 };

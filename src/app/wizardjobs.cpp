@@ -1,11 +1,11 @@
 #include "app/wizardjobs.h"
 
-int WizardJobs::convert(const std::vector<std::string>&)
+ConversionResult WizardJobs::convert(const std::vector<std::string>&)
 {
-    return 0;
+    return {};
 }
 
-int WizardJobs::save(int)
+int WizardJobs::save(int, int)
 {
     return 0;
 }

@@ -7,14 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "app/conversionrun.h"
+
 class WizardJobs {
 public:
     virtual ~WizardJobs() = default;
 
-    // Converts the pictures into work pictures; returns how many were
-    // converted (0 also when the user cancelled).
-    virtual int convert(const std::vector<std::string>& paths);
-    // Saves the converted pictures to the chosen destination; 1 when every
-    // one arrived, 0 otherwise (the run has told the user why).
-    virtual int save(int convertedCount);
+    // Converts the pictures into work pictures. The result tells how many
+    // were converted (0 also when the user cancelled) and, once one was,
+    // the folder the pictures came from.
+    virtual ConversionResult convert(const std::vector<std::string>& paths);
+    // Saves up to convertedCount converted pictures to the destination the
+    // settings name; convertCount is the number of pictures the conversion
+    // took in. Returns 1 when at least one wallpaper was written, else 0
+    // (the run has told the user why where there was a failure).
+    virtual int save(int convertedCount, int convertCount);
 };

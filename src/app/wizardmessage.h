@@ -7,19 +7,7 @@
 
 #include <QEvent>
 
-inline constexpr int WM_QL_EXPAND_STATE = 2024;
-inline constexpr int WM_QL_LIST_EXPAND_STATE = 2025;
-inline constexpr int WM_QL_THUMB_READY = 2026;
-inline constexpr int WM_QL_EXPAND_DONE = 2027;
-inline constexpr int WM_QL_FOLDER_CHANGING = 2029;
-inline constexpr int WM_QL_ITEM_OPEN = 2030;
-inline constexpr int WM_QL_KEY_COMMAND = 2031;
-
-// Codes of WM_QL_KEY_COMMAND.
-inline constexpr int QL_KEY_HELP = 2;
-inline constexpr int QL_KEY_SELECT_ALL = 3;
-inline constexpr int QL_KEY_BACK = 4;
-inline constexpr int QL_KEY_NEXT = 5;
+#include "app/wizardmessagecodes.h"
 
 class WizardMessage : public QEvent {
 public:

@@ -1,11 +1,9 @@
 #include "app/wizardstartup.h"
 
-#include <sys/stat.h>
-
 #include <array>
-#include <filesystem>
 
 #include "app/settingsfile.h"
+#include "app/workfolders.h"
 #include "platform/volumes.h"
 #include "util/fileutil.h"
 #include "util/pathutil.h"
@@ -44,13 +42,6 @@ bool IsPresent(const std::string& path)
     return FileReadable(path) && PathExists(path);
 }
 
-// One level, no parents; a failure is not reported.
-void MakeFolderIfMissing(const std::string& path)
-{
-    if (!IsDirectory(path))
-        mkdir(path.c_str(), 0777);
-}
-
 }  // namespace
 
 WizardStartup::WizardStartup(AppLocations locations) : m_locations(std::move(locations))
@@ -73,6 +64,7 @@ void WizardStartup::initialise(const SettingsFile& settings)
         readSettings(settings);
         followDataFolder(settings);
     }
+    MakeWorkFolders(settings);
     checkPresence(settings);
 }
 
@@ -80,45 +72,36 @@ void WizardStartup::firstRun(const SettingsFile& settings)
 {
     m_settings.curDrive = MountPointOf(m_locations.dataFolder);
     m_settings.curDirName = m_locations.dataFolder;
-    makeWorkFolders();
+    layOutWorkFolders();
     findUserFolders();
     m_settings.exportPcDirName = m_settings.inportDirName;
     writeFolderSet(settings);
 }
 
-void WizardStartup::makeWorkFolders()
+// The work folders' places in the cache folder; they are made once the
+// settings name them.
+void WizardStartup::layOutWorkFolders()
 {
-    m_settings.tmpDirName = JoinPath(m_locations.cacheFolder, "Temp");
-    if (!IsDirectory(m_settings.tmpDirName)) {
-        std::error_code ec;
-        std::filesystem::create_directories(m_settings.tmpDirName, ec);
-    }
-    const auto workFolder = [this](const char* name) {
-        std::string path = JoinPath(m_settings.tmpDirName, name);
-        MakeFolderIfMissing(path);
-        return path;
-    };
-    m_settings.editDirName = workFolder("Edit");
-    m_settings.reSizeDirName = workFolder("ReSize");
-    m_settings.fullSizeDirName = workFolder("FullSize");
-    m_settings.viewReSizeDirName = workFolder("View_ReSize");
-    m_settings.viewFullSizeDirName = workFolder("View_FullSize");
+    WizardSettings& s = m_settings;
+    s.tmpDirName = JoinPath(m_locations.cacheFolder, "Temp");
+    s.editDirName = JoinPath(s.tmpDirName, "Edit");
+    s.reSizeDirName = JoinPath(s.tmpDirName, "ReSize");
+    s.fullSizeDirName = JoinPath(s.tmpDirName, "FullSize");
+    s.viewReSizeDirName = JoinPath(s.tmpDirName, "View_ReSize");
+    s.viewFullSizeDirName = JoinPath(s.tmpDirName, "View_FullSize");
 }
 
-// The desktop's documents and pictures folders, falling back on the data
-// folder and a "Pictures" folder in it.
+// The desktop's documents and pictures folders, falling back on the home
+// folder: the data folder is the program's own, read-only once installed,
+// and no place for the user's pictures.
 void WizardStartup::findUserFolders()
 {
-    m_settings.myDocDirName =
-        m_locations.documentsFolder.empty() ? m_locations.dataFolder : m_locations.documentsFolder;
-    if (!m_settings.inportDirName.empty())
-        return;
-    if (!m_locations.picturesFolder.empty()) {
-        m_settings.inportDirName = m_locations.picturesFolder;
-    } else {
-        m_settings.inportDirName = JoinPath(m_locations.dataFolder, "Pictures");
-        MakeFolderIfMissing(m_settings.inportDirName);
-    }
+    const auto orHome = [this](const std::string& folder) {
+        return folder.empty() ? m_locations.homeFolder : folder;
+    };
+    m_settings.myDocDirName = orHome(m_locations.documentsFolder);
+    if (m_settings.inportDirName.empty())
+        m_settings.inportDirName = orHome(m_locations.picturesFolder);
 }
 
 void WizardStartup::writeFolderSet(const SettingsFile& settings) const

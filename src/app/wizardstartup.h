@@ -3,8 +3,8 @@
 // What the wizard does once while it is created and initialised, before its
 // first page shows: it finds its folders, lays out the work folders and
 // writes the folder keys on the first run (no settings file yet), reads its
-// settings on later runs, and checks that the manual and the preview frames
-// are there. The window side (icon, menu, pages) belongs to the wizard.
+// settings on later runs, makes the work folders where they are missing,
+// and checks that the manual and the preview frames are there. The window side (icon, menu, pages) belongs to the wizard.
 
 #include <string>
 
@@ -61,7 +61,7 @@ public:
 private:
     void firstRun(const SettingsFile& settings);
     void followDataFolder(const SettingsFile& settings);
-    void makeWorkFolders();
+    void layOutWorkFolders();
     void findUserFolders();
     void writeFolderSet(const SettingsFile& settings) const;
     void checkPresence(const SettingsFile& settings);

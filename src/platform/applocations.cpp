@@ -82,6 +82,7 @@ AppLocations AppLocations::forExecutable(const std::string& executablePath)
     locations.dataFolder = DataFolderFor(executablePath);
     locations.configFolder = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
     locations.cacheFolder = XdgBaseFolder("XDG_CACHE_HOME", ".cache");
+    locations.homeFolder = JoinPath(HomeFolder(), "");
     locations.documentsFolder = XdgUserFolder(configHome, "XDG_DOCUMENTS_DIR", "Documents");
     locations.picturesFolder = XdgUserFolder(configHome, "XDG_PICTURES_DIR", "Pictures");
     locations.desktopFolder = XdgUserFolder(configHome, "XDG_DESKTOP_DIR", "Desktop");

@@ -6,6 +6,7 @@
 // - the settings folder: $XDG_CONFIG_HOME/quillane (default ~/.config/quillane);
 // - the cache folder that holds the work folders: $XDG_CACHE_HOME/quillane
 //   (default ~/.cache/quillane);
+// - the user's home folder;
 // - the desktop's documents and pictures folders, from the XDG user
 //   directories; empty when the desktop names none that exists.
 // Every folder ends in "/".
@@ -16,6 +17,7 @@ struct AppLocations {
     std::string dataFolder;
     std::string configFolder;
     std::string cacheFolder;
+    std::string homeFolder;
     std::string documentsFolder;
     std::string picturesFolder;
     // The desktop folder (XDG_DESKTOP_DIR) and the user's home folder, the

@@ -8,6 +8,9 @@ namespace {
 
 DesktopOpener* g_replacement = nullptr;
 
+// xdg-mime is a small script; a desktop that takes longer is not waited for.
+constexpr int kQueryTimeoutMs = 5000;
+
 }  // namespace
 
 bool DesktopOpener::openFile(const QString& path)
@@ -18,6 +21,32 @@ bool DesktopOpener::openFile(const QString& path)
 bool DesktopOpener::openUrl(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+bool DesktopOpener::openPdf(const QString& path)
+{
+    const std::optional<QString> viewer = defaultApplication(QStringLiteral("application/pdf"));
+    if (viewer && viewer->isEmpty())
+        return false;
+    return openFile(path);
+}
+
+std::optional<QString> DesktopOpener::defaultApplication(const QString& mimeType)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return std::nullopt;
+    QProcess query;
+    query.setStandardInputFile(QProcess::nullDevice());
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(kQueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished();
+        return std::nullopt;
+    }
+    if (query.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
 }
 
 // The programs the common desktops install to show the system's hardware

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 class DesktopOpener {
 public:
@@ -14,9 +15,17 @@ public:
     // False when the desktop could not hand the file to an application.
     virtual bool openFile(const QString& path);
     virtual bool openUrl(const QUrl& url);
+    // Opens a PDF file; false when the desktop has no program for PDF files
+    // (the desktop's opener itself reports success as soon as it starts).
+    virtual bool openPdf(const QString& path);
     // Starts the first system-information program found on the search path;
     // false when none is installed or it does not start.
     virtual bool startSystemInformation();
+
+    // The desktop file of the program the desktop opens files of mimeType
+    // with, as xdg-mime names it: empty when there is none, nothing when
+    // xdg-mime cannot be asked.
+    static std::optional<QString> defaultApplication(const QString& mimeType);
 
     static DesktopOpener& instance();
     // Replaces the instance (nullptr restores the desktop's); the caller

@@ -119,6 +119,17 @@ TEST_F(ConversionRunTest, MakesFourWorkPicturesPerSourceKeepingItsExtension)
     EXPECT_EQ(fs::current_path(), dir.path());
 }
 
+// Desktops clean the cache folder that holds the work folders.
+TEST_F(ConversionRunTest, DeletedWorkFoldersAreMadeAgain)
+{
+    for (const char* folder : kWorkFolders)
+        fs::remove_all(dir.file(folder));
+    RecordingProgress progress;
+    EXPECT_EQ(run.run({photo("a.jpg")}, progress).converted, 1);
+    for (const char* folder : kWorkFolders)
+        EXPECT_EQ(workFiles(folder), std::vector<std::string>{"a.jpg.bmp"}) << folder;
+}
+
 // Photos of one name from two folders keep apart; a second picture never
 // replaces the first one's work pictures.
 TEST_F(ConversionRunTest, WorkNamesAreUniqueWithinARun)
@@ -204,6 +215,64 @@ TEST_F(ConversionRunTest, TheSourceFolderChangesOnlyWhenAPictureConverts)
     EXPECT_EQ(result.converted, 0);
     EXPECT_FALSE(result.inportDirName.has_value());
     EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName", "unset"), "unset");
+}
+
+// The method page makes an edited picture's work pictures again, the preview
+// on show at once and the rest later, each straight from the edited copy.
+TEST_F(ConversionRunTest, AnEditedPictureIsConvertedAgainInTwoParts)
+{
+    struct Case {
+        EditKind kind;
+        int sizeType;
+        const char* shownPreview;
+        const char* otherPreview;
+        int fittedWidth;
+        bool fittedPreviewHasMargins;
+    };
+    const Case cases[] = {
+        {EditKind::Edit, kSizeFit, "View_ReSize", "View_FullSize", 360, true},
+        {EditKind::Edit, kSizeStretch, "View_FullSize", "View_ReSize", 360, true},
+        {EditKind::Compose, kSizeFit, "View_ReSize", "View_FullSize", 444, false},
+        {EditKind::Compose, 0, "View_ReSize", "View_FullSize", 444, false},
+        {EditKind::Compose, kSizeStretch, "View_FullSize", "View_ReSize", 444, false},
+    };
+    fs::create_directories(dir.file("Edit"));
+    const std::string edited = dir.file("Edit/a.jpg.bmp");
+    const Dib picture = GradientDib(300, 200);
+    engine.SetDib(&picture);
+    ASSERT_EQ(engine.SaveImage(edited, QL_FORMAT_BMP, ImageForm::Source, 0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "size type " << c.sizeType << " compose " << (c.kind == EditKind::Compose));
+        for (const char* folder : kWorkFolders)
+            fs::remove_all(dir.file(folder));
+        settings.writeInt(Setting::SizeType, c.sizeType);
+
+        EXPECT_TRUE(run.reconvertShownPreview(edited, c.kind));
+        for (const char* folder : kWorkFolders) {
+            EXPECT_EQ(fs::exists(dir.file(std::string(folder) + "/a.jpg.bmp")),
+                      std::string(folder) == c.shownPreview)
+                << folder;
+        }
+
+        EXPECT_TRUE(run.reconvertTheRest(edited, c.kind));
+        for (const char* preview : {c.shownPreview, c.otherPreview}) {
+            const BitmapInfoHeader info = header(dir.file(std::string(preview) + "/a.jpg.bmp"));
+            EXPECT_EQ(info.biWidth, 144) << preview;
+            EXPECT_EQ(info.biHeight, 80) << preview;
+        }
+        EXPECT_EQ(header(dir.file("ReSize/a.jpg.bmp")).biWidth, c.fittedWidth);
+        EXPECT_EQ(header(dir.file("FullSize/a.jpg.bmp")).biWidth, 444);
+
+        // A fitted preview of a 3:2 picture has margins left and right.
+        ASSERT_EQ(engine.LoadFile(dir.file("View_ReSize/a.jpg.bmp")), 0);
+        Dib preview;
+        ASSERT_EQ(engine.Copy(preview, ImageForm::Source), 0);
+        EXPECT_EQ(NearColor(preview.pixel(0, 40), ColorRefToQuad(QL_MARGIN_COLOR), 0),
+                  c.fittedPreviewHasMargins);
+    }
+    EXPECT_FALSE(run.reconvertShownPreview(dir.file("Edit/gone.jpg.bmp"), EditKind::Edit));
+    EXPECT_FALSE(run.reconvertTheRest(dir.file("Edit"), EditKind::Edit));
 }
 
 }  // namespace

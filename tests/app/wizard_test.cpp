@@ -11,51 +11,25 @@
 #include "app/cqldlg.h"
 #include "app/inputmode.h"
 #include "app/settingsfile.h"
-#include "app/wizardjobs.h"
 #include "app/wizardmessage.h"
+#include "fakejobs.h"
 #include "fakeselectionpage.h"
 #include "recordingopener.h"
 #include "recordingsink.h"
 #include "tempdir.h"
+#include "userfolders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Converts by leaving a work picture in every work folder; saves with a
-// set result.
-class FakeJobs : public WizardJobs {
-public:
-    explicit FakeJobs(const SettingsFile& settings) : m_settings(settings) {}
-
-    int convert(const std::vector<std::string>& paths) override
-    {
-        converted = paths;
-        for (const char* key : {"ReSizeDirName", "FullSizeDirName", "ViewReSizeDirName",
-                                "ViewFullSizeDirName", "EditDirName"}) {
-            const std::string folder = m_settings.readString(kDocumentsData, key);
-            for (const std::string& path : paths)
-                WriteFile((fs::path(folder) / (fs::path(path).filename().string() + ".bmp")), "BM");
-            fs::create_directories(fs::path(folder) / "sub");
-        }
-        return convertResult < 0 ? static_cast<int>(paths.size()) : convertResult;
-    }
-    int save(int convertedCount) override
-    {
-        savedCount = convertedCount;
-        ++saves;
-        return saveResult;
-    }
-
-    std::vector<std::string> converted;
-    int convertResult = -1;
-    int saveResult = 1;
-    int savedCount = -1;
-    int saves = 0;
-
-private:
-    const SettingsFile& m_settings;
-};
+// Puts an executable shell script named name into folder.
+void WriteScript(const std::string& folder, const char* name, const std::string& body)
+{
+    const std::string path = folder + "/" + name;
+    WriteFile(path, "#!/bin/sh\n" + body);
+    fs::permissions(path, fs::perms::owner_all);
+}
 
 const char* const kWorkFolderKeys[] = {"ReSizeDirName", "FullSizeDirName", "ViewReSizeDirName",
                                        "ViewFullSizeDirName", "EditDirName"};
@@ -69,27 +43,18 @@ private slots:
     void init();
     void cleanup();
 
-    void nextWithNothingSelectedShowsTheSelectionMessage();
-    void backOnTheFirstPageDoesNothing();
-    void nextConvertsTheSelectionInListOrder();
-    void nextMovesOnAlsoWhenNothingWasConverted();
-    void backFromTheMethodPageEmptiesTheWorkFolders();
     void nextReadsSaveOnPage4AndIsHiddenOnPage5();
     void pictureOfEveryPageIsShown();
-    void altNWorksBelowPage4Only();
-    void afterAnEditorOnlyAltHWorks();
-    void backKeyFromAnEditorDoesNothing();
-    void busyDisablesNextAndSelectAllAndIgnoresPageKeys();
-    void folderChangeForgetsTheSelectAllState();
-    void selectAllTogglesAndWarnsWithoutPictures();
+    void altKeysReachTheFlow();
+    void busyDisablesNextAndSelectAll();
+    void selectAllButtonReadsWhatItWillDo();
     void closingEmptiesTheWorkFolders();
+    void theCloseBoxWaitsForARunningJob();
     void enterAndEscapeNeverCloseTheWizard();
     void completionPageKeysGoBackButNotOn();
     void pageKeysMoveTheFocusAndSpareTextFields();
-    void helpOpensTheManualOrSaysWhyNot();
     void helpStaysDisabledWithoutTheManual();
-    void anInvalidDestinationStopsTheSave();
-    void aFailedSaveReturnsToTheDestinationPage();
+    void helpAsksTheDesktopForAPdfViewer();
     void aboutBoxShowsTheVersionAndTheUser();
     void contextMenuOpensTheAboutBox();
 
@@ -121,15 +86,7 @@ private:
 void WizardTest::init()
 {
     m_dir = std::make_unique<TempDir>();
-    m_locations.dataFolder = m_dir->file("data") + "/";
-    m_locations.configFolder = m_dir->file("config") + "/";
-    m_locations.cacheFolder = m_dir->file("cache") + "/";
-    m_locations.documentsFolder = m_dir->file("Documents") + "/";
-    m_locations.picturesFolder = m_dir->file("Pictures") + "/";
-    for (const std::string& folder :
-         {m_locations.dataFolder, m_locations.configFolder, m_locations.cacheFolder,
-          m_locations.documentsFolder, m_locations.picturesFolder})
-        fs::create_directories(folder);
+    m_locations = MakeUserFolders(*m_dir);
     WriteFile(m_locations.dataFolder + "Quillane_h.pdf", "%PDF-1.4\n");
     const std::string ini = m_locations.configFolder + "Quillane.ini";
     SettingsFile::setProgramPath(ini);
@@ -185,77 +142,6 @@ void WizardTest::pressAlt(Qt::Key key)
     settle();
 }
 
-void WizardTest::nextWithNothingSelectedShowsTheSelectionMessage()
-{
-    makeWizard();
-    m_wizard->button(CQLDlg::Next)->click();
-    QCOMPARE(m_wizard->currentPage(), 0);
-    QCOMPARE(m_sink->shown.size(), 1u);
-    QCOMPARE(m_sink->shown[0].caption, std::string(" ファイルの選択確認 "));
-    QCOMPARE(m_sink->shown[0].text,
-             std::string("ファイルが選択されていないか、または、ファイルの認識ができません。　　"));
-    QCOMPARE(m_sink->shown[0].icon, MessageIcon::Error);
-    QVERIFY(m_jobs->converted.empty());
-}
-
-void WizardTest::backOnTheFirstPageDoesNothing()
-{
-    makeWizard();
-    QVERIFY(!m_wizard->button(CQLDlg::Back)->isEnabled());
-    m_wizard->OnBack();
-    WizardMessage::post(WM_QL_KEY_COMMAND, QL_KEY_BACK);
-    settle();
-    QCOMPARE(m_wizard->currentPage(), 0);
-    QCOMPARE(m_wizard->previousPage(), 0);
-    QVERIFY(m_sink->shown.empty());
-}
-
-void WizardTest::nextConvertsTheSelectionInListOrder()
-{
-    makeWizard();
-    m_selection->selected = {2, 0};
-    m_wizard->button(CQLDlg::Next)->click();
-    QCOMPARE(m_wizard->currentPage(), 1);
-    QCOMPARE(m_jobs->converted, (std::vector<std::string>{"/p/a.jpg", "/p/c.bmp"}));
-    QCOMPARE(m_selection->focusCleared, 1);
-    QCOMPARE(m_wizard->convertedCount(), 2);
-    QCOMPARE(setting(kHistoryData, "ConvertCount"), 2);
-    QCOMPARE(setting(kProgramData, "MenuNo"), 1);
-    QCOMPARE(setting(kProgramData, "FormerNo"), 0);
-    QCOMPARE(GetInputMode(), 0);
-}
-
-void WizardTest::nextMovesOnAlsoWhenNothingWasConverted()
-{
-    makeWizard();
-    m_jobs->convertResult = 0;
-    m_selection->selected = {1};
-    m_wizard->button(CQLDlg::Next)->click();
-    QCOMPARE(m_wizard->currentPage(), 1);
-    QCOMPARE(m_wizard->convertedCount(), 0);
-}
-
-void WizardTest::backFromTheMethodPageEmptiesTheWorkFolders()
-{
-    makeWizard();
-    const std::string temporaryFile = m_settings->readString(kProgramData, "TmpDirName") + "/keep";
-    WriteFile(temporaryFile, "x");
-    goToPage(1);
-    QVERIFY(!workFoldersEmpty());
-    m_wizard->button(CQLDlg::Back)->click();
-    QCOMPARE(m_wizard->currentPage(), 0);
-    QVERIFY(workFoldersEmpty());
-    QCOMPARE(setting(kHistoryData, "ConvertCount"), 0);
-    QCOMPARE(setting(kHistoryData, "PreviewCount"), 0);
-    QVERIFY2(fs::exists(temporaryFile), "Back keeps the temporary folder's own files");
-    QCOMPARE(GetInputMode(), 1);
-
-    // A later Next converts again.
-    m_wizard->button(CQLDlg::Next)->click();
-    QCOMPARE(m_wizard->currentPage(), 1);
-    QVERIFY(!workFoldersEmpty());
-}
-
 void WizardTest::nextReadsSaveOnPage4AndIsHiddenOnPage5()
 {
     makeWizard();
@@ -268,7 +154,7 @@ void WizardTest::nextReadsSaveOnPage4AndIsHiddenOnPage5()
     QCOMPARE(GetInputMode(), 4);
     next->click();
     QCOMPARE(m_wizard->currentPage(), 5);
-    QCOMPARE(m_jobs->savedCount, 1);
+    QCOMPARE(m_jobs->savedCounts.size(), 1u);
     QVERIFY(!next->isVisible());
     QVERIFY(!next->isEnabled());
     QVERIFY(m_wizard->button(CQLDlg::Exit)->hasFocus());
@@ -293,118 +179,53 @@ void WizardTest::pictureOfEveryPageIsShown()
     QCOMPARE(shown.pixelColor(358, 47 + 100), completion.pixelColor(358, 100));
 }
 
-void WizardTest::altNWorksBelowPage4Only()
+// The accelerators act in the wizard's window; when they may is the flow's
+// to decide.
+void WizardTest::altKeysReachTheFlow()
 {
     makeWizard();
+    pressAlt(Qt::Key_A);
+    QCOMPARE(m_selection->selectAllCalls, std::vector<bool>{true});
     goToPage(1);
     pressAlt(Qt::Key_N);
     QCOMPARE(m_wizard->currentPage(), 2);
     pressAlt(Qt::Key_B);
     QCOMPARE(m_wizard->currentPage(), 1);
+    pressAlt(Qt::Key_H);
+    QCOMPARE(m_opener->opened.size(), 1);
     goToPage(4);
     pressAlt(Qt::Key_N);
     QCOMPARE(m_wizard->currentPage(), 4);
-    QCOMPARE(m_jobs->saves, 0);
+    QVERIFY(m_jobs->savedCounts.empty());
 }
 
-void WizardTest::afterAnEditorOnlyAltHWorks()
+void WizardTest::busyDisablesNextAndSelectAll()
 {
     makeWizard();
-    goToPage(1);
-    SetInputMode(kInputModeEditor);  // an editor returned with OK
-    pressAlt(Qt::Key_N);
-    pressAlt(Qt::Key_B);
-    QCOMPARE(m_wizard->currentPage(), 1);
-    QVERIFY(!workFoldersEmpty());
-    pressAlt(Qt::Key_H);
-    QCOMPARE(m_opener->opened,
-             QStringList{QString::fromStdString(m_locations.dataFolder + "Quillane_h.pdf")});
-
-    // The next page change ends it.
-    m_wizard->button(CQLDlg::Next)->click();
-    QCOMPARE(m_wizard->currentPage(), 2);
-    pressAlt(Qt::Key_B);
-    QCOMPARE(m_wizard->currentPage(), 1);
-
-    // Alt+A likewise on the first page.
-    m_wizard->button(CQLDlg::Back)->click();
-    SetInputMode(kInputModeEditor);
-    pressAlt(Qt::Key_A);
-    QVERIFY(m_selection->selectAllCalls.empty());
-}
-
-void WizardTest::backKeyFromAnEditorDoesNothing()
-{
-    makeWizard();
-    goToPage(1);
-    SetInputMode(kInputModeEditor);
-    WizardMessage::post(WM_QL_KEY_COMMAND, QL_KEY_BACK);
-    settle();
-    QCOMPARE(m_wizard->currentPage(), 1);
-    QVERIFY(!workFoldersEmpty());
-    QCOMPARE(setting(kHistoryData, "ConvertCount"), 1);
-}
-
-void WizardTest::busyDisablesNextAndSelectAllAndIgnoresPageKeys()
-{
-    makeWizard();
-    m_selection->selected = {0};
     WizardMessage::post(WM_QL_EXPAND_STATE, 1);
     settle();
     QVERIFY(m_wizard->isBusy());
     QVERIFY(!m_wizard->button(CQLDlg::Next)->isEnabled());
     QVERIFY(!m_wizard->button(CQLDlg::SelectAll)->isEnabled());
 
-    WizardMessage::post(WM_QL_ITEM_OPEN);
-    WizardMessage::post(WM_QL_KEY_COMMAND, QL_KEY_SELECT_ALL);
-    WizardMessage::post(WM_QL_KEY_COMMAND, QL_KEY_NEXT);
-    settle();
-    QCOMPARE(m_wizard->currentPage(), 0);
-    QVERIFY(m_selection->selectAllCalls.empty());
-    QVERIFY(m_jobs->converted.empty());
-
-    pressAlt(Qt::Key_A);  // the accelerator still selects all
-    QCOMPARE(m_selection->selectAllCalls, std::vector<bool>{true});
-
     WizardMessage::post(WM_QL_EXPAND_STATE, 0);
     settle();
     QVERIFY(!m_wizard->isBusy());
     QVERIFY(m_wizard->button(CQLDlg::Next)->isEnabled());
     QVERIFY(m_wizard->button(CQLDlg::SelectAll)->isEnabled());
-    WizardMessage::post(WM_QL_ITEM_OPEN);
-    settle();
-    QCOMPARE(m_wizard->currentPage(), 1);
+    QVERIFY(m_wizard->button(CQLDlg::Next)->hasFocus());
 }
 
-void WizardTest::folderChangeForgetsTheSelectAllState()
-{
-    makeWizard();
-    m_wizard->button(CQLDlg::SelectAll)->click();
-    QCOMPARE(m_wizard->button(CQLDlg::SelectAll)->text(), QStringLiteral("すべて解除(&A)"));
-    WizardMessage::post(WM_QL_FOLDER_CHANGING);
-    settle();
-    QCOMPARE(m_wizard->button(CQLDlg::SelectAll)->text(), QStringLiteral("すべて選択(&A)"));
-}
-
-void WizardTest::selectAllTogglesAndWarnsWithoutPictures()
+void WizardTest::selectAllButtonReadsWhatItWillDo()
 {
     makeWizard();
     QPushButton* selectAll = m_wizard->button(CQLDlg::SelectAll);
     selectAll->click();
     QCOMPARE(m_selection->selected.size(), 3u);
     QCOMPARE(selectAll->text(), QStringLiteral("すべて解除(&A)"));
-    WizardMessage::post(WM_QL_KEY_COMMAND, QL_KEY_SELECT_ALL);
+    WizardMessage::post(WM_QL_FOLDER_CHANGING);
     settle();
-    QVERIFY(m_selection->selected.empty());
     QCOMPARE(selectAll->text(), QStringLiteral("すべて選択(&A)"));
-
-    m_selection->pictures.clear();
-    selectAll->click();
-    QCOMPARE(m_sink->shown.size(), 1u);
-    QCOMPARE(m_sink->shown[0].caption, std::string(" ファイルの選択確認 "));
-    QCOMPARE(
-        m_sink->shown[0].text,
-        std::string("イメージファイルが存在しないか、または、ファイルの認識ができません。　　"));
 }
 
 void WizardTest::closingEmptiesTheWorkFolders()
@@ -422,6 +243,26 @@ void WizardTest::closingEmptiesTheWorkFolders()
     QVERIFY(!fs::exists(temporary + "/opened.jpg"));
     QVERIFY(fs::is_directory(workFolder("EditDirName")));
     QCOMPARE(setting(kHistoryData, "ConvertCount"), 0);
+}
+
+// A run lets events through between pictures; the close box, Exit and
+// Ctrl+Q then leave the wizard open.
+void WizardTest::theCloseBoxWaitsForARunningJob()
+{
+    makeWizard();
+    bool closed = true;
+    m_jobs->duringJob = [&] {
+        closed = m_wizard->close();
+        m_wizard->button(CQLDlg::Exit)->click();
+        QTest::keyClick(m_wizard.get(), Qt::Key_Q, Qt::ControlModifier);
+        settle();
+    };
+    m_selection->selected = {0};
+    m_wizard->button(CQLDlg::Next)->click();
+    QVERIFY(!closed);
+    QVERIFY(m_wizard->isVisible());
+    QCOMPARE(m_wizard->currentPage(), 1);
+    QVERIFY(!workFoldersEmpty());
 }
 
 void WizardTest::enterAndEscapeNeverCloseTheWizard()
@@ -483,27 +324,6 @@ void WizardTest::pageKeysMoveTheFocusAndSpareTextFields()
     QCOMPARE(m_wizard->currentPage(), 2);
 }
 
-void WizardTest::helpOpensTheManualOrSaysWhyNot()
-{
-    makeWizard();
-    QVERIFY(m_wizard->button(CQLDlg::Help)->isEnabled());
-    QCOMPARE(QString::fromStdString(m_settings->readString(kProgramData, "PDFFileName")),
-             QString::fromStdString(m_locations.dataFolder + "Quillane_h.pdf"));
-    m_wizard->button(CQLDlg::Help)->click();
-    QCOMPARE(m_opener->opened.size(), 1);
-    QVERIFY(m_sink->shown.empty());
-
-    RecordingOpener failing(false);
-    WizardMessage::post(WM_QL_KEY_COMMAND, QL_KEY_HELP);
-    settle();
-    QCOMPARE(failing.opened.size(), 1);
-    QCOMPARE(m_sink->shown.size(), 1u);
-    QCOMPARE(m_sink->shown[0].caption, std::string(" 取り扱い説明書を表示できません"));
-    QCOMPARE(
-        m_sink->shown[0].text,
-        std::string("ＰＤＦ書類をご覧いただくには、アクロバットリーダーが必要となります。　　"));
-}
-
 void WizardTest::helpStaysDisabledWithoutTheManual()
 {
     fs::remove(m_locations.dataFolder + "Quillane_h.pdf");
@@ -519,45 +339,42 @@ void WizardTest::helpStaysDisabledWithoutTheManual()
     QVERIFY(m_sink->shown.empty());
 }
 
-void WizardTest::anInvalidDestinationStopsTheSave()
+// The desktop's opener reports success as soon as it starts, viewer or not:
+// Help asks xdg-mime for a PDF viewer first, and opens the manual only when
+// there is one or xdg-mime cannot say.
+void WizardTest::helpAsksTheDesktopForAPdfViewer()
 {
+    // Opens through the desktop's rules and records what reaches the opener.
+    class PdfOpener : public RecordingOpener {
+    public:
+        bool openPdf(const QString& path) override { return DesktopOpener::openPdf(path); }
+    };
+    const std::string bin = m_dir->file("bin");
+    const std::string asked = m_dir->file("asked");
+    fs::create_directories(bin);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin));
+    m_opener.reset();
+    PdfOpener opener;
     makeWizard();
-    goToPage(4);
-    m_settings->writeInt(kHistoryData, "SaveType", 1);
-    m_settings->writeString(kHistoryData, "ExportMsDirName", "");
-    m_wizard->button(CQLDlg::Next)->click();
-    QCOMPARE(m_wizard->currentPage(), 4);
-    QCOMPARE(m_jobs->saves, 0);
-    QCOMPARE(m_sink->shown.size(), 1u);
-    QCOMPARE(m_sink->shown[0].caption, std::string(" ドライブ、空き容量の確認 "));
-    QCOMPARE(
-        m_sink->shown[0].text,
-        std::string("選択されたドライブが有効でないか、または、正常に認識することができません。"
-                    "　　"));
+    const QString manual = QString::fromStdString(m_locations.dataFolder + "Quillane_h.pdf");
 
-    // A card folder not made yet is measured on the volume that will hold it,
-    // here the root file system's, chosen as the drive.
-    m_settings->writeString(kHistoryData, "ExportDrive", "/");
-    m_settings->writeString(kHistoryData, "ExportMsDirName", m_dir->file("card/DCIM/HDD_NAVI"));
-    m_wizard->button(CQLDlg::Next)->click();
-    QCOMPARE(m_wizard->currentPage(), 5);
-    QCOMPARE(m_jobs->saves, 1);
-}
-
-void WizardTest::aFailedSaveReturnsToTheDestinationPage()
-{
-    makeWizard();
-    goToPage(4);
-    m_jobs->saveResult = 0;
-    m_wizard->button(CQLDlg::Next)->click();
-    QCOMPARE(m_jobs->saves, 1);
-    QCOMPARE(m_wizard->currentPage(), 4);
-    QCOMPARE(m_wizard->previousPage(), 3);
+    WriteScript(bin, "xdg-mime", "echo \"$@\" > '" + asked + "'\n");
+    m_wizard->button(CQLDlg::Help)->click();
+    QCOMPARE(ReadFile(asked), std::string("query default application/pdf\n"));
+    QVERIFY(opener.opened.isEmpty());
     QCOMPARE(m_sink->shown.size(), 1u);
-    QCOMPARE(m_sink->shown[0].caption, std::string(" ファイルの再確認 "));
-    QCOMPARE(m_sink->shown[0].text,
-             std::string("選択されたファイルが認識できないか、\nまたは、ファイル名の変更が必要な"
-                         "ファイルが存在します。　　"));
+    QCOMPARE(m_sink->shown[0].caption, std::string(" 取り扱い説明書を表示できません"));
+
+    WriteScript(bin, "xdg-mime", "echo org.example.Viewer.desktop\n");
+    m_wizard->button(CQLDlg::Help)->click();
+    QCOMPARE(opener.opened, QStringList{manual});
+
+    fs::remove(bin + "/xdg-mime");
+    m_wizard->button(CQLDlg::Help)->click();
+    qputenv("PATH", path);
+    QCOMPARE(opener.opened, (QStringList{manual, manual}));
+    QCOMPARE(m_sink->shown.size(), 1u);
 }
 
 void WizardTest::aboutBoxShowsTheVersionAndTheUser()

@@ -6,6 +6,7 @@
 
 #include "app/settingsfile.h"
 #include "tempdir.h"
+#include "userfolders.h"
 
 namespace fs = std::filesystem;
 
@@ -16,22 +17,8 @@ const char* const kFrames[] = {
     "NAVI_Audio_B_Blend.bmp", "NAVI_Opening_Frame.bmp",
 };
 
-// A user's folders in a temporary home: data, settings, cache, and the
-// desktop's documents and pictures folders.
 class StartupTest : public ::testing::Test {
 protected:
-    StartupTest()
-    {
-        locations.dataFolder = dir.file("data") + "/";
-        locations.configFolder = dir.file("config/quillane") + "/";
-        locations.cacheFolder = dir.file("cache/quillane") + "/";
-        locations.documentsFolder = dir.file("Documents");
-        locations.picturesFolder = dir.file("Pictures");
-        for (const auto& folder : {locations.dataFolder, locations.configFolder,
-                                   locations.documentsFolder, locations.picturesFolder})
-            fs::create_directories(folder);
-    }
-
     WizardStartup start() const
     {
         WizardStartup startup(locations);
@@ -47,7 +34,7 @@ protected:
     }
 
     TempDir dir;
-    AppLocations locations;
+    AppLocations locations = MakeUserFolders(dir);
     SettingsFile settings{dir.file("config/quillane/Quillane.ini")};
 };
 
@@ -81,27 +68,34 @@ TEST_F(StartupTest, FirstRunMakesTheWorkFoldersAndWritesTheFolderKeys)
     EXPECT_EQ(settings.readInt(kProgramData, "ButtonCheck", -1), 1);
 }
 
-TEST_F(StartupTest, WithoutDesktopFoldersTheDataFolderStandsIn)
+// The data folder is the program's own (read-only once installed): without
+// the desktop's folders, the user's home folder stands in, and nothing is
+// written into the data folder.
+TEST_F(StartupTest, WithoutDesktopFoldersTheHomeFolderStandsIn)
 {
     locations.documentsFolder.clear();
     locations.picturesFolder.clear();
     start();
-    EXPECT_EQ(settings.readString(kDocumentsData, "MyDocDirName"), locations.dataFolder);
-    EXPECT_EQ(settings.readString(kHistoryData, "InportDirName"),
-              locations.dataFolder + "Pictures");
-    EXPECT_TRUE(fs::is_directory(locations.dataFolder + "Pictures"));
+    EXPECT_EQ(settings.readString(kDocumentsData, "MyDocDirName"), locations.homeFolder);
+    EXPECT_EQ(settings.readString(kHistoryData, "InportDirName"), locations.homeFolder);
+    EXPECT_EQ(settings.readString(kHistoryData, "ExportPcDirName"), locations.homeFolder);
+    EXPECT_TRUE(FolderEntries(locations.dataFolder).empty());
 }
 
-TEST_F(StartupTest, LaterRunsReadTheSettingsAndNeverRecreateTheWorkFolders)
+// Desktops clean the cache folder that holds the work folders: every start
+// makes them again where the settings name them.
+TEST_F(StartupTest, LaterRunsReadTheSettingsAndMakeMissingWorkFolders)
 {
     start();
     settings.writeString(kHistoryData, "InportDirName", "/photos/trip");
     settings.writeInt(kHistoryData, "SizeType", 2);
-    fs::remove_all(dir.file("cache/quillane/Temp"));
+    fs::remove_all(dir.file("cache"));
 
     const WizardStartup startup = start();
     EXPECT_FALSE(startup.wasFirstRun());
-    EXPECT_FALSE(fs::exists(dir.file("cache/quillane/Temp")));
+    for (const char* folder :
+         {"", "/Edit", "/ReSize", "/FullSize", "/View_ReSize", "/View_FullSize"})
+        EXPECT_TRUE(fs::is_directory(dir.file("cache/quillane/Temp") + folder)) << folder;
     EXPECT_EQ(startup.settings().inportDirName, "/photos/trip");
     EXPECT_EQ(startup.settings().sizeType, 2);
     EXPECT_EQ(startup.settings().chooseType, 1);

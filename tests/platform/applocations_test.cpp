@@ -29,6 +29,7 @@ TEST_F(LocationsTest, SettingsAndCacheFollowTheXdgVariables)
     AppLocations locations = AppLocations::forExecutable("/opt/q/quillane");
     EXPECT_EQ(locations.configFolder, home.file(".config/quillane/"));
     EXPECT_EQ(locations.cacheFolder, home.file(".cache/quillane/"));
+    EXPECT_EQ(locations.homeFolder, home.file(""));
 
     setenv("XDG_CONFIG_HOME", "/xdg/config", 1);
     setenv("XDG_CACHE_HOME", "relative/ignored", 1);

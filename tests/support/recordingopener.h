@@ -28,6 +28,7 @@ public:
         opened.append(url.toString());
         return m_succeeds;
     }
+    bool openPdf(const QString& path) override { return openFile(path); }
     bool startSystemInformation() override
     {
         opened.append(QStringLiteral("system information"));

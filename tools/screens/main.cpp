@@ -32,11 +32,13 @@ namespace {
 
 class SucceedingJobs : public WizardJobs {
 public:
-    int convert(const std::vector<std::string>& paths) override
+    ConversionResult convert(const std::vector<std::string>& paths) override
     {
-        return static_cast<int>(paths.size());
+        ConversionResult result;
+        result.converted = static_cast<int>(paths.size());
+        return result;
     }
-    int save(int) override { return 1; }
+    int save(int, int) override { return 1; }
 };
 
 class SilentSink : public MessageSink {
