@@ -86,7 +86,6 @@ AppLocations AppLocations::forExecutable(const std::string& executablePath)
     locations.documentsFolder = XdgUserFolder(configHome, "XDG_DOCUMENTS_DIR", "Documents");
     locations.picturesFolder = XdgUserFolder(configHome, "XDG_PICTURES_DIR", "Pictures");
     locations.desktopFolder = XdgUserFolder(configHome, "XDG_DESKTOP_DIR", "Desktop");
-    locations.homeFolder = HomeFolder();
     return locations;
 }
 

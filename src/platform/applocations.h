@@ -20,10 +20,8 @@ struct AppLocations {
     std::string homeFolder;
     std::string documentsFolder;
     std::string picturesFolder;
-    // The desktop folder (XDG_DESKTOP_DIR) and the user's home folder, the
-    // roots of the folder tree.
+    // The desktop folder (XDG_DESKTOP_DIR), a root of the folder tree.
     std::string desktopFolder;
-    std::string homeFolder;
 
     // The locations for the program at executablePath, run by this user.
     static AppLocations forExecutable(const std::string& executablePath);

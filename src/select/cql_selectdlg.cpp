@@ -336,7 +336,7 @@ void CQL_SelectDlg::selectAll(bool select)
     m_list->SelectAll(select);
 }
 
-void CQL_SelectDlg::clearFocus()
+void CQL_SelectDlg::clearFocusMarks()
 {
     m_list->ClearFocus();
 }

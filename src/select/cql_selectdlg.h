@@ -35,7 +35,7 @@ public:
     int nextSelected(int index) const override;
     bool picturePath(int index, std::string& path) const override;
     void selectAll(bool select) override;
-    void clearFocus() override;
+    void clearFocusMarks() override;
     void StopExpansion();
     void ClearList();
 

@@ -24,10 +24,12 @@ namespace {
 
 class RecordingJobs : public WizardJobs {
 public:
-    int convert(const std::vector<std::string>& paths) override
+    ConversionResult convert(const std::vector<std::string>& paths) override
     {
         converted = paths;
-        return static_cast<int>(paths.size());
+        ConversionResult result;
+        result.converted = static_cast<int>(paths.size());
+        return result;
     }
     std::vector<std::string> converted;
 };
