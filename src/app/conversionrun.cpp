@@ -30,6 +30,14 @@ WorkFolders ReadWorkFolders(const SettingsFile& settings)
             settings.readString(Setting::ViewFullSizeDirName)};
 }
 
+// A settings file that lost a folder key names no folder; the work pictures
+// would then land at the file system's root.
+bool AllNamed(const WorkFolders& folders)
+{
+    return !folders.fitted.empty() && !folders.stretched.empty() &&
+           !folders.fittedPreview.empty() && !folders.stretchedPreview.empty();
+}
+
 // Work names stay this short whatever the photo's name, leaving room for
 // the temporary names written beside them and for longer forms of them.
 constexpr std::size_t kWorkNameLimit = 200;
@@ -86,14 +94,16 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
                                     ProgressSink& progress) const
 {
     ConversionResult result;
+    result.workNames.resize(selectedPaths.size());
     if (selectedPaths.empty())
         return result;
 
     MakeWorkFolders(m_settings);
     const WorkFolders folders = ReadWorkFolders(m_settings);
+    if (!AllNamed(folders))
+        return result;
     const std::string latestOpenDirectory = m_settings.readString(Setting::LatestOpenDirectory);
     const int count = static_cast<int>(selectedPaths.size());
-    result.workNames.resize(selectedPaths.size());
     progress.setRange(count);
     std::set<std::string> workNames;
 
@@ -169,6 +179,8 @@ bool ConversionRun::reconvert(const std::string& source, const std::vector<Targe
     const auto lock = m_engine.Lock();
     bool made = true;
     for (const Target& target : targets) {
+        if (target.folder.empty())
+            return false;
         const std::string destination = JoinPath(target.folder, workName);
         if (m_engine.ConvertFileToKind(source, destination, target.kind, target.mode) != 0)
             made = false;

@@ -1,9 +1,11 @@
 #include "app/cqlapp.h"
 
 #include "app/cqldlg.h"
+#include "app/dialogjobs.h"
 #include "app/settingsfile.h"
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
+#include "pages/cql_choosedlg.h"
 #include "platform/applocations.h"
 #include "platform/contextmenukey.h"
 #include "platform/instancechannel.h"
@@ -43,8 +45,11 @@ int CQLApp::run()
     // The one effect engine, kept until the program ends.
     CBQEffect engine;
     CQLDlg wizard(locations);
+    DialogJobs jobs(engine, SettingsFile::program(), &wizard);
+    wizard.setJobs(&jobs);
     wizard.setSelectionPage(
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program()));
+    wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
     InstanceChannel channel;
     channel.listen(channelPath);
     channel.raiseOnRequest(&wizard);

@@ -217,6 +217,21 @@ TEST_F(ConversionRunTest, TheSourceFolderChangesOnlyWhenAPictureConverts)
     EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName", "unset"), "unset");
 }
 
+TEST_F(ConversionRunTest, AWorkFolderThatIsNotNamedConvertsNothing)
+{
+    settings.writeString(kDocumentsData, "ViewFullSizeDirName", "");
+    RecordingProgress progress;
+    const ConversionResult result = run.run({photo("c.jpg")}, progress);
+    EXPECT_EQ(result.converted, 0);
+    EXPECT_EQ(result.workNames, std::vector<std::string>{""});
+    for (const char* folder : {"ReSize", "FullSize", "View_ReSize"})
+        EXPECT_TRUE(workFiles(folder).empty()) << folder;
+    EXPECT_FALSE(fs::exists("/c.jpg.bmp"));
+
+    EXPECT_FALSE(run.reconvertTheRest(dir.file("photos/c.jpg"), EditKind::Edit));
+    EXPECT_FALSE(fs::exists("/c.jpg"));
+}
+
 // The method page makes an edited picture's work pictures again, the preview
 // on show at once and the rest later, each straight from the edited copy.
 TEST_F(ConversionRunTest, AnEditedPictureIsConvertedAgainInTwoParts)

@@ -1,6 +1,8 @@
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -8,12 +10,16 @@
 #include <filesystem>
 
 #include "app/caboutdlg.h"
+#include "app/cql_previewdlg.h"
 #include "app/cqldlg.h"
+#include "app/dialogjobs.h"
 #include "app/inputmode.h"
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
+#include "controls/canimationlabel.h"
 #include "fakejobs.h"
 #include "fakeselectionpage.h"
+#include "imaging/cbqeffect.h"
 #include "recordingopener.h"
 #include "recordingsink.h"
 #include "tempdir.h"
@@ -30,6 +36,60 @@ void WriteScript(const std::string& folder, const char* name, const std::string&
     WriteFile(path, "#!/bin/sh\n" + body);
     fs::permissions(path, fs::perms::owner_all);
 }
+
+// Watches the conversion's progress dialog: records what the user sees at
+// each picture and presses Cancel once the bar reaches cancelAt.
+class ProgressWatcher : public QObject {
+public:
+    ProgressWatcher(QWidget* wizard, int cancelAt) : m_wizard(wizard), m_cancelAt(cancelAt)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ProgressWatcher() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<CQL_PreviewDlg*>(watched);
+        if (dialog && event->type() == QEvent::Show && dialog != m_dialog) {
+            m_dialog = dialog;
+            caption = dialog->windowTitle();
+            connect(dialog->progressBar(), &QProgressBar::valueChanged, this,
+                    [this](int value) { onProgress(value); });
+        }
+        if (m_dialog && watched == m_dialog->fileName() && event->type() == QEvent::Paint &&
+            !m_dialog->fileName()->text().isEmpty() &&
+            (names.empty() || names.back() != m_dialog->fileName()->text()))
+            names.push_back(m_dialog->fileName()->text());
+        return false;
+    }
+
+    QString caption;
+    std::vector<int> positions;
+    std::vector<QString> names;
+    std::vector<bool> wizardEnabled;
+    int maximum = -1;
+    bool animationPlaying = false;
+    int inputMode = -1;
+
+private:
+    void onProgress(int value)
+    {
+        positions.push_back(value);
+        wizardEnabled.push_back(m_wizard->isEnabled());
+        maximum = m_dialog->progressBar()->maximum();
+        animationPlaying = m_dialog->animation()->isPlaying();
+        inputMode = GetInputMode();
+        if (value == m_cancelAt) {
+            QVERIFY(m_dialog->cancelButton()->isEnabled());
+            QMetaObject::invokeMethod(m_dialog->cancelButton(), &QPushButton::click,
+                                      Qt::QueuedConnection);
+        }
+    }
+
+    QWidget* m_wizard;
+    CQL_PreviewDlg* m_dialog = nullptr;
+    int m_cancelAt;
+};
 
 const char* const kWorkFolderKeys[] = {"ReSizeDirName", "FullSizeDirName", "ViewReSizeDirName",
                                        "ViewFullSizeDirName", "EditDirName"};
@@ -57,6 +117,8 @@ private slots:
     void helpAsksTheDesktopForAPdfViewer();
     void aboutBoxShowsTheVersionAndTheUser();
     void contextMenuOpensTheAboutBox();
+    void conversionShowsItsProgressWithTheWizardDisabled();
+    void cancelAfterTheSecondOfFivePicturesKeepsTwo();
 
 private:
     void makeWizard(std::vector<std::string> pictures = {"/p/a.jpg", "/p/b.png", "/p/c.bmp"});
@@ -72,6 +134,11 @@ private:
     }
     bool workFoldersEmpty() const;
     void pressAlt(Qt::Key key);
+    std::vector<std::string> photos(int count);
+    // A wizard on `count` real pictures that converts them with its
+    // progress dialog.
+    void makeWizardWithDialogJobs(int count);
+    std::vector<std::string> workFiles(const char* key) const;
 
     std::unique_ptr<TempDir> m_dir;
     AppLocations m_locations;
@@ -80,6 +147,8 @@ private:
     std::unique_ptr<RecordingOpener> m_opener;
     std::unique_ptr<FakeJobs> m_jobs;
     std::unique_ptr<CQLDlg> m_wizard;
+    std::unique_ptr<CBQEffect> m_engine;
+    std::unique_ptr<DialogJobs> m_dialogJobs;
     FakeSelectionPage* m_selection = nullptr;
 };
 
@@ -99,6 +168,8 @@ void WizardTest::init()
 void WizardTest::cleanup()
 {
     m_wizard.reset();
+    m_dialogJobs.reset();
+    m_engine.reset();
     m_jobs.reset();
     m_opener.reset();
     m_dir.reset();
@@ -419,6 +490,88 @@ void WizardTest::contextMenuOpensTheAboutBox()
     emit m_wizard->customContextMenuRequested(QPoint(20, 20));
     QCOMPARE(item, QStringLiteral("バージョン情報(&A)..."));
     QCOMPARE(aboutTitle, QStringLiteral(" バージョン情報 "));
+}
+
+// Real pictures in a folder whose name holds a bracket, a star and a blank.
+std::vector<std::string> WizardTest::photos(int count)
+{
+    const fs::path folder = fs::path(m_dir->file("my [photos]* "));
+    fs::create_directories(folder);
+    std::vector<std::string> paths;
+    for (int i = 1; i <= count; ++i) {
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(QColor(40 * i, 90, 200));
+        const fs::path path = folder / ("p" + std::to_string(i) + ".png");
+        picture.save(QString::fromStdString(path.string()));
+        paths.push_back(path.string());
+    }
+    fs::copy_file(QUILLANE_BIN_DIR "/QL_FilePreview.avi",
+                  m_locations.dataFolder + "QL_FilePreview.avi");
+    return paths;
+}
+
+void WizardTest::makeWizardWithDialogJobs(int count)
+{
+    makeWizard(photos(count));
+    m_settings->writeString(kHistoryData, "LatestOpenDirectory", m_dir->file("my [photos]* "));
+    m_engine = std::make_unique<CBQEffect>();
+    m_dialogJobs = std::make_unique<DialogJobs>(*m_engine, *m_settings, m_wizard.get());
+    m_wizard->setJobs(m_dialogJobs.get());
+}
+
+std::vector<std::string> WizardTest::workFiles(const char* key) const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(workFolder(key)))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void WizardTest::conversionShowsItsProgressWithTheWizardDisabled()
+{
+    makeWizardWithDialogJobs(3);
+    ProgressWatcher watcher(m_wizard.get(), -1);
+    m_selection->selectAll(true);
+    m_wizard->button(CQLDlg::Next)->click();
+
+    QCOMPARE(watcher.caption, QStringLiteral(" プレビューを作成しています "));
+    QCOMPARE(watcher.maximum, 3);
+    QCOMPARE(watcher.positions, (std::vector<int>{1, 2, 3}));
+    QCOMPARE(watcher.names, (std::vector<QString>{"p1.png", "p2.png", "p3.png"}));
+    QCOMPARE(watcher.wizardEnabled, (std::vector<bool>{false, false, false}));
+    QVERIFY(watcher.animationPlaying);
+    QCOMPARE(watcher.inputMode, 2);
+    QVERIFY(m_wizard->isEnabled());
+    QCOMPARE(m_wizard->currentPage(), 1);
+    QCOMPARE(m_wizard->convertedCount(), 3);
+    QCOMPARE(m_settings->readString(kHistoryData, "InportDirName"), m_dir->file("my [photos]* "));
+    const std::vector<std::string> all{"p1.png.bmp", "p2.png.bmp", "p3.png.bmp"};
+    for (const char* key :
+         {"ReSizeDirName", "FullSizeDirName", "ViewReSizeDirName", "ViewFullSizeDirName"})
+        QCOMPARE(workFiles(key), all);
+    QCOMPARE(QImage(QString::fromStdString(workFolder("ViewReSizeDirName") + "/p2.png.bmp")).size(),
+             QSize(144, 80));
+    settle();
+    QVERIFY(m_wizard->findChildren<CQL_PreviewDlg*>().isEmpty());
+}
+
+void WizardTest::cancelAfterTheSecondOfFivePicturesKeepsTwo()
+{
+    makeWizardWithDialogJobs(5);
+    ProgressWatcher watcher(m_wizard.get(), 2);
+    m_selection->selectAll(true);
+    m_wizard->button(CQLDlg::Next)->click();
+
+    // The last position is the run's end, shown before the dialog closes.
+    QCOMPARE(watcher.positions, (std::vector<int>{1, 2, 5}));
+    QCOMPARE(m_wizard->convertedCount(), 2);
+    QCOMPARE(m_wizard->currentPage(), 1);
+    QVERIFY(m_wizard->isEnabled());
+    QCOMPARE(m_settings->readString(kDocumentsData, "ThumbFileName"), std::string("p1.png.bmp"));
+    QCOMPARE(workFiles("ReSizeDirName"), (std::vector<std::string>{"p1.png.bmp", "p2.png.bmp"}));
+    QCOMPARE(workFiles("ViewFullSizeDirName"),
+             (std::vector<std::string>{"p1.png.bmp", "p2.png.bmp"}));
 }
 
 QTEST_MAIN(WizardTest)

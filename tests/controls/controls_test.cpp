@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include "controls/canimationlabel.h"
 #include "controls/ccolourpickerxp.h"
 #include "controls/ccolourpopupxp.h"
 #include "controls/cdrivecmb.h"
@@ -104,6 +107,8 @@ private slots:
     void resizeMovesEdgesByTheirFactors();
     void resizeAddsFactorsOnASecondRegistration();
     void hyperLinkOpensItsAddress();
+    void animationLabelLoopsAtTheFileRate();
+    void animationLabelShowsNothingWithoutAPlayableFile();
 };
 
 void ControlsTest::pictureButtonLitByPageStaysLitUnderThePointer()
@@ -481,6 +486,48 @@ void ControlsTest::hyperLinkOpensItsAddress()
     QVERIFY(link.font().underline());
     QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(opener.opened, QStringList{QStringLiteral("https://example.org/")});
+}
+
+void ControlsTest::animationLabelLoopsAtTheFileRate()
+{
+    CAnimationLabel label;
+    QVERIFY(label.open(QStringLiteral(QUILLANE_BIN_DIR "/QL_FilePreview.avi")));
+    QCOMPARE(label.frameCount(), 12);
+    QCOMPARE(label.pixmap().size(), QSize(272, 60));
+    const QImage first = label.pixmap().toImage();
+    QCOMPARE(first.pixelColor(0, 0), QColor(0xEE, 0xF1, 0xF4));
+    label.play();
+    QCOMPARE(label.interval(), 100);
+    QVERIFY(QTest::qWaitFor([&] { return label.currentFrame() == 11; }, 5000));
+    QVERIFY(label.pixmap().toImage() != first);
+    QVERIFY(QTest::qWaitFor([&] { return label.currentFrame() == 0; }, 5000));
+    QVERIFY(label.isPlaying());
+    label.stop();
+    QVERIFY(!label.isPlaying());
+}
+
+void ControlsTest::animationLabelShowsNothingWithoutAPlayableFile()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe [1].avi"));
+    QCOMPARE(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    QFile damaged(dir.filePath(QStringLiteral("damaged.avi ")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(
+        "RIFF\xff\xff\xff\x7f"
+        "AVI LIST");
+    damaged.close();
+
+    CAnimationLabel label;
+    QVERIFY(label.open(QStringLiteral(QUILLANE_BIN_DIR "/FileCopy.avi")));
+    for (const QString& path :
+         {dir.filePath(QStringLiteral("missing.avi")), pipe, damaged.fileName(), dir.path()}) {
+        QVERIFY(!label.open(path));
+        QVERIFY(label.pixmap().isNull());
+        QCOMPARE(label.frameCount(), 0);
+        label.play();
+        QVERIFY(!label.isPlaying());
+    }
 }
 
 QTEST_MAIN(ControlsTest)

@@ -1,5 +1,6 @@
 #include "fuzzentries.h"
 
+#include "imaging/avifile.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
 #include "imaging/jpegcodec.h"
@@ -54,4 +55,14 @@ int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size)
 int FuzzPngDecoder(const std::uint8_t* data, std::size_t size)
 {
     return ReadAndDecode(data, size, ReadPngInfo, DecodePng);
+}
+
+int FuzzAviReader(const std::uint8_t* data, std::size_t size)
+{
+    AviFile avi;
+    if (!avi.parse(ByteSpan(data, size)))
+        return BQ_CORRUPT;
+    for (int index = 0; index < avi.frameCount(); ++index)
+        Exercise(BQ_OK, avi.frame(index));
+    return BQ_OK;
 }

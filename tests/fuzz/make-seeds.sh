@@ -36,3 +36,5 @@ convert "$src" -alpha set -channel A -evaluate set 50% -depth 16 -interlace PNG 
   PNG64:png/rgba16-interlaced.png
 convert "$src" -colorspace Gray -depth 1 PNG:png/grey1.png
 head -c 60 png/rgb.png > png/bad-truncated.png
+
+python3 ../avi-seeds.py avi

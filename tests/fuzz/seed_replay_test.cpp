@@ -46,6 +46,10 @@ TEST(FuzzSeeds, Png)
 {
     ReplaySeeds("png", FuzzPngDecoder);
 }
+TEST(FuzzSeeds, Avi)
+{
+    ReplaySeeds("avi", FuzzAviReader);
+}
 
 // The container reader's entry aborts when extraction breaks its promises,
 // whatever the input; it returns 0 for every seed.

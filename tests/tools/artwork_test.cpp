@@ -2,8 +2,10 @@
 #include <QImage>
 #include <QTest>
 
+#include "aviwriter.h"
 #include "controls/cimagebutton.h"
 #include "controls/skins.h"
+#include "imaging/avifile.h"
 
 namespace {
 
@@ -26,6 +28,39 @@ int bmpBitCount(const QString& path)
 
 const QColor SeeThrough(0xC1, 0xC4, 0xCA);
 
+QByteArray readData(const QString& name)
+{
+    QFile file(QStringLiteral(QUILLANE_BIN_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ByteSpan bytesOf(const QByteArray& data, qsizetype length)
+{
+    return ByteSpan(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                    static_cast<std::size_t>(length));
+}
+
+bool parses(const QByteArray& data)
+{
+    AviFile avi;
+    return avi.parse(bytesOf(data, data.size()));
+}
+
+QColor pixelOf(const Dib& dib, int x, int y)
+{
+    const RgbQuad colour = dib.pixel(x, y);
+    return QColor(colour.rgbRed, colour.rgbGreen, colour.rgbBlue);
+}
+
+// Replaces the 32-bit number that follows the first `marker` after `from`.
+QByteArray patchedAfter(QByteArray data, const char* marker, int skip, quint32 value)
+{
+    const qsizetype at = data.indexOf(marker) + skip;
+    for (int i = 0; i < 4; ++i)
+        data[at + i] = static_cast<char>(value >> (8 * i));
+    return data;
+}
+
 }  // namespace
 
 class ArtworkTest : public QObject {
@@ -40,6 +75,13 @@ private slots:
     void audioMasksOpenTheMiddleAndCoverTheControls();
     void manualIsAPdfWithItsJapaneseFontEmbedded();
     void pictureButtonsLoadTheirSkins();
+    void animationsPlayTheirFrames_data();
+    void animationsPlayTheirFrames();
+    void previewAnimationShowsItsProgressDots();
+    void truncatedAnimationsAreRefused();
+    void damagedAnimationsAreRefused_data();
+    void damagedAnimationsAreRefused();
+    void animationsOverTheFrameLimitAreRefused();
 };
 
 void ArtworkTest::skinPicturesHaveTheirSizes_data()
@@ -122,6 +164,96 @@ void ArtworkTest::pictureButtonsLoadTheirSkins()
     QCOMPARE(button.grab().toImage().pixelColor(126, 14), lit.pixelColor(126, 14));
     button.SetState(CImageButton::Normal);
     QVERIFY(button.grab().toImage().pixelColor(126, 14) != lit.pixelColor(126, 14));
+}
+
+void ArtworkTest::animationsPlayTheirFrames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("milliseconds");
+    QTest::newRow("preview") << QStringLiteral("QL_FilePreview.avi") << 12 << 100;
+    QTest::newRow("copy") << QStringLiteral("FileCopy.avi") << 16 << 80;
+}
+
+void ArtworkTest::animationsPlayTheirFrames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, frames);
+    QFETCH(int, milliseconds);
+    AviFile avi;
+    QVERIFY(avi.open((QStringLiteral(QUILLANE_BIN_DIR "/") + name).toStdString()));
+    QCOMPARE(avi.frameCount(), frames);
+    QCOMPARE(avi.millisecondsPerFrame(), milliseconds);
+    QCOMPARE(QSize(avi.width(), avi.height()), QSize(272, 60));
+    const Dib first = avi.frame(0);
+    const Dib last = avi.frame(frames - 1);
+    QCOMPARE(first.bitCount(), 24);
+    // The dialogs' background in the corners; something moves in between.
+    QCOMPARE(pixelOf(first, 0, 0), QColor(0xEE, 0xF1, 0xF4));
+    QCOMPARE(pixelOf(last, 271, 59), QColor(0xEE, 0xF1, 0xF4));
+    QVERIFY(first.bits() != last.bits());
+    QVERIFY(avi.frame(frames).isNull());
+    QVERIFY(avi.frame(-1).isNull());
+}
+
+void ArtworkTest::previewAnimationShowsItsProgressDots()
+{
+    AviFile avi;
+    QVERIFY(avi.open(QUILLANE_BIN_DIR "/QL_FilePreview.avi"));
+    const QColor lit(0xE8, 0x7A, 0x1E);
+    const QColor unlit(0xC8, 0xCE, 0xD6);
+    QCOMPARE(pixelOf(avi.frame(0), 106, 30), lit);
+    QCOMPARE(pixelOf(avi.frame(0), 126, 30), unlit);
+    QCOMPARE(pixelOf(avi.frame(2), 146, 30), lit);
+    QCOMPARE(pixelOf(avi.frame(3), 126, 30), lit);
+    QCOMPARE(pixelOf(avi.frame(8), 126, 30), unlit);
+}
+
+void ArtworkTest::truncatedAnimationsAreRefused()
+{
+    const QByteArray data = readData(QStringLiteral("FileCopy.avi"));
+    QVERIFY(parses(data));
+    AviFile avi;
+    for (qsizetype length = 0; length < data.size(); length += length < 512 ? 1 : 997)
+        QVERIFY2(!avi.parse(bytesOf(data, length)), qPrintable(QString::number(length)));
+    QVERIFY(!avi.parse(bytesOf(data, data.size() - 1)));
+    QVERIFY(avi.isNull());
+    QCOMPARE(avi.frameCount(), 0);
+}
+
+void ArtworkTest::damagedAnimationsAreRefused_data()
+{
+    const QByteArray data = readData(QStringLiteral("QL_FilePreview.avi"));
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("frame longer than the file") << patchedAfter(data, "00db", 4, 0xFFFFFFF0u);
+    QTest::newRow("frame shorter than a picture") << patchedAfter(data, "00db", 4, 16);
+    QTest::newRow("list longer than the file") << patchedAfter(data, "LIST", 4, 0x7FFFFFF0u);
+    QTest::newRow("huge width") << patchedAfter(data, "strf", 12, 100000);
+    QTest::newRow("negative height") << patchedAfter(data, "strf", 16, 0xFFFFFFC4u);
+    QTest::newRow("compressed frames") << patchedAfter(data, "strf", 24, 1);
+    QTest::newRow("not an animation") << QByteArray(data).replace(8, 4, "WAVE");
+    QTest::newRow("no movie") << QByteArray(data).replace(data.indexOf("movi"), 4, "junk");
+}
+
+void ArtworkTest::damagedAnimationsAreRefused()
+{
+    QFETCH(QByteArray, data);
+    QVERIFY(!parses(data));
+}
+
+void ArtworkTest::animationsOverTheFrameLimitAreRefused()
+{
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    const QList<QImage> allowed(AviFile::MaxFrames, dot);
+    QVERIFY(parses(AviWriter::encode(allowed, 40)));
+    QVERIFY(!parses(AviWriter::encode(allowed + QList<QImage>{dot}, 40)));
+
+    const QByteArray one = AviWriter::encode({dot}, 40);
+    AviFile avi;
+    QVERIFY(avi.parse(bytesOf(one, one.size())));
+    QCOMPARE(avi.millisecondsPerFrame(), 40);
+    QCOMPARE(pixelOf(avi.frame(0), 1, 1), QColor(Qt::red));
 }
 
 QTEST_MAIN(ArtworkTest)

@@ -1,5 +1,7 @@
 #include "artworkpainter.h"
 
+#include <QPainterPath>
+
 QFont ArtworkPainter::font(int pixelSize, bool bold)
 {
     QFont result;
@@ -53,5 +55,25 @@ void ArtworkPainter::text(QPainter& painter, const QRectF& rect, const QString& 
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(rect, flags, text);
+    painter.restore();
+}
+
+void ArtworkPainter::landscape(QPainter& painter, const QRectF& rect, QPointF sun, double sunRadius)
+{
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x5C, 0xA8, 0x4A));
+    QPainterPath hills;
+    hills.moveTo(rect.bottomLeft());
+    hills.cubicTo(rect.left() + rect.width() * 0.32, rect.bottom() - rect.height() * 0.65,
+                  rect.left() + rect.width() * 0.58, rect.bottom() - rect.height() * 0.12,
+                  rect.right(), rect.bottom() - rect.height() * 0.45);
+    hills.lineTo(rect.bottomRight());
+    hills.closeSubpath();
+    painter.drawPath(hills);
+    painter.setBrush(QColor(0xFF, 0xC8, 0x3D));
+    painter.drawEllipse(sun, sunRadius, sunRadius);
     painter.restore();
 }

@@ -27,6 +27,9 @@ public:
 
     static void roundedPanel(QPainter& painter, const QRectF& rect, double radius,
                              const QBrush& fill, const QColor& border);
+    // Green hills under the sky already painted in rect, and a sun; the
+    // pictures the program's artwork shows as the user's photo.
+    static void landscape(QPainter& painter, const QRectF& rect, QPointF sun, double sunRadius);
     static void text(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                      const QColor& colour,
                      int flags = static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));

@@ -7,6 +7,8 @@
 //   quillane-artwork icons DIR    the program's icon as an icon theme folder:
 //                                 DIR/<n>x<n>/apps/quillane.png and
 //                                 DIR/scalable/apps/quillane.svg
+//   quillane-artwork animations DIR  the progress dialogs' animations as
+//                                 DIR/*.avi
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -14,7 +16,9 @@
 
 #include <cstdio>
 
+#include "animationart.h"
 #include "artworkpainter.h"
+#include "aviwriter.h"
 #include "frameart.h"
 #include "skinart.h"
 
@@ -82,6 +86,28 @@ bool writeFrames(const QDir& dir)
     return true;
 }
 
+bool writeAnimations(const QDir& dir)
+{
+    for (const AnimationFile& animation : AnimationArt::all()) {
+        QFile file(dir.filePath(animation.fileName));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            !file.write(AviWriter::encode(animation.frames, animation.msPerFrame)))
+            return false;
+    }
+    return true;
+}
+
+bool write(const QString& what, const QDir& dir)
+{
+    if (what == QLatin1String("skins"))
+        return writeSkins(dir);
+    if (what == QLatin1String("frames"))
+        return writeFrames(dir);
+    if (what == QLatin1String("icons"))
+        return writeIcons(dir);
+    return writeAnimations(dir);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -89,9 +115,9 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QStringList commands = {QStringLiteral("skins"), QStringLiteral("frames"),
-                                  QStringLiteral("icons")};
+                                  QStringLiteral("icons"), QStringLiteral("animations")};
     if (args.size() != 3 || !commands.contains(args[1])) {
-        std::fputs("usage: quillane-artwork skins|frames|icons DIR\n", stderr);
+        std::fputs("usage: quillane-artwork skins|frames|icons|animations DIR\n", stderr);
         return 2;
     }
     QDir dir(args[2]);
@@ -99,10 +125,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot make %s\n", qPrintable(args[2]));
         return 1;
     }
-    const bool written = args[1] == commands[0]   ? writeSkins(dir)
-                         : args[1] == commands[1] ? writeFrames(dir)
-                                                  : writeIcons(dir);
-    if (!written) {
+    if (!write(args[1], dir)) {
         std::fprintf(stderr, "cannot write into %s\n", qPrintable(args[2]));
         return 1;
     }

@@ -112,26 +112,76 @@ void drawNavigationUnit(QPainter& painter, QPointF origin)
     const QRectF display = body.adjusted(22, 12, -22, -26);
     painter.fillRect(display, screen);
     // A small landscape on the display: the user's own wallpaper.
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x6C, 0xB3, 0x5A));
-    painter.setPen(Qt::NoPen);
-    QPainterPath hills;
-    hills.moveTo(display.bottomLeft());
-    hills.cubicTo(display.left() + 40, display.bottom() - 40, display.left() + 70,
-                  display.bottom() - 10, display.right(), display.bottom() - 30);
-    hills.lineTo(display.bottomRight());
-    hills.closeSubpath();
-    painter.drawPath(hills);
-    painter.setBrush(QColor(0xFF, 0xD5, 0x4F));
-    painter.drawEllipse(QPointF(display.right() - 22, display.top() + 16), 8, 8);
-    painter.restore();
+    ArtworkPainter::landscape(painter, display, QPointF(display.right() - 22, display.top() + 16),
+                              8);
     for (int i = 0; i < 4; ++i)
         ArtworkPainter::roundedPanel(painter,
                                      QRectF(body.left() + 30 + i * 30, body.bottom() - 18, 22, 9),
                                      3, QColor(0x55, 0x5E, 0x6B), QColor());
     ArtworkPainter::text(painter, QRectF(origin.x(), origin.y() + 128, 170, 20),
                          QStringLiteral("HDDナビ"), ArtworkPainter::font(13), Ink, Qt::AlignCenter);
+}
+
+// A page's background: a light wash from top to bottom.
+QImage pageCanvas()
+{
+    QImage image = ArtworkPainter::canvas(716, 413, QColor(0xF4, 0xF6, 0xF8));
+    QPainter painter(&image);
+    QLinearGradient wash(0, 0, 0, 413);
+    wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
+    wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
+    painter.fillRect(ArtworkPainter::logicalRect(image), wash);
+    return image;
+}
+
+// A small screen of the navigation unit showing a wallpaper: behind the
+// audio controls, or whole with the opening's title.
+void drawScreenExample(QPainter& painter, const QRectF& body, bool opening)
+{
+    ArtworkPainter::roundedPanel(painter, body, 8, QColor(0x2D, 0x33, 0x3C),
+                                 QColor(0x11, 0x14, 0x18));
+    const QRectF display = body.adjusted(12, 10, -12, -10);
+    QLinearGradient sky(display.topLeft(), display.bottomLeft());
+    sky.setColorAt(0, QColor(0x7F, 0xC4, 0xEE));
+    sky.setColorAt(1, QColor(0xF6, 0xD8, 0xA8));
+    painter.fillRect(display, sky);
+    const double sunX = opening ? display.left() + 26 : display.right() - 34;
+    ArtworkPainter::landscape(painter, display, QPointF(sunX, display.top() + 22), 10);
+    if (opening) {
+        ArtworkPainter::text(painter, display.adjusted(0, 0, 0, -display.height() / 3),
+                             QStringLiteral("WELCOME"), ArtworkPainter::font(20, true), Qt::white,
+                             Qt::AlignCenter);
+        return;
+    }
+    // The audio screen's controls over the wallpaper.
+    const QColor control(0x14, 0x1C, 0x26, 0xC8);
+    painter.fillRect(QRectF(display.left(), display.top(), display.width(), 16), control);
+    ArtworkPainter::text(painter, QRectF(display.left() + 6, display.top(), 120, 16),
+                         QStringLiteral("♪ AUDIO  FM1"), ArtworkPainter::font(10, true), Qt::white);
+    for (int i = 0; i < 4; ++i)
+        ArtworkPainter::roundedPanel(
+            painter,
+            QRectF(display.left() + 6 + i * (display.width() - 12) / 4, display.bottom() - 20,
+                   (display.width() - 12) / 4 - 6, 15),
+            3, control, QColor(0x8A, 0x97, 0xA6));
+}
+
+// One choice of the save-format page: a panel holding its explanation
+// (beside the page's radio button and picture button, which lie at
+// buttonTop) and an example of the unit's screen at the right.
+void drawSaveChoice(QPainter& painter, const QRectF& panel, double buttonTop,
+                    const QString& explanation, const QString& exampleCaption, bool opening)
+{
+    // The page paints its radio buttons' background in this colour.
+    ArtworkPainter::roundedPanel(painter, panel, 10, QColor(0xEF, 0xF1, 0xF5),
+                                 QColor(0xC9, 0xD3, 0xDD));
+    ArtworkPainter::text(painter, QRectF(92, buttonTop + 40, 340, 90), explanation,
+                         ArtworkPainter::font(13), Ink, Qt::AlignLeft | Qt::AlignTop);
+    const QRectF example(panel.right() - 226, panel.top() + 16, 204, 112);
+    drawScreenExample(painter, example, opening);
+    ArtworkPainter::text(painter, QRectF(example.left(), example.bottom() + 4, example.width(), 18),
+                         exampleCaption, ArtworkPainter::font(12), QColor(0x5A, 0x66, 0x74),
+                         Qt::AlignCenter);
 }
 
 }  // namespace
@@ -144,6 +194,7 @@ QList<SkinPicture> SkinArt::all()
                                                     QString::fromUtf8(header.instruction))});
     pictures.append({138, footer()});
     pictures.append({308, completion()});
+    pictures.append({341, saveFormat()});
     pictures.append({128, icon()});
     pictures.append({178, placeholder(false)});
     pictures.append({179, placeholder(true)});
@@ -200,12 +251,8 @@ QImage SkinArt::footer()
 
 QImage SkinArt::completion()
 {
-    QImage image = ArtworkPainter::canvas(716, 413, QColor(0xF4, 0xF6, 0xF8));
+    QImage image = pageCanvas();
     QPainter painter(&image);
-    QLinearGradient wash(0, 0, 0, 413);
-    wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
-    wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
-    painter.fillRect(ArtworkPainter::logicalRect(image), wash);
 
     ArtworkPainter::roundedPanel(painter, QRectF(40, 28, 636, 150), 12, Qt::white,
                                  QColor(0xC9, 0xD3, 0xDD));
@@ -223,6 +270,30 @@ QImage SkinArt::completion()
     drawArrow(painter, QPointF(246, 262), 130);
     drawMemoryCard(painter, QPointF(296, 205));
     drawNavigationUnit(painter, QPointF(420, 212));
+    return image;
+}
+
+// The save-format page: the two choices, each with its explanation and an
+// example; the page lays the radio buttons and picture buttons on the
+// panels' left.
+QImage SkinArt::saveFormat()
+{
+    QImage image = pageCanvas();
+    QPainter painter(&image);
+    ArtworkPainter::text(
+        painter, QRectF(40, 18, 640, 40),
+        QStringLiteral("HDDナビで使う画像の種類を、次のどちらかから選んでください。"),
+        ArtworkPainter::font(14, true), Navy);
+    drawSaveChoice(painter, QRectF(40, 66, 636, 160), 86,
+                   QStringLiteral("オーディオ画面の背景に表示される壁紙になります。\n"
+                                  "BMP 形式、最大 496×240 ドットで保存します。\n"
+                                  "操作ボタンの後ろに画像が見えます。"),
+                   QStringLiteral("表示例：オーディオ画面"), false);
+    drawSaveChoice(painter, QRectF(40, 240, 636, 160), 260,
+                   QStringLiteral("HDDナビを起動したときの、\n"
+                                  "オープニング画面に表示される画像になります。\n"
+                                  "JPEG 形式、496×240 ドットの .opg ファイルで保存します。"),
+                   QStringLiteral("表示例：オープニング画面"), true);
     return image;
 }
 

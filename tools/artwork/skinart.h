@@ -1,11 +1,11 @@
 #pragma once
 
 // The wizard's skin pictures, drawn anew: the page headers (716 x 47), the
-// footer (716 x 49), the completion page's message (716 x 413) and the
-// picture buttons of the pages, four pictures each (normal, lit, hover,
-// disabled), and the program's icon (128 x 128). Each picture carries the
-// number the program loads it by. They are drawn at the scale set on
-// ArtworkPainter.
+// footer (716 x 49), the completion page's message and the save-format
+// page's two choices (716 x 413 each), the picture buttons of the pages,
+// four pictures each (normal, lit, hover, disabled), and the program's icon
+// (128 x 128). Each picture carries the number the program loads it by.
+// They are drawn at the scale set on ArtworkPainter.
 
 #include <QImage>
 #include <QList>
@@ -25,6 +25,7 @@ private:
     static QImage header(int step, const QString& title, const QString& instruction);
     static QImage footer();
     static QImage completion();
+    static QImage saveFormat();
     static QImage icon();
     // The thumbnail placeholders (96 x 96): 179 current, 178 older systems.
     static QImage placeholder(bool current);

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "app/caboutdlg.h"
+#include "app/cql_previewdlg.h"
 #include "app/cqldlg.h"
 #include "app/settingsfile.h"
 #include "app/wizardjobs.h"
@@ -24,6 +25,7 @@
 #include "controls/ccolourpopupxp.h"
 #include "controls/cfolderdialog.h"
 #include "imaging/cbqeffect.h"
+#include "pages/cql_choosedlg.h"
 #include "select/cql_listctrl.h"
 #include "select/cql_selectdlg.h"
 #include "util/messagesink.h"
@@ -161,6 +163,7 @@ int main(int argc, char* argv[])
     auto* selection =
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program());
     wizard.setSelectionPage(selection);
+    wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
     wizard.show();
     waitForThumbnails(*selection);
     selection->list()->item(0)->setSelected(true);
@@ -171,6 +174,14 @@ int main(int argc, char* argv[])
         saved &= save(wizard, dir, QStringLiteral("wizard-page-%1").arg(page));
         wizard.OnNext();
     }
+
+    CQL_PreviewDlg progress(QUILLANE_BIN_DIR "/", &wizard);
+    progress.setRange(5);
+    progress.setPosition(2);
+    progress.setFileName("IMG_2041 海辺の夕日.jpg");
+    progress.start();
+    saved &= save(progress, dir, QStringLiteral("conversion-progress"));
+    progress.close();
 
     CAboutDlg about(sink);
     about.findChild<QLabel*>(QStringLiteral("text1008"))->setText(QStringLiteral("user"));
