@@ -11,6 +11,7 @@
 #include "platform/instancechannel.h"
 #include "platform/instancelock.h"
 #include "platform/qttranslation.h"
+#include "select/cql_selectdlg.h"
 #include "util/pathutil.h"
 
 namespace {
@@ -41,10 +42,13 @@ int CQLApp::run()
     }
 
     SettingsFile::setProgramPath(JoinPath(locations.configFolder, "Quillane.ini"));
+    // The one effect engine, kept until the program ends.
     CBQEffect engine;
     CQLDlg wizard(locations);
     DialogJobs jobs(engine, SettingsFile::program(), &wizard);
     wizard.setJobs(&jobs);
+    wizard.setSelectionPage(
+        new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program()));
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
     InstanceChannel channel;
     channel.listen(channelPath);

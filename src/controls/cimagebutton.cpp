@@ -134,14 +134,19 @@ void CImageButton::mouseReleaseEvent(QMouseEvent* event)
     QAbstractButton::mouseReleaseEvent(event);
 }
 
-// Keeps the state in step when a page enables or disables the button itself.
+// Keeps the state in step when the button is enabled or disabled from
+// outside SetState, by the page or with its whole window while a long run
+// goes on: enabled again, it shows the state it had before (a lit choice
+// stays lit).
 void CImageButton::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {
-        if (!isEnabled())
+        if (!isEnabled() && m_state != Disabled) {
+            m_enabledState = m_state == Hover ? Normal : m_state;
             m_state = Disabled;
-        else if (m_state == Disabled)
-            m_state = Normal;
+        } else if (isEnabled() && m_state == Disabled) {
+            m_state = m_enabledState;
+        }
         update();
     }
     QAbstractButton::changeEvent(event);

@@ -53,5 +53,7 @@ private:
 
     QPixmap m_pictures[4];
     int m_state = Normal;
+    // The state to show again when a disabled window enables the button.
+    int m_enabledState = Normal;
     bool m_held = false;
 };

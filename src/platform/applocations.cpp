@@ -85,6 +85,7 @@ AppLocations AppLocations::forExecutable(const std::string& executablePath)
     locations.homeFolder = JoinPath(HomeFolder(), "");
     locations.documentsFolder = XdgUserFolder(configHome, "XDG_DOCUMENTS_DIR", "Documents");
     locations.picturesFolder = XdgUserFolder(configHome, "XDG_PICTURES_DIR", "Pictures");
+    locations.desktopFolder = XdgUserFolder(configHome, "XDG_DESKTOP_DIR", "Desktop");
     return locations;
 }
 

@@ -20,6 +20,8 @@ struct AppLocations {
     std::string homeFolder;
     std::string documentsFolder;
     std::string picturesFolder;
+    // The desktop folder (XDG_DESKTOP_DIR), a root of the folder tree.
+    std::string desktopFolder;
 
     // The locations for the program at executablePath, run by this user.
     static AppLocations forExecutable(const std::string& executablePath);

@@ -165,6 +165,17 @@ void ControlsTest::pictureButtonStatesSwitchEnabling()
     QVERIFY(button.isEnabled());
     button.setEnabled(false);
     QCOMPARE(button.state(), int(CImageButton::Disabled));
+    button.setEnabled(true);
+    QCOMPARE(button.state(), int(CImageButton::Normal));
+
+    // A lit choice stays lit while its window is disabled for a long run.
+    QWidget window;
+    auto* choice = new CImageButton(&window);
+    choice->SetState(CImageButton::Lit);
+    window.setEnabled(false);
+    QCOMPARE(choice->state(), int(CImageButton::Disabled));
+    window.setEnabled(true);
+    QCOMPARE(choice->state(), int(CImageButton::Lit));
 }
 
 void ControlsTest::pictureButtonDrawsThePictureOfItsState()

@@ -91,6 +91,9 @@ void ArtworkTest::skinPicturesHaveTheirSizes_data()
     for (int id : {137, 139, 265, 276, 141, 144})
         QTest::addRow("header %d", id) << id << QSize(716, 47);
     QTest::newRow("footer") << 138 << QSize(716, 49);
+    QTest::newRow("placeholder") << 178 << QSize(96, 96);
+    QTest::newRow("current placeholder") << 179 << QSize(96, 96);
+    QTest::newRow("list edge") << 180 << QSize(6, 6);
     QTest::newRow("completion") << 308 << QSize(716, 413);
     QTest::newRow("user wallpaper button") << 268 << QSize(252, 28);
     QTest::newRow("opening button, disabled") << 273 << QSize(290, 27);

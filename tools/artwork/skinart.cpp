@@ -196,6 +196,9 @@ QList<SkinPicture> SkinArt::all()
     pictures.append({308, completion()});
     pictures.append({341, saveFormat()});
     pictures.append({128, icon()});
+    pictures.append({178, placeholder(false)});
+    pictures.append({179, placeholder(true)});
+    pictures.append({180, listEdge()});
     for (const ButtonPictures& button : Buttons) {
         const int ids[4] = {button.normal, button.lit, button.hover, button.disabled};
         for (int state = 0; state < 4; ++state)
@@ -353,5 +356,49 @@ QImage SkinArt::iconAt(int pixels)
     source.render(&painter, QRectF(0, 0, pixels, pixels));
     painter.end();
     image.setDevicePixelRatio(pixels / 128.0);
+    return image;
+}
+
+// The picture a thumbnail shows until its own arrives: a photo mount on the
+// list's colour (the margin colour, see-through in the list); the newer
+// form has a softer, rounded mount.
+QImage SkinArt::placeholder(bool current)
+{
+    const QColor margin(0xC1, 0xC4, 0xCA);
+    QImage image = ArtworkPainter::canvas(96, 96, margin);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, current);
+    const QRectF mount(14.5, 22.5, 67, 51);
+    ArtworkPainter::roundedPanel(painter, mount, current ? 5 : 0, QColor(0xF4, 0xF6, 0xF8),
+                                 QColor(0x8E, 0x97, 0xA3));
+    const QRectF photo = mount.adjusted(6, 6, -6, -6);
+    painter.fillRect(photo, QColor(0xD7, 0xE4, 0xEE));
+    QPainterPath hills;
+    hills.moveTo(photo.left(), photo.bottom());
+    hills.lineTo(photo.left() + 18, photo.bottom() - 20);
+    hills.lineTo(photo.left() + 30, photo.bottom() - 10);
+    hills.lineTo(photo.left() + 40, photo.bottom() - 18);
+    hills.lineTo(photo.right(), photo.bottom());
+    hills.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x9C, 0xB0, 0xC2));
+    painter.drawPath(hills);
+    painter.setBrush(QColor(0xB7, 0xC5, 0xD2));
+    painter.drawEllipse(QPointF(photo.right() - 10, photo.top() + 9), 4.5, 4.5);
+    return image;
+}
+
+// The strip along the top and bottom edges of the thumbnail list's frame,
+// stretched to the frame's width: a light line over a shade of the list's
+// colour.
+QImage SkinArt::listEdge()
+{
+    QImage image = ArtworkPainter::canvas(6, 6, QColor(0xC1, 0xC4, 0xCA));
+    QPainter painter(&image);
+    QLinearGradient shade(0, 0, 0, 6);
+    shade.setColorAt(0, QColor(0xF2, 0xF4, 0xF6));
+    shade.setColorAt(0.4, QColor(0xD6, 0xDA, 0xE0));
+    shade.setColorAt(1, QColor(0xC1, 0xC4, 0xCA));
+    painter.fillRect(image.rect(), shade);
     return image;
 }

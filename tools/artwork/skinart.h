@@ -27,6 +27,10 @@ private:
     static QImage completion();
     static QImage saveFormat();
     static QImage icon();
+    // The thumbnail placeholders (96 x 96): 179 current, 178 older systems.
+    static QImage placeholder(bool current);
+    // The thumbnail list frame's edge strip (6 x 6).
+    static QImage listEdge();
     // state: 0 normal, 1 lit, 2 hover, 3 disabled.
     static QImage pictureButton(QSize size, const QString& label, int state);
 };

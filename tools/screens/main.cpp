@@ -1,15 +1,17 @@
 // quillane-screens DIR: renders every page of the wizard and every dialog
 // to PNG files in DIR, for review and for the README, at the pixel density
-// of the screen (QT_SCALE_FACTOR=2 for the 2x set). It walks the wizard
-// with a stand-in selection of one picture and runs that succeed, in a
-// throw-away home, so the user's own settings are not touched; what the
-// pictures show is the same on every machine (a fixture folder tree, a
-// fixed user name).
+// of the screen (QT_SCALE_FACTOR=2 for the 2x set). It walks the wizard from
+// a folder of made-up photos with two of them selected and runs that
+// succeed, in a throw-away home, so the user's own settings are not touched;
+// what the pictures show is the same on every machine (a fixture folder
+// tree, a fixed user name).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -17,34 +19,18 @@
 #include "app/caboutdlg.h"
 #include "app/cql_previewdlg.h"
 #include "app/cqldlg.h"
-#include "app/cqlplaceholderpage.h"
 #include "app/settingsfile.h"
 #include "app/wizardjobs.h"
 #include "app/wizardmessage.h"
 #include "controls/ccolourpopupxp.h"
 #include "controls/cfolderdialog.h"
+#include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
+#include "select/cql_listctrl.h"
+#include "select/cql_selectdlg.h"
 #include "util/messagesink.h"
 
 namespace {
-
-// The first page with one picture selected.
-class OnePicturePage : public CQLPlaceholderPage {
-public:
-    OnePicturePage()
-        : CQLPlaceholderPage(
-              {{Qt::Key_H, QL_KEY_HELP}, {Qt::Key_A, QL_KEY_SELECT_ALL}, {Qt::Key_N, QL_KEY_NEXT}})
-    {
-    }
-    int pictureCount() const override { return 1; }
-    int selectedCount() const override { return 1; }
-    int nextSelected(int index) const override { return index < 0 ? 0 : -1; }
-    bool picturePath(int, std::string& path) const override
-    {
-        path = "photo.jpg";
-        return true;
-    }
-};
 
 class SucceedingJobs : public WizardJobs {
 public:
@@ -75,6 +61,54 @@ bool save(QWidget& widget, const QDir& dir, const QString& name)
 const char* const kHomeFolders[] = {"Documents",     "Pictures",    "Pictures/2026 夏休み",
                                     "Pictures/家族", "Pictures/車", "config",
                                     "cache"};
+
+// Made-up photos (skies over hills at different hours) in a folder of the
+// home, the folder the first page remembers.
+void makePhotos(const AppLocations& locations, const SettingsFile& settings)
+{
+    const QString folder =
+        QString::fromStdString(locations.picturesFolder) + QStringLiteral("2026 夏休み");
+    const QColor skies[][2] = {{QColor(0x4F, 0x8F, 0xC8), QColor(0xBF, 0xE3, 0xF7)},
+                               {QColor(0xF0, 0x7E, 0x3C), QColor(0xF9, 0xD9, 0x8C)},
+                               {QColor(0x1B, 0x2A, 0x4E), QColor(0x6A, 0x5A, 0x8E)},
+                               {QColor(0x7F, 0xB8, 0xD8), QColor(0xE8, 0xF1, 0xF4)},
+                               {QColor(0xC2, 0x4E, 0x5B), QColor(0xF4, 0xB6, 0x8A)}};
+    const char* names[] = {"IMG_2041.jpg", "IMG_2042.jpg", "IMG_2043.jpg", "夕焼けの海岸.jpg",
+                           "hokkaido_summer_trip_panorama_2024.jpg"};
+    for (int i = 0; i < 5; ++i) {
+        QImage photo(i == 4 ? 1800 : 1200, i == 2 ? 1200 : 900, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        QLinearGradient sky(0, 0, 0, photo.height());
+        sky.setColorAt(0, skies[i][0]);
+        sky.setColorAt(1, skies[i][1]);
+        painter.fillRect(photo.rect(), sky);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xFF, 0xE0, 0x8A));
+        painter.drawEllipse(QPointF(photo.width() * (0.25 + 0.12 * i), photo.height() * 0.3), 70,
+                            70);
+        painter.setBrush(QColor(0x3E, 0x6B, 0x3A).lighter(100 + 12 * i));
+        painter.drawEllipse(QRectF(-photo.width() * 0.2, photo.height() * 0.62, photo.width() * 0.9,
+                                   photo.height() * 0.8));
+        painter.setBrush(QColor(0x2F, 0x55, 0x2E).lighter(100 + 10 * i));
+        painter.drawEllipse(QRectF(photo.width() * 0.35, photo.height() * 0.7, photo.width(),
+                                   photo.height() * 0.7));
+        painter.end();
+        photo.save(folder + QStringLiteral("/") + QString::fromUtf8(names[i]), "JPG", 90);
+    }
+    settings.writeString(Setting::LatestOpenDirectory, folder.toStdString());
+    settings.writeString(Setting::LatestOpenFolderName, "2026 夏休み");
+    settings.writeInt(Setting::LatestOpenDirAttr, static_cast<int>(FIF_PATHFOLDER));
+}
+
+// Waits until the page has opened its folder and every thumbnail is in.
+void waitForThumbnails(CQL_SelectDlg& page)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && (page.list()->count() == 0 || page.list()->IsExpanding()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 AppLocations throwAwayLocations(const QTemporaryDir& home)
 {
@@ -118,14 +152,23 @@ int main(int argc, char* argv[])
     const AppLocations locations = throwAwayLocations(home);
     SettingsFile::setProgramPath(locations.configFolder + "Quillane.ini");
 
+    makePhotos(locations, SettingsFile::program());
+
     SilentSink sink;
     SucceedingJobs jobs;
+    CBQEffect engine;
     CQLDlg wizard(locations);
     wizard.setMessageSink(&sink);
     wizard.setJobs(&jobs);
-    wizard.setSelectionPage(new OnePicturePage);
+    auto* selection =
+        new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program());
+    wizard.setSelectionPage(selection);
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
     wizard.show();
+    waitForThumbnails(*selection);
+    selection->list()->item(0)->setSelected(true);
+    selection->list()->item(3)->setSelected(true);
+    selection->list()->setCurrentRow(3, QItemSelectionModel::Select);
     bool saved = true;
     for (int page = 0; page < CQLDlg::PageCount; ++page) {
         saved &= save(wizard, dir, QStringLiteral("wizard-page-%1").arg(page));

@@ -1,0 +1,611 @@
+#include "select/cql_listctrl.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <cmath>
+
+#include "controls/skins.h"
+#include "imaging/cbqeffect.h"
+#include "select/thumblabel.h"
+#include "select/thumbnailhandover.h"
+#include "util/fileutil.h"
+#include "util/pathutil.h"
+
+namespace {
+
+constexpr int kWatchInterval = 500;
+constexpr int kPlaceholderOld = 178;
+constexpr int kPlaceholder = 179;
+// Label shortening of kinds 0 and 1: measure width, first length in bytes,
+// and the width at which a selected label breaks into two lines.
+constexpr int kFolderMeasure = 216;
+constexpr std::size_t kFolderStart = 10;
+constexpr int kFolderBreak = 102;
+constexpr int kPreviewMeasure = 308;
+constexpr std::size_t kPreviewStart = 20;
+constexpr int kPreviewBreak = 150;
+constexpr int kSelectedLabelHeight = 26;
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    return path.substr(PathFileName(path));
+}
+
+std::string BaseNameOf(const std::string& path)
+{
+    std::string name = FileNameOf(path);
+    PathRemoveExtension(name);
+    return name;
+}
+
+}  // namespace
+
+// Draws every item through the list, at the size of the list's grid.
+class CQL_ListCtrl::Delegate : public QStyledItemDelegate {
+public:
+    explicit Delegate(CQL_ListCtrl* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        m_list->paintItem(*painter, option.rect, index.row(), selected);
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return m_list->gridSize();
+    }
+
+private:
+    CQL_ListCtrl* m_list;
+};
+
+CQL_ListCtrl::CQL_ListCtrl(CBQEffect& engine, SettingsFile settings, QWidget* parent)
+    : QListWidget(parent),
+      m_engine(engine),
+      m_settings(std::move(settings)),
+      m_worker(std::make_unique<CQL_ImageExpandTH>(engine, m_settings)),
+      m_handOver(std::make_shared<ThumbnailHandOver>(this))
+{
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setGridSize(QSize(122, 134));
+    setItemDelegate(new Delegate(this));
+    setFrameShape(QFrame::NoFrame);
+    connect(this, &QListWidget::itemSelectionChanged, this, &CQL_ListCtrl::OnItemChanged);
+    connect(&m_watch, &QTimer::timeout, this, &CQL_ListCtrl::OnWatchTimer);
+}
+
+CQL_ListCtrl::~CQL_ListCtrl()
+{
+    m_handOver->Detach();
+    m_worker->Stop();
+    ClearAll();
+    m_watch.stop();
+}
+
+QSize CQL_ListCtrl::ThumbnailSize(int kind)
+{
+    switch (kind) {
+        case LK_FOLDER:
+            return {96, 96};
+        case LK_PREVIEW:
+            return {144, 80};
+        default:
+            return {92, 48};
+    }
+}
+
+std::vector<CImgFileInf>& CQL_ListCtrl::records(int kind)
+{
+    return m_records.at(static_cast<std::size_t>(kind));
+}
+
+const std::vector<CImgFileInf>& CQL_ListCtrl::records(int kind) const
+{
+    return m_records.at(static_cast<std::size_t>(kind));
+}
+
+void CQL_ListCtrl::postExpandState(int state)
+{
+    QMetaObject::invokeMethod(
+        this, [this, state] { emit listExpandState(state); }, Qt::QueuedConnection);
+}
+
+int CQL_ListCtrl::LoadFolder(const std::vector<CImgFileInf>& folderRecords)
+{
+    StopExpansion();
+    postExpandState(1);
+    QCoreApplication::removePostedEvents(this, ThumbReadyEvent::eventType());
+
+    m_kind = LK_FOLDER;
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ClearKind(LK_FOLDER);
+    clear();
+    m_current = -1;
+    const int placeholder = GetOsKind() == 9 || GetOsKind() == 10 ? kPlaceholder : kPlaceholderOld;
+    m_pictures[LK_FOLDER].append(ThumbnailHandOver::SeeThroughMargin(Skins::picture(placeholder)));
+
+    m_firstThumbnail = true;
+    for (const CImgFileInf& record : folderRecords) {
+        auto* item = new QListWidgetItem(FromUtf8(FileNameOf(record.GetPath())));
+        item->setData(Qt::UserRole, 0);
+        addItem(item);
+        records(LK_FOLDER).push_back(record);
+    }
+    m_pendingCount = static_cast<int>(folderRecords.size()) - 1;
+    m_stopped = false;
+    m_worker->Start(m_handOver, folderRecords, ++m_run,
+                    static_cast<int>(std::ceil(devicePixelRatioF())));
+    if (!m_watch.isActive())
+        m_watch.start(kWatchInterval);
+    return 1;
+}
+
+int CQL_ListCtrl::StopExpansion()
+{
+    m_worker->Stop();
+    QCoreApplication::removePostedEvents(this, ThumbReadyEvent::eventType());
+    m_pendingCount = -1;
+    m_stopped = true;
+    return 1;
+}
+
+void CQL_ListCtrl::ClearAll()
+{
+    clear();
+    for (int kind : {LK_STAMP, LK_FRAME, LK_PREVIEW, LK_FOLDER})
+        ClearKind(kind);
+}
+
+void CQL_ListCtrl::ClearKind(int kind)
+{
+    if (kind < LK_FOLDER || kind > LK_FRAME)
+        return;
+    m_pictures.at(static_cast<std::size_t>(kind)).clear();
+    records(kind).clear();
+}
+
+void CQL_ListCtrl::customEvent(QEvent* event)
+{
+    if (event->type() == ThumbReadyEvent::eventType()) {
+        const auto* ready = static_cast<ThumbReadyEvent*>(event);
+        OnThumbReady(ready->run, ready->index, ready->thumbnail);
+    } else if (event->type() == ExpandDoneEvent::eventType()) {
+        OnExpandDone(static_cast<ExpandDoneEvent*>(event)->run);
+    } else {
+        QListWidget::customEvent(event);
+    }
+}
+
+void CQL_ListCtrl::OnThumbReady(int run, int index, const QImage& thumbnail)
+{
+    if (m_stopped || run != m_run || m_kind != LK_FOLDER || index < 0 || index >= count())
+        return;
+    --m_pendingCount;
+    m_firstThumbnail = false;
+    // Made at the screen's density: drawn at the box's size in device pixels.
+    QImage picture = thumbnail;
+    picture.setDevicePixelRatio(static_cast<qreal>(picture.width()) /
+                                ThumbnailSize(LK_FOLDER).width());
+    m_pictures[LK_FOLDER].append(picture);
+    item(index)->setData(Qt::UserRole, static_cast<int>(m_pictures[LK_FOLDER].size()) - 1);
+    DrawItems(index);
+    emit thumbnailShown(index);
+}
+
+// The end of an earlier run changes nothing: the run now on reports its
+// own end.
+void CQL_ListCtrl::OnExpandDone(int run)
+{
+    if (run != m_run)
+        return;
+    m_worker->ReleaseWorker();
+    m_pendingCount = -1;
+    m_stopped = true;
+    postExpandState(0);
+}
+
+void CQL_ListCtrl::OnWatchTimer()
+{
+    if (m_worker->IsRunning(0))
+        return;
+    m_watch.stop();
+    m_worker->ReleaseWorker();
+}
+
+int CQL_ListCtrl::LoadKindImages(int kind, const std::vector<CImgFileInf>& kindRecords)
+{
+    ClearKind(kind);
+    for (const CImgFileInf& record : kindRecords) {
+        const QImage picture(FromUtf8(record.GetPath()), "BMP");
+        if (picture.isNull())
+            return 0;
+        m_pictures.at(static_cast<std::size_t>(kind))
+            .append(ThumbnailHandOver::SeeThroughMargin(picture));
+        records(kind).push_back(record);
+    }
+    return 1;
+}
+
+int CQL_ListCtrl::LoadPreviewImages(const std::vector<CImgFileInf>& kindRecords)
+{
+    return LoadKindImages(LK_PREVIEW, kindRecords);
+}
+
+int CQL_ListCtrl::LoadStampImages(const std::vector<CImgFileInf>& kindRecords)
+{
+    return LoadKindImages(LK_STAMP, kindRecords);
+}
+
+int CQL_ListCtrl::LoadFrameImages(const std::vector<CImgFileInf>& kindRecords)
+{
+    return LoadKindImages(LK_FRAME, kindRecords);
+}
+
+int CQL_ListCtrl::ShowKind(int kind)
+{
+    clear();
+    m_kind = kind;
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    const std::vector<CImgFileInf>& kindRecords = records(kind);
+    for (std::size_t i = 0; i < kindRecords.size(); ++i) {
+        auto* item = new QListWidgetItem(FromUtf8(BaseNameOf(kindRecords[i].GetPath())));
+        item->setData(Qt::UserRole, static_cast<int>(i));
+        addItem(item);
+    }
+    return 1;
+}
+
+int CQL_ListCtrl::ShowPreviews()
+{
+    ShowKind(LK_PREVIEW);
+    if (m_settings.readInt(Setting::FormerNo) != 0) {
+        m_current = m_settings.readInt(Setting::SelectedImage);
+    } else {
+        m_current = 0;
+        m_settings.writeInt(Setting::SelectedImage, 0);
+    }
+    if (m_current >= 0 && m_current < count())
+        setCurrentRow(m_current);
+    return 1;
+}
+
+int CQL_ListCtrl::ShowFrames()
+{
+    return ShowParts(LK_FRAME);
+}
+
+int CQL_ListCtrl::ShowStamps()
+{
+    return ShowParts(LK_STAMP);
+}
+
+// The compose dialog's parts open with the first one chosen.
+int CQL_ListCtrl::ShowParts(int kind)
+{
+    ShowKind(kind);
+    m_current = 0;
+    if (count() > 0)
+        setCurrentRow(0);
+    return 1;
+}
+
+bool CQL_ListCtrl::SelectAll(bool select)
+{
+    ClearFocus();
+    if (select)
+        selectAll();
+    else
+        clearSelection();
+    return true;
+}
+
+int CQL_ListCtrl::ClearFocus()
+{
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    return count();
+}
+
+int CQL_ListCtrl::GetSelectedCount() const
+{
+    int selected = 0;
+    for (int i = GetNextSelected(-1); i != -1; i = GetNextSelected(i))
+        ++selected;
+    return selected;
+}
+
+int CQL_ListCtrl::GetNextSelected(int index) const
+{
+    for (int i = std::max(index + 1, 0); i < count(); ++i) {
+        if (item(i)->isSelected())
+            return i;
+    }
+    return -1;
+}
+
+int CQL_ListCtrl::GetItemPath(int index, std::string& path) const
+{
+    path.clear();
+    if (index < 0 || m_kind < LK_FOLDER || m_kind > LK_FRAME)
+        return 0;
+    const std::vector<CImgFileInf>& kindRecords = records(m_kind);
+    if (static_cast<std::size_t>(index) >= kindRecords.size())
+        return 0;
+    path = kindRecords[static_cast<std::size_t>(index)].GetPath();
+    return 1;
+}
+
+int CQL_ListCtrl::GetCurrentPath(std::string& path)
+{
+    path.clear();
+    if (m_current < 0)
+        return m_current;
+    if (m_kind == LK_PREVIEW)
+        m_current = m_settings.readInt(Setting::SelectedImage);
+    GetItemPath(m_current, path);
+    return m_current;
+}
+
+void CQL_ListCtrl::SetKind(int kind)
+{
+    if (kind == LK_STAMP || kind == LK_FRAME)
+        m_kind = kind;
+}
+
+void CQL_ListCtrl::SetFrameWnd(QWidget* frame)
+{
+    if (m_frame)
+        m_frame->removeEventFilter(this);
+    m_frame = frame;
+    if (m_frame)
+        m_frame->installEventFilter(this);
+    placeInFrame();
+}
+
+void CQL_ListCtrl::placeInFrame()
+{
+    if (m_frame)
+        setGeometry(m_frame->geometry().adjusted(2, 2, -2, -2));
+    else if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    show();
+}
+
+bool CQL_ListCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_frame && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeInFrame();
+    return QListWidget::eventFilter(watched, event);
+}
+
+void CQL_ListCtrl::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    horizontalScrollBar()->hide();
+}
+
+void CQL_ListCtrl::DrawItems(int index)
+{
+    if (index < 0) {
+        viewport()->update();
+        return;
+    }
+    if (index >= count())
+        return;
+    viewport()->update(visualItemRect(item(index)));
+    if (m_kind == LK_PREVIEW && item(index)->isSelected() && currentRow() == index)
+        m_settings.writeInt(Setting::SelectedImage, index);
+}
+
+int CQL_ListCtrl::FirstSelected(bool focused) const
+{
+    for (int i = GetNextSelected(-1); i != -1; i = GetNextSelected(i)) {
+        if (!focused || i == currentRow())
+            return i;
+    }
+    return -1;
+}
+
+void CQL_ListCtrl::DeselectCurrent()
+{
+    if (m_current < 0 || m_current >= count())
+        return;
+    item(m_current)->setSelected(false);
+    DrawItems(m_current);
+}
+
+void CQL_ListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    const bool keepsOthers =
+        m_kind == LK_FOLDER && (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    if (hit.isValid() && !keepsOthers && event->button() != Qt::MiddleButton) {
+        DeselectCurrent();
+        item(hit.row())->setSelected(true);
+        setCurrentRow(hit.row(), QItemSelectionModel::NoUpdate);
+        m_current = FirstSelected(false);
+        DrawItems(m_current);
+    }
+    QListWidget::mousePressEvent(event);
+}
+
+void CQL_ListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        OnClick(false);
+    else if (event->button() == Qt::RightButton)
+        OnRightClick();
+}
+
+void CQL_ListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        OnClick(true);
+}
+
+void CQL_ListCtrl::OnClick(bool doubleClick)
+{
+    if (GetSelectedCount() > 0) {
+        const int focused = FirstSelected(true);
+        if (focused >= 0) {
+            m_current = focused;
+            emit command(doubleClick ? ID_QL_ITEM_OPEN : ID_QL_ITEM_CHOSEN, m_current);
+        }
+        DrawItems(m_current);
+        return;
+    }
+    if (m_kind != LK_FOLDER && m_kind != LK_PREVIEW)
+        return;
+    const int former = m_current;
+    DeselectCurrent();
+    m_current = -1;
+    if (former == 0)
+        emit command(ID_QL_REDRAW_LIST, former);
+    emit command(ID_QL_CLICK_EMPTY, m_current);
+    if (m_kind == LK_PREVIEW)
+        m_settings.writeInt(Setting::SelectedImage, m_current);
+}
+
+void CQL_ListCtrl::OnRightClick()
+{
+    if (GetSelectedCount() == 0) {
+        OnClick(false);
+        return;
+    }
+    if (m_kind == LK_FOLDER) {
+        std::string path;
+        if (m_current >= 0 && GetItemPath(m_current, path) &&
+            !records(LK_FOLDER)[static_cast<std::size_t>(m_current)].IsHidden() &&
+            PathFileExists(path))
+            emit command(ID_QL_ITEM_CHOSEN, m_current);
+    } else if (m_kind == LK_PREVIEW) {
+        m_current = FirstSelected(true);
+        emit command(ID_QL_ITEM_CHOSEN, m_current);
+    }
+    DrawItems(m_current);
+}
+
+void CQL_ListCtrl::OnItemChanged()
+{
+    if (GetSelectedCount() == 0)
+        return;
+    if (m_kind == LK_STAMP || m_kind == LK_FRAME) {
+        m_current = FirstSelected(false);
+        emit command(ID_QL_ITEM_CHOSEN, m_current);
+    } else if (const int focused = FirstSelected(true); focused >= 0) {
+        m_current = focused;
+    }
+    DrawItems(m_current);
+}
+
+QString CQL_ListCtrl::labelText(int index) const
+{
+    if (m_kind == LK_FOLDER && index < static_cast<int>(records(LK_FOLDER).size()))
+        return FromUtf8(FileNameOf(records(LK_FOLDER)[static_cast<std::size_t>(index)].GetPath()));
+    return item(index)->text();
+}
+
+QString CQL_ListCtrl::DrawnLabel(int index, bool* wrapped) const
+{
+    if (wrapped)
+        *wrapped = false;
+    if (index < 0 || index >= count())
+        return {};
+    const QFontMetrics metrics(font());
+    const TextWidth width = [&metrics](std::string_view text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    };
+    const QString text = labelText(index);
+    const int labelWidth = gridSize().width() - 4;
+    if (m_kind == LK_STAMP || m_kind == LK_FRAME)
+        return metrics.elidedText(text, Qt::ElideRight, gridSize().width());
+
+    const bool folder = m_kind == LK_FOLDER;
+    const std::string shortened =
+        ShortenLabel(text.toStdString(), folder, folder ? kFolderMeasure : kPreviewMeasure,
+                     folder ? kFolderStart : kPreviewStart, width);
+    const QString label = FromUtf8(shortened);
+    const bool selectedAndFocused = item(index)->isSelected() && currentRow() == index;
+    if (selectedAndFocused && metrics.horizontalAdvance(label) > labelWidth) {
+        if (wrapped)
+            *wrapped = true;
+        return FromUtf8(BreakLabel(shortened, folder ? kFolderBreak : kPreviewBreak, width));
+    }
+
+    const qsizetype dot = folder ? label.lastIndexOf(QLatin1Char('.')) : -1;
+    const QString extension = dot >= 0 ? label.mid(dot) : QString();
+    const QString base = dot >= 0 ? label.left(dot) : label;
+    return metrics.elidedText(base, Qt::ElideRight,
+                              labelWidth - metrics.horizontalAdvance(extension)) +
+           extension;
+}
+
+QImage CQL_ListCtrl::ItemPicture(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    const QList<QImage>& pictures = m_pictures.at(static_cast<std::size_t>(m_kind));
+    const int picture = item(index)->data(Qt::UserRole).toInt();
+    return picture >= 0 && picture < pictures.size() ? pictures.at(picture) : QImage();
+}
+
+void CQL_ListCtrl::paintItem(QPainter& painter, const QRect& cell, int index, bool selected) const
+{
+    const QColor background = palette().color(QPalette::Base);
+    painter.fillRect(cell, background);
+    const QSize thumb = ThumbnailSize(m_kind);
+    const QRect box(cell.left() + (cell.width() - thumb.width()) / 2, cell.top() + 2, thumb.width(),
+                    thumb.height());
+    if (m_kind == LK_FOLDER && records(LK_FOLDER)[static_cast<std::size_t>(index)].IsHidden())
+        return;
+
+    const QColor selection = QColor::fromRgb(QL_SELECTION_COLOR);
+    if (selected) {
+        painter.fillRect(box.adjusted(-2, -2, 2, 2), selection);
+    } else {
+        painter.setPen(QColor::fromRgb(QL_FRAME_GREY));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(-1, -1, 0, 0));
+    }
+    painter.drawImage(box.topLeft(), ItemPicture(index));
+
+    bool wrapped = false;
+    const QString label = DrawnLabel(index, &wrapped);
+    const QFontMetrics metrics(font());
+    painter.setFont(font());
+    painter.setPen(selected ? QColor(Qt::white) : palette().color(QPalette::Text));
+    const QColor textBackground = selected ? selection : background;
+    if (m_kind == LK_STAMP || m_kind == LK_FRAME) {
+        const QRect text(cell.left(), box.bottom() + 3, cell.width(), metrics.height());
+        painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop, label);
+        return;
+    }
+    QRect labelRect(cell.left() + 2, box.bottom() + 3, cell.width() - 4, 0);
+    labelRect.setBottom(cell.bottom() - 3);
+    if (wrapped) {
+        labelRect.setHeight(std::min(labelRect.height(), kSelectedLabelHeight));
+        painter.fillRect(labelRect, selection);
+        painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, label);
+        return;
+    }
+    const int width = metrics.horizontalAdvance(label);
+    const QRect textRect(labelRect.left() + (labelRect.width() - width) / 2, labelRect.top(), width,
+                         metrics.height());
+    painter.fillRect(textRect, textBackground);
+    painter.drawText(textRect, Qt::AlignCenter, label);
+}

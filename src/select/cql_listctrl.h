@@ -1,0 +1,148 @@
+#pragma once
+
+// The one list control behind every picture list: an icon view whose items
+// it draws itself (a picture box with the thumbnail, a selection fill or a
+// thin grey frame, the file name below, shortened so that its extension
+// stays). It shows one of four kinds at a time, each with its own records
+// and pictures: LK_FOLDER (96 x 96, the selection page; thumbnails arrive
+// one by one from the worker it owns), LK_PREVIEW (144 x 80, the method
+// page), LK_STAMP and LK_FRAME (92 x 48, the compose dialog).
+//
+// It tells its parent what the user did with command(): ID_QL_ITEM_CHOSEN,
+// ID_QL_ITEM_OPEN, ID_QL_CLICK_EMPTY, ID_QL_REDRAW_LIST, each with the item;
+// and with listExpandState() (WM_QL_LIST_EXPAND_STATE, posted) whether a
+// kind-0 run is on (1) or over (0).
+
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "app/settingsfile.h"
+#include "select/cimgfileinf.h"
+#include "select/cql_imageexpandth.h"
+
+class CBQEffect;
+class ThumbnailHandOver;
+
+inline constexpr int LK_FOLDER = 0;
+inline constexpr int LK_PREVIEW = 1;
+inline constexpr int LK_STAMP = 2;
+inline constexpr int LK_FRAME = 3;
+
+inline constexpr int ID_QL_ITEM_CHOSEN = 2082;
+inline constexpr int ID_QL_ITEM_OPEN = 2083;
+inline constexpr int ID_QL_CLICK_EMPTY = 2084;
+inline constexpr int ID_QL_REDRAW_LIST = 2085;
+
+// The selection colour behind a selected item and its label (red 2B, green
+// 6A, blue A5), and the frame of an unselected one.
+inline constexpr QRgb QL_SELECTION_COLOR = 0x2B6AA5;
+inline constexpr QRgb QL_FRAME_GREY = 0x808080;
+
+class CQL_ListCtrl : public QListWidget {
+    Q_OBJECT
+
+public:
+    CQL_ListCtrl(CBQEffect& engine, SettingsFile settings, QWidget* parent = nullptr);
+    ~CQL_ListCtrl() override;
+
+    // Shows the pictures of a folder as kind 0: placeholders at once, the
+    // thumbnails as the worker makes them. Always 1.
+    int LoadFolder(const std::vector<CImgFileInf>& records);
+    // Stops the worker; thumbnails still on their way are dropped. Always 1.
+    int StopExpansion();
+    void ClearAll();
+    void ClearKind(int kind);
+
+    // Kinds 1-3: the BMP files of records, loaded at once; 0 at the first
+    // file that does not load, keeping those before it.
+    int LoadPreviewImages(const std::vector<CImgFileInf>& records);
+    int LoadStampImages(const std::vector<CImgFileInf>& records);
+    int LoadFrameImages(const std::vector<CImgFileInf>& records);
+    int ShowPreviews();
+    int ShowFrames();
+    int ShowStamps();
+
+    bool SelectAll(bool select);
+    // Clears the focus mark of every item; the item count.
+    int ClearFocus();
+    int GetSelectedCount() const;
+    // The first selected item after index (-1 or less: from the start), -1
+    // when there is none.
+    int GetNextSelected(int index) const;
+    // The path of item index of the kind shown; 0 and an empty path for a
+    // bad index.
+    int GetItemPath(int index, std::string& path) const;
+    // The current item, and its path in path (empty for none).
+    int GetCurrentPath(std::string& path);
+    void SetKind(int kind);
+    int GetKind() const { return m_kind; }
+    // The static control whose rectangle, inset by 2 pixels, the list fills.
+    void SetFrameWnd(QWidget* frame);
+    // Redraws one item, or every item for -1.
+    void DrawItems(int index);
+
+    // The thumbnail box of a kind.
+    static QSize ThumbnailSize(int kind);
+    // The label of item index as it is drawn (lines separated by "\n");
+    // wrapped tells whether it is drawn in two lines on the selection colour.
+    QString DrawnLabel(int index, bool* wrapped = nullptr) const;
+    // The picture item index shows: its thumbnail or the placeholder.
+    QImage ItemPicture(int index) const;
+    int PendingCount() const { return m_pendingCount; }
+    // A kind-0 run is on: its thumbnails are still awaited.
+    bool IsExpanding() const { return !m_stopped; }
+
+signals:
+    void command(int id, int item);
+    void listExpandState(int state);
+    // A thumbnail took the place of its placeholder.
+    void thumbnailShown(int index);
+
+protected:
+    void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class Delegate;
+
+    void postExpandState(int state);
+    void OnThumbReady(int run, int index, const QImage& thumbnail);
+    void OnExpandDone(int run);
+    void OnWatchTimer();
+    void OnClick(bool doubleClick);
+    void OnRightClick();
+    void OnItemChanged();
+    int LoadKindImages(int kind, const std::vector<CImgFileInf>& records);
+    int ShowKind(int kind);
+    int ShowParts(int kind);
+    void DeselectCurrent();
+    int FirstSelected(bool focused) const;
+    std::vector<CImgFileInf>& records(int kind);
+    const std::vector<CImgFileInf>& records(int kind) const;
+    void paintItem(QPainter& painter, const QRect& cell, int index, bool selected) const;
+    QString labelText(int index) const;
+    void placeInFrame();
+
+    CBQEffect& m_engine;
+    SettingsFile m_settings;
+    std::array<QList<QImage>, 4> m_pictures;
+    std::array<std::vector<CImgFileInf>, 4> m_records;
+    std::unique_ptr<CQL_ImageExpandTH> m_worker;
+    std::shared_ptr<ThumbnailHandOver> m_handOver;
+    bool m_stopped = true;
+    bool m_firstThumbnail = false;
+    QPointer<QWidget> m_frame;
+    int m_current = -1;
+    int m_pendingCount = -1;
+    int m_run = 0;
+    QTimer m_watch;
+    int m_kind = LK_FOLDER;
+};

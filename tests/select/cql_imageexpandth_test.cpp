@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "imaging/cbqeffect.h"
+#include "picturefixtures.h"
+#include "select/cql_imageexpandth.h"
+#include "tempdir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Thumbnail {
+    int run;
+    int index;
+    int width;
+    int height;
+};
+
+// Records what a run hands over, for a test thread to wait on.
+class RecordingTarget : public ImageExpandTarget {
+public:
+    void ThumbReady(int run, int index, Dib thumbnail) override
+    {
+        const std::lock_guard lock(m_mutex);
+        thumbnails.push_back({run, index, thumbnail.width(), thumbnail.height()});
+    }
+    void ExpandDone(int run) override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            doneRuns.push_back(run);
+        }
+        m_changed.notify_all();
+    }
+    bool waitForDone(std::chrono::milliseconds timeout = 20s)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [this] { return !doneRuns.empty(); });
+    }
+
+    std::vector<Thumbnail> thumbnails;
+    std::vector<int> doneRuns;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+class ImageExpandTest : public ::testing::Test {
+protected:
+    SettingsFile settings() const { return SettingsFile(dir.file("Quillane.ini")); }
+
+    std::vector<CImgFileInf> pictures(const std::vector<std::string>& names) const
+    {
+        std::vector<CImgFileInf> records;
+        for (const std::string& name : names) {
+            if (!std::filesystem::exists(dir.file(name)) && name != "deleted.jpg")
+                WriteFile(dir.file(name), MakeJpeg(GradientDib(64, 48)));
+            records.emplace_back();
+            records.back().SetPath(dir.file(name));
+        }
+        return records;
+    }
+
+    std::shared_ptr<ImageExpandData> runData(const std::vector<std::string>& names, int run = 1)
+    {
+        auto data = std::make_shared<ImageExpandData>(engine, settings());
+        data->records = pictures(names);
+        data->target = target;
+        data->run = run;
+        return data;
+    }
+
+    TempDir dir;
+    CBQEffect engine;
+    std::shared_ptr<RecordingTarget> target = std::make_shared<RecordingTarget>();
+};
+
+}  // namespace
+
+TEST_F(ImageExpandTest, AnEmptyRunReportsItsEndWithExitCode0)
+{
+    EXPECT_EQ(ImageExpandProc(runData({})), 0);
+    EXPECT_TRUE(target->thumbnails.empty());
+    EXPECT_EQ(target->doneRuns, std::vector<int>{1});
+}
+
+TEST_F(ImageExpandTest, AKillBeforeTheFirstRecordMakesNoThumbnailButStillReportsTheEnd)
+{
+    const auto data = runData({"a.jpg", "b.jpg"});
+    data->kill.Set();
+    EXPECT_EQ(ImageExpandProc(data), 1);
+    EXPECT_TRUE(target->thumbnails.empty());
+    EXPECT_EQ(target->doneRuns, std::vector<int>{1});
+    EXPECT_FALSE(data->kill.IsSet());
+}
+
+TEST_F(ImageExpandTest, TheBoxFollowsThePageInTheSettingsAndTheScreensDensity)
+{
+    const struct {
+        int menuNo;
+        int width;
+        int height;
+        int pixelScale;
+    } cases[] = {
+        {0, 96, 96, 1}, {1, 144, 80, 1}, {3, 96, 96, 1}, {0, 192, 192, 2}, {1, 288, 160, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menuNo);
+        settings().writeInt(Setting::MenuNo, c.menuNo);
+        target = std::make_shared<RecordingTarget>();
+        const auto data = runData({"a.jpg"});
+        data->pixelScale = c.pixelScale;
+        EXPECT_EQ(ImageExpandProc(data), 0);
+        ASSERT_EQ(target->thumbnails.size(), 1u);
+        EXPECT_EQ(target->thumbnails[0].width, c.width);
+        EXPECT_EQ(target->thumbnails[0].height, c.height);
+    }
+}
+
+TEST_F(ImageExpandTest, AThumbnailWithoutThumbTypeFitsWithMarginColour)
+{
+    WriteFile(dir.file("wide.jpg"), MakeJpeg(SolidDib(200, 50, kRed)));
+    auto data = runData({"wide.jpg"});
+    Dib received;
+    struct KeepTarget : ImageExpandTarget {
+        Dib* out;
+        explicit KeepTarget(Dib* o) : out(o) {}
+        void ThumbReady(int, int, Dib thumbnail) override { *out = std::move(thumbnail); }
+        void ExpandDone(int) override {}
+    };
+    data->target = std::make_shared<KeepTarget>(&received);
+    ImageExpandProc(data);
+    ASSERT_EQ(received.width(), 96);
+    EXPECT_TRUE(NearColor(received.pixel(48, 48), kRed, 8));
+    EXPECT_EQ(received.pixel(48, 0), ColorRefToQuad(QL_MARGIN_COLOR));
+}
+
+TEST_F(ImageExpandTest, APictureDeletedAfterListingIsSkippedAndTheRestArrive)
+{
+    WriteFile(dir.file("broken.jpg"), "text");
+    EXPECT_EQ(ImageExpandProc(runData({"a.jpg", "deleted.jpg", "broken.jpg", "d.jpg"})), 0);
+    std::vector<int> indexes;
+    for (const Thumbnail& t : target->thumbnails)
+        indexes.push_back(t.index);
+    EXPECT_EQ(indexes, (std::vector<int>{0, 3}));
+    EXPECT_EQ(target->doneRuns, std::vector<int>{1});
+}
+
+TEST_F(ImageExpandTest, AStartedWorkerDeliversEveryThumbnailAndEnds)
+{
+    CQL_ImageExpandTH worker(engine, settings());
+    worker.Start(target, pictures({"a.jpg", "b.jpg", "c.jpg"}), 7);
+    ASSERT_TRUE(target->waitForDone());
+    EXPECT_EQ(worker.IsRunning(0), 0);
+    EXPECT_EQ(worker.ExitCode(), 0);
+    ASSERT_EQ(target->thumbnails.size(), 3u);
+    for (const Thumbnail& t : target->thumbnails)
+        EXPECT_EQ(t.run, 7);
+    worker.ReleaseWorker();
+    EXPECT_EQ(worker.IsRunning(0), 0);
+}
+
+// A picture that takes long to convert: the engine is held by another
+// sequence for four seconds.
+TEST_F(ImageExpandTest, StopReturnsWithinTwoSecondsWhileAPictureConvertsAndTheNextRunIsClean)
+{
+    const std::vector<CImgFileInf> first = pictures({"a.jpg", "b.jpg", "c.jpg"});
+    std::promise<void> held;
+    std::thread slow([this, &held] {
+        const auto lock = engine.Lock();
+        held.set_value();
+        std::this_thread::sleep_for(4s);
+    });
+    held.get_future().wait();
+
+    CQL_ImageExpandTH worker(engine, settings());
+    worker.Start(target, first, 1);
+    std::this_thread::sleep_for(100ms);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(worker.Stop(), 1);
+    const auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_GE(waited, 1900ms);
+    EXPECT_LT(waited, 3s);
+    EXPECT_EQ(worker.IsRunning(0), 0);
+
+    auto second = std::make_shared<RecordingTarget>();
+    worker.Start(second, pictures({"d.jpg"}), 2);
+    ASSERT_TRUE(second->waitForDone());
+    slow.join();
+    ASSERT_TRUE(target->waitForDone());
+    // The first worker finished the picture it was on and then stopped.
+    EXPECT_LE(target->thumbnails.size(), 1u);
+    for (const Thumbnail& t : target->thumbnails)
+        EXPECT_EQ(t.run, 1);
+    ASSERT_EQ(second->thumbnails.size(), 1u);
+    EXPECT_EQ(second->thumbnails[0].run, 2);
+    EXPECT_EQ(second->thumbnails[0].index, 0);
+}
