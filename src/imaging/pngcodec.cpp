@@ -52,7 +52,10 @@ public:
         if (!m_info)
             return;
         png_set_read_fn(m_png, &m_source, ReadFromMemory);
-        m_ok = guarded([this] { png_read_info(m_png, m_info); });
+        m_ok = guarded([this] {
+            keepOnlyChunksInUse();
+            png_read_info(m_png, m_info);
+        });
     }
     ~PngReader() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
     PngReader(const PngReader&) = delete;
@@ -109,6 +112,16 @@ public:
     }
 
 private:
+    // Of the ancillary chunks only transparency and gamma are read; the
+    // others (texts above all, whose claimed length libpng would allocate
+    // and clear before reading them) are skipped unread.
+    void keepOnlyChunksInUse()
+    {
+        static constexpr png_byte kInUse[] = "tRNS\0gAMA";
+        png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_AS_DEFAULT, kInUse, 2);
+    }
+
     // Runs fn; false when libpng reported an error on the way. The code
     // between setjmp and the libpng calls holds no object with a destructor.
     template <typename Fn>

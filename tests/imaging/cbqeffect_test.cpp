@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <functional>
@@ -602,6 +604,139 @@ TEST_F(EngineTest, RotationsBeyondThePixelLimitAreRefused)
     ASSERT_EQ(engine.SetDib(&large), 0);
     const AllocationLimit limit(64 << 20);
     EXPECT_EQ(engine.Rotate(45.0, ImageForm::Source), BQ_TOO_LARGE);
+}
+
+// The peak memory of this process, in KiB.
+long PeakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A PNG file: the signature, the header and the chunks given, and the end.
+std::string PngChunk(const std::string& type, const std::string& data)
+{
+    std::string chunk;
+    for (const int shift : {24, 16, 8, 0})
+        chunk += static_cast<char>(data.size() >> shift & 0xFF);
+    chunk += type + data;
+    const auto* bytes = reinterpret_cast<const Bytef*>(chunk.data() + 4);
+    const uLong crc = crc32(0, bytes, static_cast<uInt>(chunk.size() - 4));
+    for (const int shift : {24, 16, 8, 0})
+        chunk += static_cast<char>(crc >> shift & 0xFF);
+    return chunk;
+}
+
+std::string BigEndian32(std::uint32_t value)
+{
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16 & 0xFF),
+            static_cast<char>(value >> 8 & 0xFF), static_cast<char>(value & 0xFF)};
+}
+
+// An 8-bit RGB PNG of the size claimed, with these chunks between its
+// header and its end.
+std::string MakePng(std::uint32_t width, std::uint32_t height, const std::string& chunks)
+{
+    const std::string header =
+        BigEndian32(width) + BigEndian32(height) + std::string{8, 2, 0, 0, 0};
+    return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) + chunks +
+           PngChunk("IEND", "");
+}
+
+// `bytes` zero bytes, deflated.
+std::string Deflated(std::size_t bytes)
+{
+    const std::string zeros(bytes, '\0');
+    uLongf size = compressBound(static_cast<uLong>(bytes));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+              reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uLong>(bytes), 9);
+    out.resize(size);
+    return out;
+}
+
+// A JPEG file whose frame header claims width x height.
+std::string JpegClaiming(int width, int height, JpegKind kind)
+{
+    std::string file = MakeJpeg(GradientDib(64, 64), {kind});
+    const std::size_t frame = file.find(kind == JpegKind::Progressive ? "\xFF\xC2" : "\xFF\xC0");
+    file[frame + 5] = static_cast<char>(height >> 8);
+    file[frame + 6] = static_cast<char>(height & 0xFF);
+    file[frame + 7] = static_cast<char>(width >> 8);
+    file[frame + 8] = static_cast<char>(width & 0xFF);
+    return file;
+}
+
+// A BMP file whose header claims width x height over the pixels of 4 x 4.
+std::string BmpClaiming(int width, int height)
+{
+    const ByteBuffer bytes = EncodeBmp(GradientDib(4, 4));
+    std::string file(bytes.begin(), bytes.end());
+    for (int i = 0; i < 4; ++i) {
+        file[18 + static_cast<std::size_t>(i)] = static_cast<char>(width >> (8 * i) & 0xFF);
+        file[22 + static_cast<std::size_t>(i)] = static_cast<char>(height >> (8 * i) & 0xFF);
+    }
+    return file;
+}
+
+// Files that claim more than they hold, or hold more than a picture needs:
+// each is loaded and made into a thumbnail in a child process, which must
+// end within seconds, refuse the file with the usual status (or take the
+// picture that is there) and grow by no more than 64 MiB on the way.
+TEST_F(EngineTest, HostileFilesAreRefusedWithoutTheirMemory)
+{
+    constexpr int kGrewTooMuch = 99;
+    const std::string rows10k = Deflated(60'000'000);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int status;
+    } cases[] = {
+        {"a PNG header above the pixel limit", MakePng(10'001, 10'000, PngChunk("IDAT", rows10k)),
+         BQ_TOO_LARGE},
+        {"a BMP header above the pixel limit", BmpClaiming(20'000, 20'000), BQ_TOO_LARGE},
+        {"a JPEG header above the pixel limit", JpegClaiming(20'000, 20'000, JpegKind::Baseline),
+         BQ_TOO_LARGE},
+        {"a BMP claiming more pixels than its file holds", BmpClaiming(9'000, 9'000), BQ_CORRUPT},
+        {"a PNG whose data inflates far but not to its claimed size",
+         MakePng(10'000, 10'000, PngChunk("IDAT", rows10k)), BQ_CORRUPT},
+        {"a JPEG bomb", JpegClaiming(10'000, 10'000, JpegKind::Baseline), BQ_CORRUPT},
+        {"a progressive JPEG bomb", JpegClaiming(10'000, 10'000, JpegKind::Progressive),
+         BQ_CORRUPT},
+        // 4 x 4 pixels: 4 rows of a filter byte and 12 bytes of colour.
+        {"a PNG whose data inflates far past its rows",
+         MakePng(4, 4, PngChunk("IDAT", Deflated(100'000'000))), BQ_OK},
+        {"a PNG with a text inflating to 100 MB",
+         MakePng(4, 4,
+                 PngChunk("zTXt", std::string("Comment\0\0", 9) + Deflated(100'000'000)) +
+                     PngChunk("IDAT", Deflated(4 * 13))),
+         BQ_OK},
+        {"a PNG with a text of 9 MB",
+         MakePng(4, 4,
+                 PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(9'000'000, 'x')) +
+                     PngChunk("IDAT", Deflated(4 * 13))),
+         BQ_OK},
+        {"a PNG with a text claiming 2 GB", MakePng(4, 4, BigEndian32(0x7FFFFFF0) + "tEXtComment"),
+         BQ_CORRUPT},
+    };
+    const std::string thumbnail = dir.file("thumb.bmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file("hostile");
+        WriteFile(file, c.bytes);
+        const auto loadAndShrink = [&] {
+            const long before = PeakKiB();
+            const int status = engine.LoadFile(file);
+            const int converted = engine.ConvertFileToKind(file, thumbnail, 1, QL_SCALE_FIT);
+            if (PeakKiB() - before > 64 * 1024)
+                return kGrewTooMuch;
+            return (converted == 0) == (status == BQ_OK) ? status : -3;
+        };
+        EXPECT_EQ(StatusInChild(loadAndShrink, std::chrono::seconds(20)), c.status);
+        EXPECT_EQ(PathFileExists(thumbnail), c.status == BQ_OK);
+        DeleteFileForced(thumbnail);
+    }
 }
 
 // An allocation that fails anywhere in an operation is its failure status.
