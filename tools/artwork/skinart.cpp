@@ -399,6 +399,6 @@ QImage SkinArt::listEdge()
     shade.setColorAt(0, QColor(0xF2, 0xF4, 0xF6));
     shade.setColorAt(0.4, QColor(0xD6, 0xDA, 0xE0));
     shade.setColorAt(1, QColor(0xC1, 0xC4, 0xCA));
-    painter.fillRect(image.rect(), shade);
+    painter.fillRect(ArtworkPainter::logicalRect(image), shade);
     return image;
 }
