@@ -6,6 +6,7 @@
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
+#include "pages/cql_savedlg.h"
 #include "platform/applocations.h"
 #include "platform/contextmenukey.h"
 #include "platform/instancechannel.h"
@@ -50,6 +51,8 @@ int CQLApp::run()
     wizard.setSelectionPage(
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program()));
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
+    wizard.setPage(4, new CQL_SaveDlg(SettingsFile::program(), MountedVolumes,
+                                      AppLocations::currentExecutable()));
     InstanceChannel channel;
     channel.listen(channelPath);
     channel.raiseOnRequest(&wizard);

@@ -26,6 +26,7 @@
 #include "controls/cfolderdialog.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
+#include "pages/cql_savedlg.h"
 #include "select/cql_listctrl.h"
 #include "select/cql_selectdlg.h"
 #include "util/messagesink.h"
@@ -137,6 +138,22 @@ void waitForFolders(CFolderDialog& chooser, const QString& home)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The drives the destination page lists: the same on every machine, a
+// Memory Stick among them, and a PC folder remembered from an earlier save.
+std::vector<Volume> shownVolumes()
+{
+    return {{"/", "ローカル ディスク", VolumeKind::Fixed},
+            {"/media/user/NAVI_CARD/", "NAVI_CARD", VolumeKind::Removable},
+            {"/media/user/USB_DISK/", "USB_DISK", VolumeKind::Removable}};
+}
+
+void rememberDestination(const SettingsFile& settings)
+{
+    settings.writeString(Setting::ExportDrive, "/media/user/NAVI_CARD/");
+    settings.writeString(Setting::ExportPcDirName, "/home/user/Pictures/HDDナビ壁紙");
+    settings.writeInt(Setting::SaveType, kSaveToMemoryStick);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -153,6 +170,7 @@ int main(int argc, char* argv[])
     SettingsFile::setProgramPath(locations.configFolder + "Quillane.ini");
 
     makePhotos(locations, SettingsFile::program());
+    rememberDestination(SettingsFile::program());
 
     SilentSink sink;
     SucceedingJobs jobs;
@@ -164,6 +182,7 @@ int main(int argc, char* argv[])
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program());
     wizard.setSelectionPage(selection);
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
+    wizard.setPage(4, new CQL_SaveDlg(SettingsFile::program(), shownVolumes, "/usr/bin/quillane"));
     wizard.show();
     waitForThumbnails(*selection);
     selection->list()->item(0)->setSelected(true);
