@@ -46,7 +46,7 @@ int CQLApp::run()
     // The one effect engine, kept until the program ends.
     CBQEffect engine;
     CQLDlg wizard(locations);
-    DialogJobs jobs(engine, SettingsFile::program(), &wizard);
+    DialogJobs jobs(engine, SettingsFile::program(), &wizard, wizard.flow().messageSink());
     wizard.setJobs(&jobs);
     wizard.setSelectionPage(
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program()));
