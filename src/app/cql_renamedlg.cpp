@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kWidth = 424;
+constexpr int kWidth = 480;
 constexpr int kHeight = 112;
 
 }  // namespace
@@ -41,9 +41,9 @@ CQL_ReNameDlg::CQL_ReNameDlg(const std::string& message, const RenameRequest& sa
     for (const auto& spec : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(spec.text), this);
         button->setObjectName(QStringLiteral("button%1").arg(spec.id));
-        button->setGeometry(x, kHeight - 40, 95, 28);
+        button->setGeometry(x, kHeight - 40, 108, 28);
         button->setAutoDefault(false);
-        x += 100;
+        x += 114;
     }
     button(1)->setDefault(true);
     button(1)->setFocus();

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -18,6 +19,9 @@
 
 #include "app/caboutdlg.h"
 #include "app/cql_previewdlg.h"
+#include "app/cql_renamedlg.h"
+#include "app/cql_renameinputdlg.h"
+#include "app/cql_savecopydlg.h"
 #include "app/cqldlg.h"
 #include "app/settingsfile.h"
 #include "app/wizardjobs.h"
@@ -154,6 +158,28 @@ void rememberDestination(const SettingsFile& settings)
     settings.writeInt(Setting::SaveType, kSaveToMemoryStick);
 }
 
+void saveIntoTheHome(const AppLocations& locations, const SettingsFile& settings)
+{
+    settings.writeString(Setting::ExportPcDirName, locations.picturesFolder);
+    settings.writeInt(Setting::SaveType, kSaveToPcFolder);
+}
+
+// The preview of the picture the rename dialog asks about, as the
+// conversion leaves it in the preview work folder.
+void makeRenamePreview(const AppLocations& locations, const SettingsFile& settings)
+{
+    const char* name = "hokkaido_summer_trip_panorama_2024.jpg";
+    const QImage photo(QString::fromStdString(locations.picturesFolder) +
+                       QStringLiteral("2026 夏休み/") + QString::fromUtf8(name));
+    const std::string folder = locations.cacheFolder + "Temp/View_ReSize";
+    QDir().mkpath(QString::fromStdString(folder));
+    settings.writeString(Setting::ViewReSizeDirName, folder);
+    settings.writeInt(Setting::SizeType, kSizeFit);
+    photo.scaled(144, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .save(QString::fromStdString(folder + "/" + name + ".bmp"), "BMP");
+    settings.writeString(Setting::ExportingFileName, std::string(name) + ".bmp");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -191,6 +217,10 @@ int main(int argc, char* argv[])
     bool saved = true;
     for (int page = 0; page < CQLDlg::PageCount; ++page) {
         saved &= save(wizard, dir, QStringLiteral("wizard-page-%1").arg(page));
+        // The card shown on page 4 is made up: the save goes to a folder
+        // that exists, so that the free-space test lets it through.
+        if (page == 4)
+            saveIntoTheHome(locations, SettingsFile::program());
         wizard.OnNext();
     }
 
@@ -201,6 +231,29 @@ int main(int argc, char* argv[])
     progress.start();
     saved &= save(progress, dir, QStringLiteral("conversion-progress"));
     progress.close();
+
+    CQL_SaveCopyDlg saving(QUILLANE_BIN_DIR "/", &wizard);
+    saving.setRange(3);
+    saving.setPosition(1);
+    saving.setFileName("夕焼けの海岸.bmp");
+    saving.setDescription("/home/user/Pictures/2026 夏休み　から　"
+                          "/media/user/NAVI_CARD/DCIM/HDD_NAVI　へ　　");
+    saving.start();
+    saved &= save(saving, dir, QStringLiteral("save-progress"));
+    saving.close();
+
+    makeRenamePreview(locations, SettingsFile::program());
+    CQL_ReNameInputDlg rename(
+        {"hokkaido_summer_trip_panorama_2024.jpg", "hokkaido", ".bmp", false},
+        SettingsFile::program(), sink, &wizard);
+    rename.nameEdit()->setText(QStringLiteral("北海道の夏"));
+    rename.show();
+    saved &= save(rename, dir, QStringLiteral("rename"));
+    CQL_ReNameDlg overwrite(
+        "このフォルダにはすでに‘ IMG_2041.bmp ’ファイルが存在します。\n上書きしますか？",
+        {"IMG_2041.bmp", "IMG_2041", ".bmp", false}, SettingsFile::program(), sink, &wizard);
+    overwrite.show();
+    saved &= save(overwrite, dir, QStringLiteral("overwrite"));
 
     CAboutDlg about(sink);
     about.findChild<QLabel*>(QStringLiteral("text1008"))->setText(QStringLiteral("user"));
