@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app/cql_renamedlg.h"
@@ -185,6 +187,8 @@ private slots:
     void userWallpapersGoToTheCardAndToAPcFolder();
     void cancelInTheRenameDialogEndsTheSave();
     void theKeyboardAloneReachesTheLastPage();
+    void aCardPulledOutAfterThePageShowedIsRefused();
+    void pcFoldersWithALineBreakOrWithoutWriteAccess();
 
 private:
     void makeWizard();
@@ -499,6 +503,65 @@ void SaveRoadTest::theKeyboardAloneReachesTheLastPage()
     verifyUserWallpapers(card("DCIM/HDD_NAVI"),
                          {"beach.bmp", "flower.bmp", "oldopen.bmp", "夕焼け.bmp"});
     QVERIFY(m_sink->shown.empty());
+}
+
+// The card's folder gone between the page and "保存" (the card pulled out,
+// its mount point left empty or removed): the drive message, nothing made
+// where the card was, the wizard on page 4.
+void SaveRoadTest::aCardPulledOutAfterThePageShowedIsRefused()
+{
+    makeWizard();
+    selectAndConvert();
+    if (QTest::currentTestFailed())
+        return;
+    nextTo(4);
+    QCOMPARE(m_settings->readString(Setting::ExportDrive), m_card);
+    fs::remove_all(m_card);
+    save({});
+    QCOMPARE(m_wizard->currentPage(), 4);
+    QCOMPARE(m_sink->shown.size(), 1u);
+    QCOMPARE(m_sink->shown[0].caption, std::string(" ドライブ、空き容量の確認 "));
+    QVERIFY(!fs::exists(m_card));
+}
+
+void SaveRoadTest::pcFoldersWithALineBreakOrWithoutWriteAccess()
+{
+    makeWizard();
+    selectAndConvert();
+    if (QTest::currentTestFailed())
+        return;
+    m_settings->writeInt(Setting::ReNameType, 1);
+    const std::string broken = m_dir->file("home/two\nlines");
+    fs::create_directories(broken);
+    nextTo(4);
+    QTest::mouseClick(m_destination->pcButton(), Qt::LeftButton);
+    QTimer::singleShot(0, this, [broken] {
+        auto* chooser = qobject_cast<CFolderDialog*>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        chooser->setStartFolder(QString::fromStdString(broken));
+        chooser->okButton()->click();
+    });
+    QTest::mouseClick(m_destination->browseButton(), Qt::LeftButton);
+    QCOMPARE(m_settings->readString(Setting::ExportPcDirName), broken);
+    save({});
+    QCOMPARE(m_wizard->currentPage(), 5);
+    QCOMPARE(FilesIn(broken),
+             (std::vector<std::string>{"beach.bmp", "old_open.bmp", "夕焼けの.bmp"}));
+
+    if (geteuid() == 0)
+        QSKIP("the superuser writes into a read-only folder");
+    const std::string readOnly = m_dir->file("home/read only");
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    m_settings->writeString(Setting::ExportPcDirName, readOnly);
+    QTest::keyClick(m_wizard->page(5), Qt::Key_B);
+    QCoreApplication::processEvents();
+    save({});
+    fs::permissions(readOnly, fs::perms::owner_all);
+    QCOMPARE(m_wizard->currentPage(), 4);
+    QVERIFY(FilesIn(readOnly).empty());
+    QVERIFY(m_sink->shown.size() >= 2);
+    QCOMPARE(m_sink->shown.back().caption, std::string(" ファイルの再確認 "));
 }
 
 QTEST_MAIN(SaveRoadTest)
