@@ -6,6 +6,7 @@
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
+#include "pages/cql_scenerydlg.h"
 #include "platform/applocations.h"
 #include "platform/contextmenukey.h"
 #include "platform/instancechannel.h"
@@ -50,6 +51,8 @@ int CQLApp::run()
     wizard.setSelectionPage(
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program()));
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
+    wizard.setPage(3, new CQL_SceneryDlg(engine, SettingsFile::program(),
+                                         [&wizard] { return wizard.convertedCount(); }));
     InstanceChannel channel;
     channel.listen(channelPath);
     channel.raiseOnRequest(&wizard);
