@@ -72,8 +72,8 @@ void SceneryPreview::toggleScreenC()
 }
 
 // A position outside 1..count (none yet, or one kept from a conversion of
-// more pictures) is brought inside and written; with no pictures the
-// position is left and both buttons are off.
+// more pictures) is brought inside and written; with no pictures it is 0
+// and both buttons are off.
 SceneryDisplay SceneryPreview::refresh(int count)
 {
     m_count = std::max(0, count);
@@ -88,8 +88,9 @@ SceneryDisplay SceneryPreview::refresh(int count)
         else if (m_mode == kScreenOpening)
             m_mode = kScreenAudioA;
     }
-    if (m_count > 0 && (position < 1 || position > m_count)) {
-        position = std::clamp(position, 1, m_count);
+    const int first = m_count > 0 ? 1 : 0;
+    if (position < first || position > m_count) {
+        position = std::clamp(position, first, m_count);
         m_settings.writeInt(Setting::PreviewCount, position);
     }
     display.previousEnabled = m_count > 0 && position > 1;

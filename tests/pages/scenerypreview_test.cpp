@@ -173,6 +173,7 @@ TEST_F(SceneryTest, PositionStaysWithinTheConvertedPictures)
         {3, 3, 3, true, false},   // the last
         {5, 2, 2, true, false},   // kept from a larger conversion
         {0, 0, 0, false, false},  // nothing converted: nothing to step to
+        {2, 0, 0, false, false},
     };
     for (const Case& c : cases) {
         settings.writeInt(Setting::PreviewCount, c.stored);
