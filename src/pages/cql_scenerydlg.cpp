@@ -6,8 +6,8 @@
 
 #include "app/wizardmessage.h"
 #include "controls/choverbutton.h"
-#include "controls/dibimage.h"
 #include "controls/ctransparentimage.h"
+#include "controls/dibimage.h"
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
 #include "util/fileutil.h"

@@ -139,10 +139,10 @@ std::string SceneryPreview::composePreview(int position)
     const ScreenFiles files = FilesOf(m_mode);
     const std::string frame = JoinPath(dataFolder, files.frame);
     const int status =
-        files.mask ? m_engine.BlendFiles(fill, frame, JoinPath(dataFolder, files.mask), preview,
-                                         kKindWorkPicture)
-                   : m_engine.OverlayFiles(fill, frame, preview, kKindWorkPicture,
-                                           QL_MARGIN_COLOR, true);
+        files.mask
+            ? m_engine.BlendFiles(fill, frame, JoinPath(dataFolder, files.mask), preview,
+                                  kKindWorkPicture)
+            : m_engine.OverlayFiles(fill, frame, preview, kKindWorkPicture, QL_MARGIN_COLOR, true);
     return status == 0 ? preview : std::string();
 }
 

@@ -282,8 +282,7 @@ TEST_F(SceneryTest, WhatCannotBeComposedShowsThePlaceholder)
          [](const TempDir& d) { WriteFile(d.file("resize/3 .jpg.bmp"), "BM not a picture"); },
          true},
         {"screen frame deleted",
-         [](const TempDir& d) { fs::remove(d.file("data/Frame/NAVI_Audio_A_Frame.bmp")); },
-         false},
+         [](const TempDir& d) { fs::remove(d.file("data/Frame/NAVI_Audio_A_Frame.bmp")); }, false},
     };
     for (const Case& c : cases) {
         settings.writeInt(Setting::PreviewCount, 2);

@@ -56,7 +56,6 @@ QImage SceneryArt::strip(int width, int height, const QString& text, int pixelSi
     ArtworkPainter::roundedPanel(painter, band, 6, Qt::white, QColor(0xC9, 0xD3, 0xDD));
     painter.fillRect(QRectF(1, 1, 5, height - 2), Navy);
     ArtworkPainter::text(painter, QRectF(18, 0, width - 24, height), text,
-                         ArtworkPainter::font(pixelSize), Ink,
-                         Qt::AlignLeft | Qt::AlignVCenter);
+                         ArtworkPainter::font(pixelSize), Ink, Qt::AlignLeft | Qt::AlignVCenter);
     return image;
 }

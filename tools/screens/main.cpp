@@ -18,8 +18,8 @@
 #include <cstdio>
 
 #include "app/caboutdlg.h"
-#include "app/cql_previewdlg.h"
 #include "app/conversionrun.h"
+#include "app/cql_previewdlg.h"
 #include "app/cqldlg.h"
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
@@ -141,9 +141,8 @@ void waitForThumbnails(CQL_SelectDlg& page, const CQLDlg& wizard)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000 &&
-           (page.list()->count() == 0 || page.list()->IsExpanding() ||
-            !wizard.button(CQLDlg::Next)->isEnabled()))
+    while (clock.elapsed() < 10000 && (page.list()->count() == 0 || page.list()->IsExpanding() ||
+                                       !wizard.button(CQLDlg::Next)->isEnabled()))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
