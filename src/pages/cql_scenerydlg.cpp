@@ -10,14 +10,13 @@
 #include "controls/dibimage.h"
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
-#include "util/fileutil.h"
 
 namespace {
 
 constexpr int kBackgroundPicture = 344;
 constexpr int kInstructionPicture = 348;
-constexpr int kPlaceholderOld = 178;
-constexpr int kPlaceholder = 179;
+// Shown until the first mock-up.
+constexpr int kPlaceholderAtStart = 178;
 constexpr QSize kPlaceholderSize(96, 96);
 constexpr QSize kMockUpSize(444, 240);
 const QRect kMockUpRect(QPoint(136, 84), kMockUpSize);
@@ -71,14 +70,6 @@ CHoverButton* MakeHiddenHoverButton(const QString& name, bool enabled, QWidget* 
     return button;
 }
 
-// The picture shown where no mock-up can be loaded.
-QPixmap Placeholder()
-{
-    const int osKind = GetOsKind();
-    const int id = osKind == 9 || osKind == 10 ? kPlaceholder : kPlaceholderOld;
-    return QPixmap::fromImage(Skins::picture(id, kPlaceholderSize));
-}
-
 }  // namespace
 
 CQL_SceneryDlg::CQL_SceneryDlg(CBQEffect& engine, const SettingsFile& settings,
@@ -122,7 +113,8 @@ CQL_SceneryDlg::CQL_SceneryDlg(CBQEffect& engine, const SettingsFile& settings,
     m_picture1226->setObjectName(QStringLiteral("picture1226"));
     m_picture1226->setGeometry(kMockUpRect);
     m_picture1226->setAlignment(Qt::AlignCenter);
-    m_picture1226->setPixmap(QPixmap::fromImage(Skins::picture(kPlaceholderOld, kPlaceholderSize)));
+    m_picture1226->setPixmap(
+        QPixmap::fromImage(Skins::picture(kPlaceholderAtStart, kPlaceholderSize)));
     m_text1224->setText(QStringLiteral("画面イメージ"));
     m_button1229->setEnabled(false);
     m_button1229->hide();
@@ -162,7 +154,8 @@ void CQL_SceneryDlg::ShowMockUp(const std::string& previewFile)
         m_engine.Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT);
     }
     if (!mockUp) {
-        m_picture1226->setPixmap(Placeholder());
+        m_picture1226->setPixmap(
+            QPixmap::fromImage(Skins::picture(Skins::placeholderId(), kPlaceholderSize)));
         return;
     }
     m_picture1226->setPixmap(QPixmap::fromImage(DibToImage(*mockUp).scaled(kMockUpSize)));
