@@ -52,8 +52,8 @@ int CQLApp::run()
     wizard.setJobs(&jobs);
     wizard.setSelectionPage(
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program()));
-    wizard.setPage(1, new CQL_MethodDlg(engine, SettingsFile::program(), wizard.flow().messageSink(),
-                                        editors));
+    wizard.setPage(1, new CQL_MethodDlg(engine, SettingsFile::program(),
+                                        wizard.flow().messageSink(), editors));
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
     InstanceChannel channel;
     channel.listen(channelPath);

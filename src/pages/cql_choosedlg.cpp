@@ -22,13 +22,15 @@ CQL_ChooseDlg::CQL_ChooseDlg(const SettingsFile& settings, QWidget* parent)
     : CQLPage({{Qt::Key_B, QL_KEY_BACK}, {Qt::Key_H, QL_KEY_HELP}, {Qt::Key_N, QL_KEY_NEXT}},
               parent),
       m_settings(settings),
-      m_radio1206(MakePanelRadio(QStringLiteral("radio1206"), QRect(63, 92, 18, 15), RadioBackground, this)),
-      m_radio1207(MakePanelRadio(QStringLiteral("radio1207"), QRect(66, 267, 18, 15), RadioBackground, this)),
+      m_radio1206(MakePanelRadio(QStringLiteral("radio1206"), QRect(63, 92, 18, 15),
+                                 RadioBackground, this)),
+      m_radio1207(MakePanelRadio(QStringLiteral("radio1207"), QRect(66, 267, 18, 15),
+                                 RadioBackground, this)),
       m_background1204(new CTransparentImage(this)),
-      m_button1212(
-          MakePictureButton(QStringLiteral("button1212"), QPoint(89, 86), {268, 266, 267, 269}, this)),
-      m_button1213(
-          MakePictureButton(QStringLiteral("button1213"), QPoint(91, 260), {272, 270, 271, 273}, this))
+      m_button1212(MakePictureButton(QStringLiteral("button1212"), QPoint(89, 86),
+                                     {268, 266, 267, 269}, this)),
+      m_button1213(MakePictureButton(QStringLiteral("button1213"), QPoint(91, 260),
+                                     {272, 270, 271, 273}, this))
 {
     m_background1204->setObjectName(QStringLiteral("picture1204"));
     m_background1204->setGeometry(0, 0, Width, Height);

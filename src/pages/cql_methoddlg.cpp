@@ -109,7 +109,8 @@ void CQL_MethodDlg::PlaceEdgeStrips()
         Skins::picture(kCornerPicture, QSize(m_frame1087->width() - 4, kCornerHeight));
     m_corner1088->setObjectName(QStringLiteral("picture1088"));
     m_corner1089->setObjectName(QStringLiteral("picture1089"));
-    for (auto [corner, y] : {std::pair{m_corner1088, kTopCornerY}, {m_corner1089, kBottomCornerY}}) {
+    for (auto [corner, y] :
+         {std::pair{m_corner1088, kTopCornerY}, {m_corner1089, kBottomCornerY}}) {
         corner->setGeometry(kCornerX, y, strip.width(), strip.height());
         corner->setPicture(strip);
         corner->raise();

@@ -96,7 +96,8 @@ std::optional<std::string> MethodFlow::findSource(const std::string& workName) c
     if (IsOpeningFile(candidate)) {
         const std::string stretched =
             JoinPath(m_settings.readString(Setting::FullSizeDirName), stem + ".bmp");
-        const std::string copy = JoinPath(m_settings.readString(Setting::EditDirName), stem + ".bmp");
+        const std::string copy =
+            JoinPath(m_settings.readString(Setting::EditDirName), stem + ".bmp");
         if (CopyFileReport(stretched, copy, stem + ".bmp", false, m_sink))
             candidate = copy;
     }

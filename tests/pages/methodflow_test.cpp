@@ -79,8 +79,8 @@ TEST_F(MethodFlowTest, StartsWithTheStoredMethodAndWritesThePageSettings)
         int stored;  // -1: no key
         int method;
     };
-    for (const Case c : {Case{-1, kSizeFit}, {0, kSizeFit}, {1, kSizeFit}, {2, kSizeStretch},
-                         {7, kSizeFit}}) {
+    for (const Case c :
+         {Case{-1, kSizeFit}, {0, kSizeFit}, {1, kSizeFit}, {2, kSizeStretch}, {7, kSizeFit}}) {
         SCOPED_TRACE(c.stored);
         TempDir own;
         const SettingsFile file(own.file("Quillane.ini"));
@@ -129,8 +129,8 @@ TEST_F(MethodFlowTest, ListsThePreviewsOfTheMethodInOrder)
     std::vector<std::string> names;
     for (const CImgFileInf& record : flow.previewRecords())
         names.push_back(fs::path(record.GetPath()).filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{"a [1] *.jpg.bmp", "A.jpg.bmp", "b.jpg.bmp",
-                                               "C.jpg.bmp"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"a [1] *.jpg.bmp", "A.jpg.bmp", "b.jpg.bmp", "C.jpg.bmp"}));
     flow.choose(kSizeStretch);
     ASSERT_EQ(flow.previewRecords().size(), 1U);
     EXPECT_EQ(flow.previewRecords().front().GetPath(), dir.file("View_FullSize/z.jpg.bmp"));
@@ -143,7 +143,7 @@ TEST_F(MethodFlowTest, TheEditCopyIsMadeFromThePhoto)
     struct Case {
         const char* workName;
         std::vector<std::pair<const char*, int>> photos;  // name, width
-        int width;                                         // of the copy; 0: no editor
+        int width;                                        // of the copy; 0: no editor
     };
     const Case cases[] = {
         {"photo.jpg.bmp", {{"photo.jpg", 300}, {"photo.bmp", 200}}, 300},

@@ -185,10 +185,10 @@ void drawSaveChoice(QPainter& painter, const QRectF& panel, double buttonTop,
 }
 
 // A text of the method page's instructions, wrapped inside rect.
-void drawInstruction(QPainter& painter, const QRectF& rect, const char* text, bool bold = false)
+void drawInstruction(QPainter& painter, const QRectF& rect, const char* text)
 {
-    ArtworkPainter::text(painter, rect, QString::fromUtf8(text), ArtworkPainter::font(12, bold),
-                         bold ? Navy : Ink, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    ArtworkPainter::text(painter, rect, QString::fromUtf8(text), ArtworkPainter::font(12), Ink,
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
 }
 
 }  // namespace
@@ -320,26 +320,23 @@ QImage SkinArt::methodInstructions()
     painter.fillRect(ArtworkPainter::logicalRect(image), wash);
     const QColor panelBorder(0xC9, 0xD3, 0xDD);
 
-    drawInstruction(painter, QRectF(14, 6, 312, 54),
+    drawInstruction(painter, QRectF(12, 8, 316, 52),
                     "変換の方法を選択してください。選択された方法でイメージがプレビューされます。"
-                    "プレビューイメージでOKな場合は「次へ>」進んでください。",
-                    true);
+                    "プレビューイメージでOKな場合は「次へ>」進んでください。");
     ArtworkPainter::roundedPanel(painter, QRectF(8.5, 62.5, 320, 140), 8, QColor(0xE1, 0xE1, 0xE3),
                                  panelBorder);
-    drawInstruction(painter, QRectF(42, 97, 280, 34),
+    drawInstruction(painter, QRectF(42, 99, 280, 34),
                     "縦・横どちらかの長い辺に合わせて拡大・縮小します");
-    drawInstruction(painter, QRectF(42, 165, 280, 34),
+    drawInstruction(painter, QRectF(42, 167, 280, 34),
                     "HDDナビ用の規定サイズに全体を拡大・縮小します");
 
-    drawInstruction(painter, QRectF(14, 208, 312, 54),
+    drawInstruction(painter, QRectF(12, 212, 316, 52),
                     "プレビューイメージから、さらに画像の編集ができます。"
-                    "編集したい画像を選択して、編集の方法を下から選択してください。",
-                    true);
-    ArtworkPainter::roundedPanel(painter, QRectF(8.5, 262.5, 320, 146), 8, Qt::white,
-                                 panelBorder);
-    drawInstruction(painter, QRectF(20, 303, 304, 34),
+                    "編集したい画像を選択して、編集の方法を下から選択してください。");
+    ArtworkPainter::roundedPanel(painter, QRectF(8.5, 262.5, 320, 146), 8, Qt::white, panelBorder);
+    drawInstruction(painter, QRectF(20, 303, 250, 34),
                     "元画像の「拡大/縮小」、「切り出し」、「回転/反転」ができます");
-    drawInstruction(painter, QRectF(20, 373, 304, 34),
+    drawInstruction(painter, QRectF(20, 373, 280, 34),
                     "元画像に「フレーム合成」、「スタンプ合成」、「文字入力合成」ができます");
     return image;
 }
