@@ -68,6 +68,19 @@ bool Near(const QColor& a, const QColor& b)
            std::abs(a.blue() - b.blue()) <= 3;
 }
 
+// Records the messages posted to the wizard.
+class WizardStandIn : public QObject {
+public:
+    std::vector<std::pair<int, int>> messages;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        const auto* message = static_cast<WizardMessage*>(event);
+        messages.emplace_back(message->message(), message->param());
+    }
+};
+
 QColor Centre(const QImage& picture)
 {
     return picture.pixelColor(picture.width() / 2, picture.height() / 2);
@@ -97,6 +110,7 @@ private slots:
     void aCompositionIsStretchedEverywhere();
     void withoutASelectionNoEditorOpens();
     void theInstructionsSkinFillsTheRightHalf();
+    void lettersGoToTheWizardAndEnterMovesOn();
 
 private:
     void photo(const std::string& name, const QColor& colour);
@@ -363,6 +377,31 @@ void MethodDlgTest::theInstructionsSkinFillsTheRightHalf()
     for (const CImageButton* button :
          {page.fitLabel(), page.stretchLabel(), page.editButton(), page.composeButton()})
         QVERIFY(page.rect().contains(button->geometry()));
+}
+
+void MethodDlgTest::lettersGoToTheWizardAndEnterMovesOn()
+{
+    photo("a.jpg", Qt::green);
+    convert({"a.jpg"});
+    auto page = makePage();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    WizardStandIn wizard;
+    WizardMessage::setReceiver(&wizard);
+    page->list()->setFocus();
+    for (Qt::Key key : {Qt::Key_B, Qt::Key_H, Qt::Key_N, Qt::Key_A})
+        QTest::keyClick(page->list(), key);
+    QCoreApplication::sendPostedEvents(&wizard);
+    WizardMessage::setReceiver(nullptr);
+    const std::vector<std::pair<int, int>> expected = {{WM_QL_KEY_COMMAND, QL_KEY_BACK},
+                                                       {WM_QL_KEY_COMMAND, QL_KEY_HELP},
+                                                       {WM_QL_KEY_COMMAND, QL_KEY_NEXT}};
+    QCOMPARE(wizard.messages, expected);
+
+    page->fitRadio()->setFocus();
+    QTest::keyClick(page->fitRadio(), Qt::Key_Return);
+    QVERIFY(!page->fitRadio()->hasFocus());
+    QVERIFY(page->isVisible());
+    QVERIFY(m_editors->calls.empty());
 }
 
 QTEST_MAIN(MethodDlgTest)
