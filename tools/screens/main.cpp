@@ -1,8 +1,8 @@
 // quillane-screens DIR: renders every page of the wizard and every dialog
 // to PNG files in DIR, for review and for the README, at the pixel density
 // of the screen (QT_SCALE_FACTOR=2 for the 2x set). It walks the wizard from
-// a folder of made-up photos with two of them selected and runs that
-// succeed, in a throw-away home, so the user's own settings are not touched;
+// a folder of made-up photos with four of them selected, converted for
+// real, and a save that succeeds, in a throw-away home, so the user's own settings are not touched;
 // what the pictures show is the same on every machine (a fixture folder
 // tree, a fixed user name).
 #include <QApplication>
@@ -29,14 +29,16 @@
 #include "controls/cfolderdialog.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
+#include "pages/cql_methoddlg.h"
 #include "pages/cql_scenerydlg.h"
+#include "pages/pictureeditors.h"
 #include "select/cql_listctrl.h"
 #include "select/cql_selectdlg.h"
 #include "util/messagesink.h"
 
 namespace {
 
-class SilentProgress : public ProgressSink {
+class QuietProgress : public ProgressSink {
 public:
     void setRange(int) override {}
     void setPosition(int) override {}
@@ -44,15 +46,15 @@ public:
     bool isCancelled() override { return false; }
 };
 
-// Converts for real, without a progress dialog, so that the later pages
-// show the photos; the save succeeds without writing.
+// Converts for real, so that the later pages show the photos; saves
+// nothing.
 class SucceedingJobs : public WizardJobs {
 public:
     explicit SucceedingJobs(CBQEffect& engine) : m_engine(engine) {}
 
     ConversionResult convert(const std::vector<std::string>& paths) override
     {
-        SilentProgress progress;
+        QuietProgress progress;
         return ConversionRun(m_engine, SettingsFile::program()).run(paths, progress);
     }
     int save(int, int) override { return 1; }
@@ -182,8 +184,7 @@ int main(int argc, char* argv[])
         std::fputs("usage: quillane-screens DIR\n", stderr);
         return 2;
     }
-    // Absolute: the conversion moves the current folder to the documents
-    // folder.
+    // Absolute: the conversion moves the current folder to the documents.
     QDir dir(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
     dir.mkpath(QStringLiteral("."));
     QTemporaryDir home;
@@ -193,7 +194,9 @@ int main(int argc, char* argv[])
     SilentSink sink;
     CBQEffect engine;
     SucceedingJobs jobs(engine);
-    // The wizard's first run lays out the work folders in the settings.
+    PictureEditors editors;
+    // The wizard's first start writes the work folders into the new
+    // settings; the photos' folder is remembered after it.
     CQLDlg wizard(locations);
     makePhotos(locations, SettingsFile::program());
     wizard.setMessageSink(&sink);
@@ -201,6 +204,7 @@ int main(int argc, char* argv[])
     auto* selection =
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program());
     wizard.setSelectionPage(selection);
+    wizard.setPage(1, new CQL_MethodDlg(engine, SettingsFile::program(), sink, editors));
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
     auto* scenery = new CQL_SceneryDlg(engine, SettingsFile::program(),
                                        [&wizard] { return wizard.convertedCount(); });
@@ -208,7 +212,9 @@ int main(int argc, char* argv[])
     wizard.show();
     waitForThumbnails(*selection, wizard);
     selection->list()->item(0)->setSelected(true);
+    selection->list()->item(2)->setSelected(true);
     selection->list()->item(3)->setSelected(true);
+    selection->list()->item(4)->setSelected(true);
     selection->list()->setCurrentRow(3, QItemSelectionModel::Select);
     bool saved = true;
     for (int page = 0; page < CQLDlg::PageCount; ++page) {
