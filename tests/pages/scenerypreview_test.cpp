@@ -55,7 +55,8 @@ class SceneryTest : public ::testing::Test {
 protected:
     SceneryTest()
     {
-        for (const char* folder : {"data/Frame", "edit", "resize", "fullsize"})
+        // The work folders' names hold what a desktop lets a folder name hold.
+        for (const char* folder : {"data/Frame", "edit", "fit [*] ", "stretch *\n"})
             fs::create_directories(dir.file(folder));
         save(SolidDib(444, 240, kFrameA), "data/Frame/NAVI_Audio_A_Frame.bmp");
         // Screen A lets the left half through at weight 51, hides the right.
@@ -65,12 +66,12 @@ protected:
         save(KeyedFrame(kFrameC), "data/Frame/NAVI_Audio_C_Frame.bmp");
         save(KeyedFrame(kOpeningInk), "data/Frame/NAVI_Opening_Frame.bmp");
         for (int i = 0; i < 3; ++i)
-            save(SolidDib(444, 240, kPictures[i]), std::string("resize/") + kWorkNames[i]);
+            save(SolidDib(444, 240, kPictures[i]), std::string("fit [*] /") + kWorkNames[i]);
 
         settings.writeString(Setting::CurDirName, dir.file("data") + "/");
         settings.writeString(Setting::EditDirName, dir.file("edit") + "/");
-        settings.writeString(Setting::ReSizeDirName, dir.file("resize") + "/");
-        settings.writeString(Setting::FullSizeDirName, dir.file("fullsize") + "/");
+        settings.writeString(Setting::ReSizeDirName, dir.file("fit [*] ") + "/");
+        settings.writeString(Setting::FullSizeDirName, dir.file("stretch *\n") + "/");
         settings.writeInt(Setting::FrameCheck, 1);
         settings.writeInt(Setting::ButtonCheck, 1);
         settings.writeInt(Setting::PreviewCount, 0);
@@ -126,7 +127,7 @@ TEST_F(SceneryTest, BlendsThePictureThroughTheMaskBlueByte)
 
 TEST_F(SceneryTest, ANarrowPictureGetsKeyColouredMarginsUnderTheScreen)
 {
-    save(SolidDib(222, 240, kPictures[0]), std::string("resize/") + kWorkNames[0]);
+    save(SolidDib(222, 240, kPictures[0]), std::string("fit [*] /") + kWorkNames[0]);
     const SceneryDisplay display = preview.refresh(3);
     EXPECT_EQ(load(dir.file("edit/fill.bmp")).pixel(20, 120), kKey);
     EXPECT_EQ(load(display.previewFile).pixel(20, 120), Blend(kFrameA, kKey, 51));
@@ -136,8 +137,8 @@ TEST_F(SceneryTest, ANarrowPictureGetsKeyColouredMarginsUnderTheScreen)
 TEST_F(SceneryTest, StepsThroughThePicturesInNameOrder)
 {
     // What is not a work picture is passed over.
-    fs::create_directories(dir.file("resize/0 folder.bmp"));
-    ASSERT_EQ(mkfifo(dir.file("resize/0 pipe.bmp").c_str(), 0600), 0);
+    fs::create_directories(dir.file("fit [*] /0 folder.bmp"));
+    ASSERT_EQ(mkfifo(dir.file("fit [*] /0 pipe.bmp").c_str(), 0600), 0);
 
     SceneryDisplay display = preview.refresh(3);
     EXPECT_EQ(display.position, 1);
@@ -156,7 +157,7 @@ TEST_F(SceneryTest, StepsThroughThePicturesInNameOrder)
 
 TEST_F(SceneryTest, StretchedMethodShowsTheStretchedPictures)
 {
-    save(SolidDib(444, 240, kWhite), "fullsize/1 [a].jpg.bmp");
+    save(SolidDib(444, 240, kWhite), "stretch *\n/1 [a].jpg.bmp");
     settings.writeInt(Setting::SizeType, kSizeStretch);
     EXPECT_EQ(shownLeft(preview.refresh(1)), Blend(kFrameA, kWhite, 51));
 }
@@ -213,7 +214,7 @@ TEST_F(SceneryTest, SwitchingScreensComposesTheSamePictureAgain)
     preview.refresh(3);
     const std::string fill = ReadFile(dir.file("edit/fill.bmp"));
     // Were the picture looked up again, fill.bmp would change.
-    save(SolidDib(444, 240, kWhite), std::string("resize/") + kWorkNames[0]);
+    save(SolidDib(444, 240, kWhite), std::string("fit [*] /") + kWorkNames[0]);
 
     preview.switchAandB();
     SceneryDisplay display = preview.refresh(3);
@@ -269,17 +270,17 @@ TEST_F(SceneryTest, WhatCannotBeComposedShowsThePlaceholder)
         bool pictureLost;
     };
     const Case cases[] = {
-        {"work folder deleted", [](const TempDir& d) { fs::remove_all(d.file("resize")); }, true},
-        {"last picture missing", [](const TempDir& d) { fs::remove(d.file("resize/3 .jpg.bmp")); },
-         true},
+        {"work folder deleted", [](const TempDir& d) { fs::remove_all(d.file("fit [*] ")); }, true},
+        {"last picture missing",
+         [](const TempDir& d) { fs::remove(d.file("fit [*] /3 .jpg.bmp")); }, true},
         {"named pipe for the last picture",
          [](const TempDir& d) {
-             fs::remove(d.file("resize/3 .jpg.bmp"));
-             mkfifo(d.file("resize/3 .jpg.bmp").c_str(), 0600);
+             fs::remove(d.file("fit [*] /3 .jpg.bmp"));
+             mkfifo(d.file("fit [*] /3 .jpg.bmp").c_str(), 0600);
          },
          true},
         {"last picture not a picture",
-         [](const TempDir& d) { WriteFile(d.file("resize/3 .jpg.bmp"), "BM not a picture"); },
+         [](const TempDir& d) { WriteFile(d.file("fit [*] /3 .jpg.bmp"), "BM not a picture"); },
          true},
         {"screen frame deleted",
          [](const TempDir& d) { fs::remove(d.file("data/Frame/NAVI_Audio_A_Frame.bmp")); }, false},
@@ -296,10 +297,10 @@ TEST_F(SceneryTest, WhatCannotBeComposedShowsThePlaceholder)
         EXPECT_EQ(preview.refresh(3).previewFile.empty(), c.pictureLost) << c.what << ", switched";
         preview.switchAandB();
 
-        fs::create_directories(dir.file("resize"));
-        fs::remove(dir.file("resize/3 .jpg.bmp"));
+        fs::create_directories(dir.file("fit [*] "));
+        fs::remove(dir.file("fit [*] /3 .jpg.bmp"));
         for (int i = 0; i < 3; ++i)
-            save(SolidDib(444, 240, kPictures[i]), std::string("resize/") + kWorkNames[i]);
+            save(SolidDib(444, 240, kPictures[i]), std::string("fit [*] /") + kWorkNames[i]);
         save(SolidDib(444, 240, kFrameA), "data/Frame/NAVI_Audio_A_Frame.bmp");
     }
 }
