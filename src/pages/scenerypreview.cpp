@@ -50,7 +50,7 @@ void SceneryPreview::showPrevious()
 void SceneryPreview::showNext()
 {
     const int position = m_settings.readInt(Setting::PreviewCount);
-    m_settings.writeInt(Setting::PreviewCount, std::max(1, std::min(m_count, position + 1)));
+    m_settings.writeInt(Setting::PreviewCount, std::min(m_count, position + 1));
     m_navigated = true;
 }
 
