@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int kBackgroundPicture = 341;
+// Behind the radio buttons: the colour of the skin's panels, 0xF5F1EF as a
+// 0x00BBGGRR value.
+const QColor RadioBackground(0xEF, 0xF1, 0xF5);
 
 }  // namespace
 
@@ -19,8 +22,10 @@ CQL_ChooseDlg::CQL_ChooseDlg(const SettingsFile& settings, QWidget* parent)
     : CQLPage({{Qt::Key_B, QL_KEY_BACK}, {Qt::Key_H, QL_KEY_HELP}, {Qt::Key_N, QL_KEY_NEXT}},
               parent),
       m_settings(settings),
-      m_radio1206(MakePanelRadio(QStringLiteral("radio1206"), QRect(63, 92, 18, 15), this)),
-      m_radio1207(MakePanelRadio(QStringLiteral("radio1207"), QRect(66, 267, 18, 15), this)),
+      m_radio1206(MakePanelRadio(QStringLiteral("radio1206"), QRect(63, 92, 18, 15),
+                                 RadioBackground, this)),
+      m_radio1207(MakePanelRadio(QStringLiteral("radio1207"), QRect(66, 267, 18, 15),
+                                 RadioBackground, this)),
       m_background1204(new CTransparentImage(this)),
       m_button1212(MakePictureButton(QStringLiteral("button1212"), QPoint(89, 86),
                                      {268, 266, 267, 269}, this)),

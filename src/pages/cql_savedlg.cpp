@@ -21,6 +21,9 @@ namespace {
 constexpr int kBackgroundPicture = 340;
 constexpr int kFolderIconActive = 161;
 constexpr int kFolderIcon = 162;
+// Behind the radio buttons: the colour of the skin's panels, 0xF5F1EF as a
+// 0x00BBGGRR value.
+const QColor RadioBackground(0xEF, 0xF1, 0xF5);
 const QString kChooserTitle = QStringLiteral(" ＰＣに保存する為のフォルダを選択してください。");
 
 QIcon VolumeIcon(VolumeKind kind)
@@ -49,9 +52,12 @@ CQL_SaveDlg::CQL_SaveDlg(const SettingsFile& settings, VolumeLister volumes,
     : CQLPage({{Qt::Key_B, QL_KEY_BACK}, {Qt::Key_H, QL_KEY_HELP}}, parent),
       m_destination(settings, std::move(volumes), std::move(programPath)),
       m_background1203(new CTransparentImage(this)),
-      m_radio1032(MakePanelRadio(QStringLiteral("radio1032"), QRect(60, 100, 18, 15), this)),
-      m_radio1301(MakePanelRadio(QStringLiteral("radio1301"), QRect(60, 100, 18, 15), this)),
-      m_radio1033(MakePanelRadio(QStringLiteral("radio1033"), QRect(60, 250, 18, 15), this)),
+      m_radio1032(MakePanelRadio(QStringLiteral("radio1032"), QRect(60, 100, 18, 15),
+                                 RadioBackground, this)),
+      m_radio1301(MakePanelRadio(QStringLiteral("radio1301"), QRect(60, 100, 18, 15),
+                                 RadioBackground, this)),
+      m_radio1033(MakePanelRadio(QStringLiteral("radio1033"), QRect(60, 250, 18, 15),
+                                 RadioBackground, this)),
       m_button1232(MakePictureButton(QStringLiteral("button1232"), QPoint(84, 94),
                                      {298, 296, 297, 299}, this)),
       m_button1218(MakePictureButton(QStringLiteral("button1218"), QPoint(84, 94),

@@ -4,28 +4,22 @@
 
 #include "controls/cimagebutton.h"
 
-namespace {
-
-// The colour of the skins' panels, 0xF5F1EF as a 0x00BBGGRR value.
-const QColor PanelColour(0xEF, 0xF1, 0xF5);
-
-}  // namespace
-
-QRadioButton* MakePanelRadio(const QString& name, const QRect& geometry, QWidget* parent)
+QRadioButton* MakePanelRadio(const QString& name, const QRect& geometry, const QColor& panel,
+                             QWidget* parent)
 {
     auto* radio = new QRadioButton(parent);
     radio->setObjectName(name);
     radio->setGeometry(geometry);
     QPalette palette = radio->palette();
-    palette.setColor(QPalette::Window, PanelColour);
+    palette.setColor(QPalette::Window, panel);
     radio->setPalette(palette);
     radio->setBackgroundRole(QPalette::Window);
     radio->setAutoFillBackground(true);
     return radio;
 }
 
-CImageButton* MakePictureButton(const QString& name, QPoint position, std::array<int, 4> pictures,
-                                QWidget* parent)
+CImageButton* MakePictureButton(const QString& name, QPoint position,
+                                const std::array<int, 4>& pictures, QWidget* parent)
 {
     auto* button = new CImageButton(parent);
     button->setObjectName(name);

@@ -3,8 +3,10 @@
 // The wizard's skin pictures, drawn anew: the page headers (716 x 47), the
 // footer (716 x 49), the completion page's message, the save-format
 // page's two choices and the destination page (716 x 413 each), the
-// picture buttons of the pages, four pictures each (normal, lit, hover,
-// disabled), the folder button's icons and the program's icon (128 x 128). Each picture carries the number the program loads it by.
+// method page's instructions (336 x 413), the picture buttons of the
+// pages, four pictures each (normal, lit, hover, disabled), the folder
+// button's icons and the program's icon (128 x 128). Each picture carries
+// the number the program loads it by.
 // They are drawn at the scale set on ArtworkPainter.
 
 #include <QImage>
@@ -26,6 +28,7 @@ private:
     static QImage footer();
     static QImage completion();
     static QImage saveFormat();
+    static QImage methodInstructions();
     static QImage destination();
     // The folder button's icons (16 x 16): 161 under the pointer, 162
     // otherwise.
