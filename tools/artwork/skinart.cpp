@@ -394,6 +394,7 @@ QImage SkinArt::folderIcon(bool active)
     cover.lineTo(1.5, 13.5);
     cover.closeSubpath();
     painter.drawPath(cover);
+    return image;
 }
 
 // The method page's right half (336 x 413): the instructions, and two
