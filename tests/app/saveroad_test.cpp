@@ -35,7 +35,10 @@
 #include "imaging/copgjpeg.h"
 #include "imaging/opgcheck.h"
 #include "pages/cql_choosedlg.h"
+#include "pages/cql_methoddlg.h"
 #include "pages/cql_savedlg.h"
+#include "pages/cql_scenerydlg.h"
+#include "pages/pictureeditors.h"
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
 #include "select/cql_selectdlg.h"
@@ -193,6 +196,7 @@ private slots:
 private:
     void makeWizard();
     void selectAndConvert();
+    void chooseMethod(bool stretch);
     void chooseWallpaperKind(bool opening);
     void nextTo(int page);
     void save(std::vector<SaveDriver::Answer> answers, SaveDriver** driver = nullptr);
@@ -205,6 +209,7 @@ private:
     std::unique_ptr<SettingsFile> m_settings;
     std::unique_ptr<RecordingSink> m_sink;
     std::unique_ptr<CBQEffect> m_engine;
+    PictureEditors m_editors;
     std::unique_ptr<CQLDlg> m_wizard;
     std::unique_ptr<DialogJobs> m_jobs;
     std::string m_photos;
@@ -273,7 +278,10 @@ void SaveRoadTest::makeWizard()
     m_wizard->setJobs(m_jobs.get());
     m_selection = new CQL_SelectDlg(*m_engine, SelectionLocations(m_locations), *m_settings);
     m_wizard->setSelectionPage(m_selection);
+    m_wizard->setPage(1, new CQL_MethodDlg(*m_engine, *m_settings, *m_sink, m_editors));
     m_wizard->setPage(2, new CQL_ChooseDlg(*m_settings));
+    m_wizard->setPage(3, new CQL_SceneryDlg(*m_engine, *m_settings,
+                                            [this] { return m_wizard->convertedCount(); }));
     m_destination = new CQL_SaveDlg(*m_settings, volumes, "/usr/bin/quillane");
     m_wizard->setPage(4, m_destination);
     m_wizard->show();
@@ -299,6 +307,15 @@ void SaveRoadTest::selectAndConvert()
     QCOMPARE(m_wizard->convertedCount(), 3);
 }
 
+void SaveRoadTest::chooseMethod(bool stretch)
+{
+    auto* method = static_cast<CQL_MethodDlg*>(m_wizard->page(1));
+    QTest::mouseClick(stretch ? method->stretchRadio() : method->fitRadio(), Qt::LeftButton, {},
+                      QPoint(8, 7));
+    QCOMPARE(m_settings->readInt(Setting::SizeType), stretch ? 2 : 1);
+}
+
+// Chooses the kind on page 2 and steps through the preview page's pictures.
 void SaveRoadTest::chooseWallpaperKind(bool opening)
 {
     nextTo(2);
@@ -306,6 +323,10 @@ void SaveRoadTest::chooseWallpaperKind(bool opening)
     QTest::mouseClick(opening ? format->openingButton() : format->userWallpaperButton(),
                       Qt::LeftButton);
     QCOMPARE(m_settings->readInt(Setting::ChooseType), opening ? 2 : 1);
+    nextTo(3);
+    auto* preview = static_cast<CQL_SceneryDlg*>(m_wizard->page(3));
+    for (int i = 0; i < 3; ++i)
+        preview->nextButton()->click();
 }
 
 void SaveRoadTest::nextTo(int page)
@@ -365,6 +386,7 @@ void SaveRoadTest::openingWallpapersGoOntoTheMarkedCard()
     selectAndConvert();
     if (QTest::currentTestFailed())
         return;
+    chooseMethod(false);
     chooseWallpaperKind(true);
     if (QTest::currentTestFailed())
         return;
@@ -397,6 +419,7 @@ void SaveRoadTest::userWallpapersGoToTheCardAndToAPcFolder()
     selectAndConvert();
     if (QTest::currentTestFailed())
         return;
+    chooseMethod(true);
     chooseWallpaperKind(false);
     if (QTest::currentTestFailed())
         return;
