@@ -28,8 +28,6 @@ public:
 
     // The answer after the dialog closed with result.
     OverwriteAnswer answer(int result) const;
-    // The name chosen with "別名で保存".
-    const RenameAnswer& newName() const { return m_newName; }
 
     QPushButton* button(int id) const;
 

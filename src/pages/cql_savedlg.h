@@ -33,7 +33,6 @@ public:
     // another wallpaper kind, is taken into the choice.
     void enterPage() override;
 
-    const SaveDestination& destination() const { return m_destination; }
     QRadioButton* cardRadio() const { return m_radio1032; }
     QRadioButton* sdCardRadio() const { return m_radio1301; }
     QRadioButton* pcRadio() const { return m_radio1033; }
