@@ -38,9 +38,9 @@ CQL_ReNameDlg::CQL_ReNameDlg(const std::string& message, const RenameRequest& sa
     } buttons[] = {
         {1, "ＯＫ"}, {OverwriteAll, "すべて上書き"}, {SaveAs, "別名で保存"}, {2, "キャンセル"}};
     int x = 12;
-    for (const auto& spec : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(spec.text), this);
-        button->setObjectName(QStringLiteral("button%1").arg(spec.id));
+    for (const auto& entry : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(entry.text), this);
+        button->setObjectName(QStringLiteral("button%1").arg(entry.id));
         button->setGeometry(x, kHeight - 40, 108, 28);
         button->setAutoDefault(false);
         x += 114;
