@@ -737,10 +737,8 @@ void CQL_EditFrame::pointerPressed(QPoint point)
         return;
     const bool stamp = m_mode == ModeStamp && m_stampPending && m_stampList->currentRow() > 0;
     const bool textDrag = m_mode == ModeText && !text().isEmpty();
-    if (stamp || textDrag) {
-        m_dragging = true;
-        m_pictureArea->grabMouse();
-    }
+    // The area keeps the pointer until the button is released.
+    m_dragging = stamp || textDrag;
 }
 
 void CQL_EditFrame::pointerMoved(QPoint point)
@@ -775,8 +773,6 @@ void CQL_EditFrame::pointerReleased(QPoint point)
             m_textCentre = point;
         }
     }
-    if (m_dragging)
-        m_pictureArea->releaseMouse();
     m_dragging = false;
     m_stampDrag.reset();
     m_pictureArea->setCursor(hitsPicture(point) ? QCursor(Qt::ArrowCursor)
