@@ -87,7 +87,9 @@ private:
     std::unique_ptr<CQL_EditFrame> m_dialog;
     WizardStandIn m_wizard;
 
-    std::string path(const std::string& name) const { return m_dir.file(name); }
+    // Everything lies in a folder whose name holds a bracket, a star and a
+    // trailing blank.
+    std::string path(const std::string& name) const { return m_dir.file("odd [1]* /" + name); }
     std::string target() const { return path("Temp/Edit/photo.jpg.bmp"); }
 
     // Parts: frame 1 a red border of 10 pixels around a window; stamp 1 a
@@ -420,11 +422,19 @@ private slots:
         for (const char* folder : {"Middle", "Big"})
             std::filesystem::copy_file(path(std::string("data/Stamp/") + folder + "/s01_block.bmp"),
                                        path(std::string("data/Stamp/") + folder + "/s04_[x] .bmp"));
+        // A thumbnail without its big picture.
+        std::filesystem::copy_file(path("data/Stamp/Middle/s01_block.bmp"),
+                                   path("data/Stamp/Middle/s05_gone.bmp"));
         open();
-        QCOMPARE(stamps()->count(), 4);
+        QCOMPARE(stamps()->count(), 5);
         choose(stamps(), 3);
         QVERIFY(m_dialog->stampPending());
         QCOMPARE(backResult().pixelColor(110, 60), StampColour);
+        QVERIFY(m_sink.shown.empty());
+        choose(stamps(), 4);
+        QCOMPARE(m_sink.shown.size(), std::size_t{1});
+        QVERIFY(!m_dialog->stampPending());
+        QVERIFY(!m_dialog->layer().Back().Result());
     }
 
     void aDataFolderWithoutFramesLeavesThePictureAreaEmpty()
