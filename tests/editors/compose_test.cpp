@@ -1,19 +1,24 @@
 // The image compose dialog: parts chosen from its lists and tried on the
 // picture, confirmed, taken back; text typed, styled and burnt in; the file
 // it writes and the copies it keeps; its messages and keys.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include <sys/stat.h>
 
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
+#include "controls/ccolourpickerxp.h"
 #include "controls/cimagebutton.h"
+#include "editors/cfontchooser.h"
 #include "editors/compositetext.h"
 #include "editors/cql_editframe.h"
 #include "editors/dibimage.h"
@@ -455,6 +460,40 @@ private slots:
         CQL_EditFrame dialog(Engine(), *m_settings, nullptr, &m_sink);
         QVERIFY(!dialog.isUsable());
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    }
+
+    void theFontChooserOffersSizes8To28()
+    {
+        CFontChooser chooser(QStringLiteral("IPAPGothic"), QString(), 40);
+        QCOMPARE(chooser.windowTitle(), QStringLiteral(" フォントの選択　"));
+        QCOMPARE(chooser.sizeList()->count(), 21);
+        QCOMPARE(chooser.sizeList()->item(0)->text(), QStringLiteral("8"));
+        QCOMPARE(chooser.points(), 28);
+        QCOMPARE(chooser.face(), QStringLiteral("IPAPGothic"));
+    }
+
+    void aChosenFontAndColourAreKeptInTheSettings()
+    {
+        open();
+        QTimer::singleShot(0, this, [] {
+            auto* chooser = qobject_cast<CFontChooser*>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            chooser->sizeList()->setCurrentRow(4);
+            chooser->accept();
+        });
+        QTest::mouseClick(control<QPushButton>("button1174"), Qt::LeftButton);
+        QCOMPARE(m_settings->readInt(Setting::FontHeight), 120);
+        QCOMPARE(m_settings->readInt(Setting::FontWidth), 0);
+        QVERIFY(!m_settings->readString(Setting::FontName).empty());
+        QCOMPARE(control<QLineEdit>("edit1175")->text(),
+                 QString::fromStdString(m_settings->readString(Setting::FontName)));
+
+        auto* picker = control<CColourPickerXP>("picker1177");
+        picker->setColour(QColor(0x12, 0x34, 0x56));
+        emit picker->colourMessage(WM_QL_COLOUR_CHOSEN, 0x563412, 1177);
+        QCOMPARE(m_settings->readInt(Setting::CompImageFColor), 0x563412);
+        control<QComboBox>("combo1176")->setCurrentIndex(2);
+        QCOMPARE(m_settings->readInt(Setting::CompImageCombo), 2);
     }
 
     void outlineTextIsRingedByTheShadowColour()
