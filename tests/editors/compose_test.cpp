@@ -462,6 +462,41 @@ private slots:
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
     }
 
+    void theShippedPartsAreUsable()
+    {
+        const std::filesystem::path data = QUILLANE_BIN_DIR;
+        CCompositeLayer layer(Engine());
+        CCompositeImage& back = layer.Back();
+        QCOMPARE(back.LoadBase(target()), 1);
+        for (const char* kind : {"Frame", "Stamp"}) {
+            const std::vector<std::string> middle = FolderEntries(data / kind / "Middle");
+            QCOMPARE(FolderEntries(data / kind / "Big"), middle);
+            QVERIFY(middle.size() >= (kind[0] == 'F' ? 9U : 13U));
+            QVERIFY(middle[0].starts_with(kind[0] == 'F' ? "f00_" : "s00_"));
+            for (std::size_t i = 0; i < middle.size(); ++i) {
+                const std::string name = middle[i];
+                QCOMPARE(
+                    QImage(QString::fromStdString((data / kind / "Middle" / name).string())).size(),
+                    QSize(92, 48));
+                const int partKind = kind[0] == 'F' ? QL_PART_FRAME : QL_PART_STAMP;
+                QVERIFY2(back.LoadPart((data / kind / "Big" / name).string(), partKind,
+                                       static_cast<int>(i)) == 1,
+                         name.c_str());
+                QCOMPARE(back.Compose(partKind), 1);
+                // Every part lets some of the picture show, and every one but
+                // the entry for none changes it.
+                const QImage result = DibImage::ToImage(*back.Result());
+                const QImage base = DibImage::ToImage(*back.Base());
+                int shown = 0;
+                for (int y = 0; y < 240; y += 2)
+                    for (int x = 0; x < 444; x += 2)
+                        shown += result.pixel(x, y) == base.pixel(x, y);
+                QVERIFY2(shown > 1000, name.c_str());
+                QVERIFY2((i == 0) == (result == base), name.c_str());
+            }
+        }
+    }
+
     void theFontChooserOffersSizes8To28()
     {
         CFontChooser chooser(QStringLiteral("IPAPGothic"), QString(), 40);
