@@ -1,8 +1,8 @@
 // quillane-screens DIR: renders every page of the wizard and every dialog
 // to PNG files in DIR, for review and for the README, at the pixel density
 // of the screen (QT_SCALE_FACTOR=2 for the 2x set). It walks the wizard from
-// a folder of made-up photos with two of them selected and runs that
-// succeed, in a throw-away home, so the user's own settings are not touched;
+// a folder of made-up photos with four of them selected, converted for
+// real, and a save that succeeds, in a throw-away home, so the user's own settings are not touched;
 // what the pictures show is the same on every machine (a fixture folder
 // tree, a fixed user name).
 #include <QApplication>
@@ -21,8 +21,10 @@
 #include <cstdio>
 
 #include "app/caboutdlg.h"
+#include "app/conversionrun.h"
 #include "app/cql_previewdlg.h"
 #include "app/cqldlg.h"
+#include "app/progresssink.h"
 #include "app/settingsfile.h"
 #include "app/wizardjobs.h"
 #include "app/wizardmessage.h"
@@ -32,21 +34,37 @@
 #include "editors/cql_editframe.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
+#include "pages/cql_methoddlg.h"
+#include "pages/pictureeditors.h"
 #include "select/cql_listctrl.h"
 #include "select/cql_selectdlg.h"
 #include "util/messagesink.h"
 
 namespace {
 
+class QuietProgress : public ProgressSink {
+public:
+    void setRange(int) override {}
+    void setPosition(int) override {}
+    void setFileName(const std::string&) override {}
+    bool isCancelled() override { return false; }
+};
+
+// Converts for real, so that the later pages show the photos; saves
+// nothing.
 class SucceedingJobs : public WizardJobs {
 public:
+    explicit SucceedingJobs(CBQEffect& engine) : m_engine(engine) {}
+
     ConversionResult convert(const std::vector<std::string>& paths) override
     {
-        ConversionResult result;
-        result.converted = static_cast<int>(paths.size());
-        return result;
+        QuietProgress progress;
+        return ConversionRun(m_engine, SettingsFile::program()).run(paths, progress);
     }
     int save(int, int) override { return 1; }
+
+private:
+    CBQEffect& m_engine;
 };
 
 class SilentSink : public MessageSink {
@@ -239,28 +257,34 @@ int main(int argc, char* argv[])
         std::fputs("usage: quillane-screens DIR\n", stderr);
         return 2;
     }
-    QDir dir(QString::fromLocal8Bit(argv[1]));
+    // Absolute: the conversion moves the current folder to the documents.
+    QDir dir(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
     dir.mkpath(QStringLiteral("."));
     QTemporaryDir home;
     const AppLocations locations = throwAwayLocations(home);
     SettingsFile::setProgramPath(locations.configFolder + "Quillane.ini");
 
-    makePhotos(locations, SettingsFile::program());
-
     SilentSink sink;
-    SucceedingJobs jobs;
     CBQEffect engine;
+    SucceedingJobs jobs(engine);
+    PictureEditors editors;
+    // The wizard's first start writes the work folders into the new
+    // settings; the photos' folder is remembered after it.
     CQLDlg wizard(locations);
+    makePhotos(locations, SettingsFile::program());
     wizard.setMessageSink(&sink);
     wizard.setJobs(&jobs);
     auto* selection =
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program());
     wizard.setSelectionPage(selection);
+    wizard.setPage(1, new CQL_MethodDlg(engine, SettingsFile::program(), sink, editors));
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
     wizard.show();
     waitForThumbnails(*selection);
     selection->list()->item(0)->setSelected(true);
+    selection->list()->item(2)->setSelected(true);
     selection->list()->item(3)->setSelected(true);
+    selection->list()->item(4)->setSelected(true);
     selection->list()->setCurrentRow(3, QItemSelectionModel::Select);
     bool saved = true;
     for (int page = 0; page < CQLDlg::PageCount; ++page) {
