@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include "app/conversionrun.h"
+#include "app/progresssink.h"
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
 #include "controls/ccolourpickerxp.h"
@@ -24,6 +26,9 @@
 #include "editors/dibimage.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/cbqeffect.h"
+#include "pages/cql_methoddlg.h"
+#include "pages/pictureeditors.h"
+#include "pages/wallpaperproduction.h"
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
 #include "tempdir.h"
@@ -67,6 +72,20 @@ QImage Photo(int width, int height)
 QImage ReadPicture(const std::string& path)
 {
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+class QuietProgress : public ProgressSink {
+public:
+    void setRange(int) override {}
+    void setPosition(int) override {}
+    void setFileName(const std::string&) override {}
+    bool isCancelled() override { return false; }
+};
+
+bool Near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+           std::abs(a.blue() - b.blue()) <= 6;
 }
 
 // Receives what the dialog posts to the wizard.
@@ -495,6 +514,66 @@ private slots:
                 QVERIFY2((i == 0) == (result == base), name.c_str());
             }
         }
+    }
+
+    // The whole road: a photo converted, composed from the method page with
+    // the white frame that ships with the program, shown on the page and
+    // carried into the wallpaper.
+    void aCompositionReachesTheMethodPageAndTheWallpaper()
+    {
+        const QColor white(0xFA, 0xFA, 0xF7);
+        for (const auto& [key, folder] :
+             {std::pair{&Setting::ViewReSizeDirName, "Temp/View_ReSize"},
+              std::pair{&Setting::ViewFullSizeDirName, "Temp/View_FullSize"}}) {
+            std::filesystem::create_directories(path(folder));
+            m_settings->writeString(*key, path(folder));
+        }
+        std::filesystem::create_directories(path("photos"));
+        QVERIFY(Filled(300, 200, Qt::green)
+                    .save(QString::fromStdString(path("photos/g.jpg")), "JPG", 95));
+        m_settings->writeString(Setting::InportDirName, path("photos"));
+        m_settings->writeString(Setting::LatestOpenDirectory, path("photos"));
+        m_settings->writeString(Setting::MyDocDirName, path("Temp"));
+        m_settings->writeString(Setting::CurDirName, QUILLANE_BIN_DIR "/");
+        QuietProgress progress;
+        QCOMPARE(
+            ConversionRun(Engine(), *m_settings).run({path("photos/g.jpg")}, progress).converted,
+            1);
+        SettingsFile::setProgramPath(m_settings->path());
+
+        PictureEditors editors(Engine());
+        CQL_MethodDlg page(Engine(), *m_settings, m_sink, editors);
+        page.show();
+        page.enterPage();
+        page.list()->setCurrentRow(0);
+        bool composed = false;
+        QTimer::singleShot(0, this, [&composed] {
+            auto* dialog = qobject_cast<CQL_EditFrame*>(QApplication::activeModalWidget());
+            QVERIFY(dialog && QTest::qWaitForWindowActive(dialog));
+            auto* frames = dialog->findChild<CQL_ListCtrl*>(QStringLiteral("list1162"));
+            QTest::mouseClick(frames->viewport(), Qt::LeftButton, {},
+                              frames->visualItemRect(frames->item(1)).center());
+            QVERIFY(dialog->framePending());
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("button1159")),
+                              Qt::LeftButton);
+            composed = true;
+        });
+        QTest::mouseClick(page.composeButton(), Qt::LeftButton);
+        QVERIFY(composed);
+
+        // The page's preview has the frame at its edge, the photo inside.
+        const QImage preview = page.list()->ItemPicture(0);
+        QVERIFY(Near(preview.pixelColor(preview.width() / 2, 2), white));
+        QVERIFY(Near(preview.pixelColor(preview.width() / 2, preview.height() / 2), Qt::green));
+        QTRY_VERIFY(!page.flow().reconversionPending());
+
+        WallpaperProduction production(Engine(), path("Temp/Edit"), QUILLANE_BIN_DIR "/");
+        const std::optional<std::string> wallpaper =
+            production.produceUserWallpaper(path("Temp/ReSize/g.jpg.bmp"));
+        QVERIFY(wallpaper);
+        const QImage saved = ReadPicture(*wallpaper);
+        QVERIFY(Near(saved.pixelColor(saved.width() / 2, 4), white));
+        QVERIFY(Near(saved.pixelColor(saved.width() / 2, saved.height() / 2), Qt::green));
     }
 
     void theFontChooserOffersSizes8To28()
