@@ -19,14 +19,14 @@
 #include "controls/skins.h"
 #include "editors/cfontchooser.h"
 #include "editors/composecursors.h"
-#include "editors/dibimage.h"
+#include "editors/composepreview.h"
 #include "imaging/cbqeffect.h"
+#include "pages/pagecontrols.h"
 #include "platform/desktopopener.h"
 #include "platform/qtmessagesink.h"
 #include "select/cimgfileinf.h"
 #include "select/cql_browsefolder.h"
 #include "select/cql_listctrl.h"
-#include "select/thumbnailhandover.h"
 #include "util/fileutil.h"
 #include "util/pathutil.h"
 
@@ -39,9 +39,7 @@ constexpr int kSaveQuality = 95;
 // right edge and 11 from its top, the picture 4 pixels inside P.
 constexpr QRect kPictureArea(8, 52, 496, 272);
 const QColor MarginColour(0xC1, 0xC4, 0xCA);
-const QColor KeyColour(8, 8, 8);
 const QColor ListText(72, 72, 72);
-const QColor FrameShade(103, 103, 103);
 
 // Skin pictures.
 constexpr int kTitleStrip = 353;
@@ -101,21 +99,6 @@ std::string FileNameOf(const std::string& path)
     return path.substr(PathFileName(path));
 }
 
-// The picture with its pixels of the key colour see-through.
-QImage SeeThroughKey(const Dib& dib)
-{
-    QImage image = DibImage::ToImage(dib).convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = KeyColour.rgb();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] == key)
-                line[x] = 0;
-        }
-    }
-    return image;
-}
-
 }  // namespace
 
 CQL_EditFrame::CQL_EditFrame(CBQEffect& engine, SettingsFile settings, QWidget* parent,
@@ -165,10 +148,8 @@ void CQL_EditFrame::buildControls()
         QRect(kPictureArea.left(), kPictureArea.bottom() + 1, kPictureArea.width() - 3, 35));
     m_strip->setScaledContents(true);
     m_countLabel = TextLabel(this, QStringLiteral("label1182"), QString(), QRect(18, 332, 200, 24));
-    m_confirm = new CImageButton(this);
-    m_confirm->setObjectName(QStringLiteral("button1183"));
-    m_confirm->LoadBitmaps(384, 383, 382, 385);
-    m_confirm->move(266, 328);
+    m_confirm = MakePictureButton(QStringLiteral("button1183"), QPoint(266, 328),
+                                  {384, 383, 382, 385}, this);
 
     TextLabel(this, QStringLiteral("label1164"),
               QStringLiteral("・ 「文字入力 >」を押してから文字を入力します。 "
@@ -391,13 +372,12 @@ int CQL_EditFrame::exec()
 
 QPoint CQL_EditFrame::picturePosition() const
 {
-    return {m_pictureArea->width() - 459, 15};
+    return ComposePreview::PicturePosition(m_pictureArea->width());
 }
 
 QRect CQL_EditFrame::pictureBox() const
 {
-    const int w = m_pictureArea->width();
-    return QRect(QPoint(w - 463, 11), QPoint(w - 11, 259));
+    return ComposePreview::PictureBox(m_pictureArea->width());
 }
 
 CQL_ListCtrl* CQL_EditFrame::listOfKind(int kind) const
@@ -782,72 +762,14 @@ void CQL_EditFrame::pointerReleased(QPoint point)
 
 QImage CQL_EditFrame::renderPictureArea()
 {
-    QImage image(m_pictureArea->size(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    paintPictureArea(painter);
-    return image;
-}
-
-void CQL_EditFrame::paintPictureArea(QPainter& painter)
-{
-    const int w = m_pictureArea->width(), h = m_pictureArea->height();
-    painter.fillRect(0, 0, w, h, Qt::white);
-    painter.fillRect(QRect(QPoint(2, 1), QPoint(w - 2, h - 1)), MarginColour);
-    const QRect frame = pictureBox().adjusted(-1, -1, 1, 1);
-    painter.setPen(FrameShade);
-    painter.drawLine(frame.topLeft(), frame.topRight());
-    painter.drawLine(frame.topLeft(), frame.bottomLeft());
-    painter.setPen(Qt::white);
-    painter.drawLine(frame.bottomLeft(), frame.bottomRight());
-    painter.drawLine(frame.topRight(), frame.bottomRight());
-
-    const QPoint at = picturePosition();
-    const CCompositeImage& back = m_layer.Back();
-    if (m_mode == ModeText) {
-        painter.fillRect(QRect(at, QSize(QL_COMPOSITE_WIDTH, QL_COMPOSITE_HEIGHT)), KeyColour);
-        if (back.Base())
-            painter.drawImage(at, DibImage::ToImage(*back.Base()));
-        drawTextPreview(painter);
-        return;
-    }
-    if (m_stampDrag && back.Base()) {
-        painter.drawImage(at, DibImage::ToImage(*back.Base()));
-        Dib stamp;
-        CompositeRect rect;
-        if (back.GetStampBitmap(stamp, rect)) {
-            const QPoint corner = at + *m_stampDrag - QPoint(rect.right / 2, rect.bottom / 2);
-            painter.setClipRect(QRect(at, QSize(QL_COMPOSITE_WIDTH, QL_COMPOSITE_HEIGHT)));
-            painter.drawImage(corner, SeeThroughKey(stamp));
-            painter.setClipping(false);
-        }
-        return;
-    }
-    if (const Dib* shown = m_layer.DisplayedResult())
-        painter.drawImage(at, ThumbnailHandOver::ToImage(*shown));
-}
-
-void CQL_EditFrame::drawTextPreview(QPainter& painter)
-{
-    const QString line = text();
-    if (line.isEmpty())
-        return;
-    const QSize size = CompositeText::TextSize(m_textFont, line);
-    const int x = m_textCentre.x(), y = m_textCentre.y();
-    const int cx = size.width(), cy = size.height();
-    const QRect box = pictureBox();
-    // Inside P, its right and bottom edges excluded.
-    const QRect inside(box.topLeft(), QSize(box.width() - 1, box.height() - 1));
-    if (!inside.contains(QPoint(x - cx / 2 - 1, y - cy / 2 - 2)) ||
-        !inside.contains(QPoint(x + cx / 2 + 1, y + cy / 2 + 1)))
-        return;
-    painter.save();
-    painter.setClipRect(QRect(picturePosition(), QSize(QL_COMPOSITE_WIDTH, QL_COMPOSITE_HEIGHT)));
-    CompositeText::Draw(painter, line, textLook(), m_textCentre);
-    painter.setClipping(false);
-    QPen dotted(Qt::black, 1, Qt::DotLine);
-    painter.setPen(dotted);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(
-        QRect(QPoint(x - cx / 2 - 2, y - cy / 2 - 2), QPoint(x + cx / 2 + 1, y + cy / 2 + 2)));
-    painter.restore();
+    ComposeView view;
+    view.area = m_pictureArea->size();
+    view.back = &m_layer.Back();
+    view.shown = m_layer.DisplayedResult();
+    view.textMode = m_mode == ModeText;
+    view.stampDrag = m_stampDrag;
+    view.text = text();
+    view.look = textLook();
+    view.textCentre = m_textCentre;
+    return ComposePreview::Render(view);
 }

@@ -102,8 +102,6 @@ private:
     void pointerPressed(QPoint point);
     void pointerMoved(QPoint point);
     void pointerReleased(QPoint point);
-    void paintPictureArea(QPainter& painter);
-    void drawTextPreview(QPainter& painter);
     TextLook textLook() const;
     QString text() const;
     CQL_ListCtrl* listOfKind(int kind) const;
