@@ -7,6 +7,7 @@
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
 #include "pages/cql_methoddlg.h"
+#include "pages/cql_scenerydlg.h"
 #include "pages/pictureeditors.h"
 #include "platform/applocations.h"
 #include "platform/contextmenukey.h"
@@ -55,6 +56,8 @@ int CQLApp::run()
     wizard.setPage(1, new CQL_MethodDlg(engine, SettingsFile::program(),
                                         wizard.flow().messageSink(), editors));
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
+    wizard.setPage(3, new CQL_SceneryDlg(engine, SettingsFile::program(),
+                                         [&wizard] { return wizard.convertedCount(); }));
     InstanceChannel channel;
     channel.listen(channelPath);
     channel.raiseOnRequest(&wizard);

@@ -35,6 +35,7 @@
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
 #include "pages/cql_methoddlg.h"
+#include "pages/cql_scenerydlg.h"
 #include "pages/pictureeditors.h"
 #include "select/cql_listctrl.h"
 #include "select/cql_selectdlg.h"
@@ -78,6 +79,22 @@ bool save(QWidget& widget, const QDir& dir, const QString& name)
     const bool saved = widget.grab().save(dir.filePath(name + QStringLiteral(".png")));
     if (!saved)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+    return saved;
+}
+
+// The preview page on audio screens A and B, and as it shows an opening
+// wallpaper.
+bool saveScreens(CQLDlg& wizard, CQL_SceneryDlg& page, const QDir& dir)
+{
+    bool saved = save(wizard, dir, QStringLiteral("wizard-page-3-a"));
+    page.switchButton()->click();
+    saved &= save(wizard, dir, QStringLiteral("wizard-page-3-b"));
+    page.switchButton()->click();
+    SettingsFile::program().writeInt(Setting::ChooseType, kChooseOpeningWallpaper);
+    page.enterPage();
+    saved &= save(wizard, dir, QStringLiteral("wizard-page-3-opening"));
+    SettingsFile::program().writeInt(Setting::ChooseType, kChooseUserWallpaper);
+    page.enterPage();
     return saved;
 }
 
@@ -125,12 +142,14 @@ void makePhotos(const AppLocations& locations, const SettingsFile& settings)
     settings.writeInt(Setting::LatestOpenDirAttr, static_cast<int>(FIF_PATHFOLDER));
 }
 
-// Waits until the page has opened its folder and every thumbnail is in.
-void waitForThumbnails(CQL_SelectDlg& page)
+// Waits until the page has opened its folder, every thumbnail is in and
+// the wizard has heard so (it enables Next then).
+void waitForThumbnails(CQL_SelectDlg& page, const CQLDlg& wizard)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000 && (page.list()->count() == 0 || page.list()->IsExpanding()))
+    while (clock.elapsed() < 10000 && (page.list()->count() == 0 || page.list()->IsExpanding() ||
+                                       !wizard.button(CQLDlg::Next)->isEnabled()))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
@@ -279,8 +298,11 @@ int main(int argc, char* argv[])
     wizard.setSelectionPage(selection);
     wizard.setPage(1, new CQL_MethodDlg(engine, SettingsFile::program(), sink, editors));
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
+    auto* scenery = new CQL_SceneryDlg(engine, SettingsFile::program(),
+                                       [&wizard] { return wizard.convertedCount(); });
+    wizard.setPage(3, scenery);
     wizard.show();
-    waitForThumbnails(*selection);
+    waitForThumbnails(*selection, wizard);
     selection->list()->item(0)->setSelected(true);
     selection->list()->item(2)->setSelected(true);
     selection->list()->item(3)->setSelected(true);
@@ -288,7 +310,10 @@ int main(int argc, char* argv[])
     selection->list()->setCurrentRow(3, QItemSelectionModel::Select);
     bool saved = true;
     for (int page = 0; page < CQLDlg::PageCount; ++page) {
-        saved &= save(wizard, dir, QStringLiteral("wizard-page-%1").arg(page));
+        if (page == WizardFlow::PreviewPage)
+            saved &= saveScreens(wizard, *scenery, dir);
+        else
+            saved &= save(wizard, dir, QStringLiteral("wizard-page-%1").arg(page));
         wizard.OnNext();
     }
 
