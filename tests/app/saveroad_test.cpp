@@ -209,7 +209,7 @@ private:
     std::unique_ptr<SettingsFile> m_settings;
     std::unique_ptr<RecordingSink> m_sink;
     std::unique_ptr<CBQEffect> m_engine;
-    PictureEditors m_editors;
+    std::unique_ptr<PictureEditors> m_editors;
     std::unique_ptr<CQLDlg> m_wizard;
     std::unique_ptr<DialogJobs> m_jobs;
     std::string m_photos;
@@ -253,6 +253,7 @@ void SaveRoadTest::cleanup()
     m_driver.reset();
     m_wizard.reset();
     m_jobs.reset();
+    m_editors.reset();
     m_engine.reset();
     m_sink.reset();
     m_settings.reset();
@@ -266,6 +267,7 @@ void SaveRoadTest::makeWizard()
                                    {m_card, "NAVI CARD", VolumeKind::Removable}};
     };
     m_engine = std::make_unique<CBQEffect>();
+    m_editors = std::make_unique<PictureEditors>(*m_engine);
     m_wizard = std::make_unique<CQLDlg>(m_locations);
     // The selection page opens the photos' folder (the wizard's first run
     // has written the settings file).
@@ -278,7 +280,7 @@ void SaveRoadTest::makeWizard()
     m_wizard->setJobs(m_jobs.get());
     m_selection = new CQL_SelectDlg(*m_engine, SelectionLocations(m_locations), *m_settings);
     m_wizard->setSelectionPage(m_selection);
-    m_wizard->setPage(1, new CQL_MethodDlg(*m_engine, *m_settings, *m_sink, m_editors));
+    m_wizard->setPage(1, new CQL_MethodDlg(*m_engine, *m_settings, *m_sink, *m_editors));
     m_wizard->setPage(2, new CQL_ChooseDlg(*m_settings));
     m_wizard->setPage(3, new CQL_SceneryDlg(*m_engine, *m_settings,
                                             [this] { return m_wizard->convertedCount(); }));
