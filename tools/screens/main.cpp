@@ -23,6 +23,9 @@
 #include "app/caboutdlg.h"
 #include "app/conversionrun.h"
 #include "app/cql_previewdlg.h"
+#include "app/cql_renamedlg.h"
+#include "app/cql_renameinputdlg.h"
+#include "app/cql_savecopydlg.h"
 #include "app/cqldlg.h"
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
@@ -35,6 +38,7 @@
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
 #include "pages/cql_methoddlg.h"
+#include "pages/cql_savedlg.h"
 #include "pages/cql_scenerydlg.h"
 #include "pages/pictureeditors.h"
 #include "select/cql_listctrl.h"
@@ -180,6 +184,44 @@ void waitForFolders(CFolderDialog& chooser, const QString& home)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The drives the destination page lists: the same on every machine, a
+// Memory Stick among them, and a PC folder remembered from an earlier save.
+std::vector<Volume> shownVolumes()
+{
+    return {{"/", "ローカル ディスク", VolumeKind::Fixed},
+            {"/media/user/NAVI_CARD/", "NAVI_CARD", VolumeKind::Removable},
+            {"/media/user/USB_DISK/", "USB_DISK", VolumeKind::Removable}};
+}
+
+void rememberDestination(const SettingsFile& settings)
+{
+    settings.writeString(Setting::ExportDrive, "/media/user/NAVI_CARD/");
+    settings.writeString(Setting::ExportPcDirName, "/home/user/Pictures/HDDナビ壁紙");
+    settings.writeInt(Setting::SaveType, kSaveToMemoryStick);
+}
+
+void saveIntoTheHome(const AppLocations& locations, const SettingsFile& settings)
+{
+    settings.writeString(Setting::ExportPcDirName, locations.picturesFolder);
+    settings.writeInt(Setting::SaveType, kSaveToPcFolder);
+}
+
+// The preview of the picture the rename dialog asks about, as the
+// conversion leaves it in the preview work folder.
+void makeRenamePreview(const AppLocations& locations, const SettingsFile& settings)
+{
+    const char* name = "hokkaido_summer_trip_panorama_2024.jpg";
+    const QImage photo(QString::fromStdString(locations.picturesFolder) +
+                       QStringLiteral("2026 夏休み/") + QString::fromUtf8(name));
+    const std::string folder = locations.cacheFolder + "Temp/View_ReSize";
+    QDir().mkpath(QString::fromStdString(folder));
+    settings.writeString(Setting::ViewReSizeDirName, folder);
+    settings.writeInt(Setting::SizeType, kSizeFit);
+    photo.scaled(144, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .save(QString::fromStdString(folder + "/" + name + ".bmp"), "BMP");
+    settings.writeString(Setting::ExportingFileName, std::string(name) + ".bmp");
+}
+
 // A work picture of the compose dialog: a sky over hills, as the
 // conversion leaves it (444 x 240) in the edit and resize folders.
 std::string makeComposeFolders(const QString& root, SettingsFile& settings)
@@ -291,6 +333,7 @@ int main(int argc, char* argv[])
     // settings; the photos' folder is remembered after it.
     CQLDlg wizard(locations);
     makePhotos(locations, SettingsFile::program());
+    rememberDestination(SettingsFile::program());
     wizard.setMessageSink(&sink);
     wizard.setJobs(&jobs);
     auto* selection =
@@ -301,6 +344,7 @@ int main(int argc, char* argv[])
     auto* scenery = new CQL_SceneryDlg(engine, SettingsFile::program(),
                                        [&wizard] { return wizard.convertedCount(); });
     wizard.setPage(3, scenery);
+    wizard.setPage(4, new CQL_SaveDlg(SettingsFile::program(), shownVolumes, "/usr/bin/quillane"));
     wizard.show();
     waitForThumbnails(*selection, wizard);
     selection->list()->item(0)->setSelected(true);
@@ -314,6 +358,10 @@ int main(int argc, char* argv[])
             saved &= saveScreens(wizard, *scenery, dir);
         else
             saved &= save(wizard, dir, QStringLiteral("wizard-page-%1").arg(page));
+        // The card shown on page 4 is made up: the save goes to a folder
+        // that exists, so that the free-space test lets it through.
+        if (page == WizardFlow::DestinationPage)
+            saveIntoTheHome(locations, SettingsFile::program());
         wizard.OnNext();
     }
 
@@ -324,6 +372,29 @@ int main(int argc, char* argv[])
     progress.start();
     saved &= save(progress, dir, QStringLiteral("conversion-progress"));
     progress.close();
+
+    CQL_SaveCopyDlg saving(QUILLANE_BIN_DIR "/", &wizard);
+    saving.setRange(3);
+    saving.setPosition(1);
+    saving.setFileName("夕焼けの海岸.bmp");
+    saving.setDescription(
+        "/home/user/Pictures/2026 夏休み　から　"
+        "/media/user/NAVI_CARD/DCIM/HDD_NAVI　へ　　");
+    saving.start();
+    saved &= save(saving, dir, QStringLiteral("save-progress"));
+    saving.close();
+
+    makeRenamePreview(locations, SettingsFile::program());
+    CQL_ReNameInputDlg rename({"hokkaido_summer_trip_panorama_2024.jpg", "hokkaido", ".bmp", false},
+                              SettingsFile::program(), sink, &wizard);
+    rename.nameEdit()->setText(QStringLiteral("北海道の夏"));
+    rename.show();
+    saved &= save(rename, dir, QStringLiteral("rename"));
+    CQL_ReNameDlg overwrite(
+        "このフォルダにはすでに‘ IMG_2041.bmp ’ファイルが存在します。\n上書きしますか？",
+        {"IMG_2041.bmp", "IMG_2041", ".bmp", false}, SettingsFile::program(), sink, &wizard);
+    overwrite.show();
+    saved &= save(overwrite, dir, QStringLiteral("overwrite"));
 
     CAboutDlg about(sink);
     about.findChild<QLabel*>(QStringLiteral("text1008"))->setText(QStringLiteral("user"));
