@@ -1,5 +1,7 @@
 #include "fuzzentries.h"
 
+#include <cstdlib>
+
 #include "imaging/avifile.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
@@ -16,6 +18,31 @@ int Exercise(int status, const Dib& dib)
     if (status == BQ_OK)
         EncodeBmp(OrientDib(dib, Orientation::Transpose));
     return status;
+}
+
+// The orientation that undoes another.
+Orientation Inverse(Orientation orientation)
+{
+    switch (orientation) {
+        case Orientation::RotateRight:
+            return Orientation::RotateLeft;
+        case Orientation::RotateLeft:
+            return Orientation::RotateRight;
+        default:
+            return orientation;
+    }
+}
+
+// A small picture whose pixels all differ, of a size and depth taken from
+// the last input byte.
+Dib TestPicture(std::uint8_t seed)
+{
+    const int width = 1 + seed % 5;
+    const int height = 1 + seed / 5 % 4;
+    Dib dib(width, height, seed & 0x80 ? 8 : 24);
+    for (std::size_t i = 0; i < dib.bits().size(); ++i)
+        dib.bits()[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    return dib;
 }
 
 }  // namespace
@@ -65,4 +92,25 @@ int FuzzAviReader(const std::uint8_t* data, std::size_t size)
     for (int index = 0; index < avi.frameCount(); ++index)
         Exercise(BQ_OK, avi.frame(index));
     return BQ_OK;
+}
+
+int FuzzExifOrientation(const std::uint8_t* data, std::size_t size)
+{
+    const int value = ExifOrientation(ByteSpan(data, size));
+    if (value < 1 || value > 8)
+        std::abort();
+    const auto orientation = static_cast<Orientation>(value);
+    const Dib picture = TestPicture(size > 0 ? data[size - 1] : 0);
+    const Dib turned = OrientDib(picture, orientation);
+    const int expectedWidth = SwapsSides(orientation) ? picture.height() : picture.width();
+    if (turned.width() != expectedWidth || turned.bitCount() != picture.bitCount())
+        std::abort();
+    const Dib back = OrientDib(turned, Inverse(orientation));
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!(back.pixel(x, y) == picture.pixel(x, y)))
+                std::abort();
+        }
+    }
+    return value == 1 ? BQ_NO_IMAGE : BQ_OK;
 }
