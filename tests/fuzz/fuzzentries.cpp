@@ -1,10 +1,13 @@
 #include "fuzzentries.h"
 
+#include <zlib.h>
+
 #include <cstdlib>
 
 #include "imaging/avifile.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
+#include "imaging/byteorder.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/orientation.h"
 #include "imaging/pngcodec.h"
@@ -45,6 +48,25 @@ Dib TestPicture(std::uint8_t seed)
     return dib;
 }
 
+// libpng refuses a chunk whose CRC does not match, so a mutated chunk would
+// seldom reach the decoder: the chunks get their CRCs written anew.
+ByteBuffer WithChunkCrcs(ByteSpan data)
+{
+    ByteBuffer bytes(data.begin(), data.end());
+    constexpr std::size_t kSignature = 8, kFrame = 12;  // length, type, CRC
+    for (std::size_t at = kSignature; at + kFrame <= bytes.size();) {
+        const std::size_t length = ReadU32(bytes, at, ByteOrder::Big);
+        if (length > bytes.size() - at - kFrame)
+            break;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, bytes.data() + at + 4, static_cast<uInt>(length + 4)));
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        at += kFrame + length;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 // Reads the header, and decodes what it accepts.
@@ -81,7 +103,8 @@ int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size)
 
 int FuzzPngDecoder(const std::uint8_t* data, std::size_t size)
 {
-    return ReadAndDecode(data, size, ReadPngInfo, DecodePng);
+    const ByteBuffer bytes = WithChunkCrcs(ByteSpan(data, size));
+    return ReadAndDecode(bytes.data(), bytes.size(), ReadPngInfo, DecodePng);
 }
 
 int FuzzAviReader(const std::uint8_t* data, std::size_t size)
