@@ -4,15 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "util/fileutil.h"
 #include "util/pathutil.h"
 
 namespace {
@@ -101,14 +102,25 @@ std::string DecodeValue(std::string_view text)
     return value;
 }
 
+// A settings file is a few kilobytes; anything larger is not one.
+constexpr std::uint64_t kMaxFileSize = 16 << 20;
+
+// The file's lines without their line ends; none when it is not a readable
+// regular file (a named pipe is not waited on).
 std::vector<std::string> ReadLines(const std::string& path)
 {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path, kMaxFileSize);
+    if (!bytes)
+        return lines;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        start = end + 1;
     }
     return lines;
 }
@@ -272,6 +284,22 @@ void SettingsFile::writeString(std::string_view section, std::string_view key,
         lines.push_back(std::move(keyLine));
     }
     ReplaceFile(m_path, lines);
+}
+
+std::string SettingsFile::setAsideNonFile() const
+{
+    struct stat status {};
+    if (stat(m_path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    for (int n = 1;; ++n) {
+        std::string aside = m_path + ".aside";
+        if (n > 1)
+            aside += "-" + std::to_string(n);
+        if (renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno != EEXIST)
+            return {};
+    }
 }
 
 const SettingsFile& SettingsFile::program()

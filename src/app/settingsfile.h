@@ -54,6 +54,12 @@ public:
         writeString(setting.section, setting.key, value);
     }
 
+    // Makes room for the file when something else stands in its place (a
+    // folder, a named pipe): that is renamed to the first free name of
+    // path.aside, path.aside-2, ..., so that nothing is lost. Returns the
+    // new name; empty when nothing had to move or it could not be moved.
+    std::string setAsideNonFile() const;
+
     // The settings file of this run, fixed once at start-up.
     static const SettingsFile& program();
     static void setProgramPath(std::string path);

@@ -51,11 +51,13 @@ std::string WizardStartup::manualPath() const
 
 void WizardStartup::initialise(const SettingsFile& settings)
 {
+    settings.setAsideNonFile();
     m_firstRun = !PathExists(settings.path());
     if (m_firstRun) {
         firstRun(settings);
     } else {
         readSettings(settings);
+        completeFolderSet(settings);
         followDataFolder(settings);
     }
     MakeWorkFolders(settings);
@@ -64,38 +66,49 @@ void WizardStartup::initialise(const SettingsFile& settings)
 
 void WizardStartup::firstRun(const SettingsFile& settings)
 {
-    m_settings.curDrive = MountPointOf(m_locations.dataFolder);
-    m_settings.curDirName = m_locations.dataFolder;
-    layOutWorkFolders();
-    findUserFolders();
-    m_settings.exportPcDirName = m_settings.inportDirName;
+    m_settings = firstRunFolders();
     writeFolderSet(settings);
 }
 
-// The work folders' places in the cache folder; they are made once the
-// settings name them.
-void WizardStartup::layOutWorkFolders()
+// The folders a first run chooses: the program's data folder and its drive,
+// the work folders in the cache folder, and the desktop's documents and
+// pictures folders, falling back on the home folder (the data folder is the
+// program's own, read-only once installed, and no place for the user's
+// pictures). The work folders are made once the settings name them.
+WizardSettings WizardStartup::firstRunFolders() const
 {
-    WizardSettings& s = m_settings;
+    const auto orHome = [this](const std::string& folder) {
+        return folder.empty() ? m_locations.homeFolder : folder;
+    };
+    WizardSettings s;
+    s.curDrive = MountPointOf(m_locations.dataFolder);
+    s.curDirName = m_locations.dataFolder;
     s.tmpDirName = JoinPath(m_locations.cacheFolder, "Temp");
     s.editDirName = JoinPath(s.tmpDirName, "Edit");
     s.reSizeDirName = JoinPath(s.tmpDirName, "ReSize");
     s.fullSizeDirName = JoinPath(s.tmpDirName, "FullSize");
     s.viewReSizeDirName = JoinPath(s.tmpDirName, "View_ReSize");
     s.viewFullSizeDirName = JoinPath(s.tmpDirName, "View_FullSize");
+    s.myDocDirName = orHome(m_locations.documentsFolder);
+    s.inportDirName = orHome(m_locations.picturesFolder);
+    s.exportPcDirName = s.inportDirName;
+    return s;
 }
 
-// The desktop's documents and pictures folders, falling back on the home
-// folder: the data folder is the program's own, read-only once installed,
-// and no place for the user's pictures.
-void WizardStartup::findUserFolders()
+// A settings file that lost folder keys (cut short, unreadable, edited by
+// hand) gets the first run's folder for each of them, so that the wizard
+// never works without its work folders.
+void WizardStartup::completeFolderSet(const SettingsFile& settings)
 {
-    const auto orHome = [this](const std::string& folder) {
-        return folder.empty() ? m_locations.homeFolder : folder;
-    };
-    m_settings.myDocDirName = orHome(m_locations.documentsFolder);
-    if (m_settings.inportDirName.empty())
-        m_settings.inportDirName = orHome(m_locations.picturesFolder);
+    const WizardSettings defaults = firstRunFolders();
+    for (const FolderKey& folder : kFolderKeys) {
+        std::string& value = m_settings.*folder.value;
+        const std::string& fallback = defaults.*folder.value;
+        if (value.empty() && !fallback.empty()) {
+            value = fallback;
+            settings.writeString(folder.setting, value);
+        }
+    }
 }
 
 void WizardStartup::writeFolderSet(const SettingsFile& settings) const

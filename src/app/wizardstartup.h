@@ -4,7 +4,10 @@
 // first page shows: it finds its folders, lays out the work folders and
 // writes the folder keys on the first run (no settings file yet), reads its
 // settings on later runs, makes the work folders where they are missing,
-// and checks that the manual and the preview frames are there. The window side (icon, menu, pages) belongs to the wizard.
+// and checks that the manual and the preview frames are there. A settings
+// file that lost folder keys gets the first run's folders for them, and
+// anything that is not a file in its place is moved aside. The window side
+// (icon, menu, pages) belongs to the wizard.
 
 #include <string>
 
@@ -60,9 +63,9 @@ public:
 
 private:
     void firstRun(const SettingsFile& settings);
+    WizardSettings firstRunFolders() const;
+    void completeFolderSet(const SettingsFile& settings);
     void followDataFolder(const SettingsFile& settings);
-    void layOutWorkFolders();
-    void findUserFolders();
     void writeFolderSet(const SettingsFile& settings) const;
     void checkPresence(const SettingsFile& settings);
 

@@ -1,5 +1,7 @@
 #include "pages/wallpaperproduction.h"
 
+#include <filesystem>
+
 #include "imaging/cbqeffect.h"
 #include "pages/screenframes.h"
 #include "util/fileutil.h"
@@ -29,17 +31,21 @@ std::string WallpaperProduction::editFile(const char* name) const
 
 // A step that fails leaves its output as it was; removing the last picture's
 // files first keeps a failed step from passing that picture on as this one.
-void WallpaperProduction::removeScratchFiles() const
+// The edit folder lies in the cache folder, which cleaners empty: it is made
+// again when it has gone.
+void WallpaperProduction::prepareEditFolder() const
 {
     for (const char* name : kScratchFiles)
         DeleteFileForced(editFile(name));
+    std::error_code ec;
+    std::filesystem::create_directories(m_editFolder, ec);
 }
 
 std::optional<std::string> WallpaperProduction::produceUserWallpaper(
     const std::string& workPicture) const
 {
     const auto lock = m_engine.Lock();
-    removeScratchFiles();
+    prepareEditFolder();
     const std::string changed = editFile("changecol.bmp");
     const std::string wallpaper = editFile("wallpaper.bmp");
     if (m_engine.ReplaceColorFile(workPicture, changed, QL_MARGIN_COLOR, QL_KEY_COLOR) != 0 ||
@@ -52,7 +58,7 @@ std::optional<std::string> WallpaperProduction::produceOpeningWallpaper(
     const std::string& workPicture) const
 {
     const auto lock = m_engine.Lock();
-    removeScratchFiles();
+    prepareEditFolder();
     const std::string fill = editFile("fill.bmp");
     const std::string changed = editFile("changecol.bmp");
     const std::string wallpaper = editFile("wallpaper.bmp");

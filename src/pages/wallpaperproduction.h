@@ -26,7 +26,7 @@ public:
 
 private:
     std::string editFile(const char* name) const;
-    void removeScratchFiles() const;
+    void prepareEditFolder() const;
 
     CBQEffect& m_engine;
     std::string m_editFolder;

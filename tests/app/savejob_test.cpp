@@ -1,113 +1,18 @@
 #include "app/savejob.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "app/progresssink.h"
-#include "app/settingsfile.h"
-#include "imaging/cbqeffect.h"
-#include "imaging/copgjpeg.h"
 #include "picturefixtures.h"
-#include "recordingsink.h"
-#include "scriptedquestions.h"
-#include "tempdir.h"
+#include "savejobfixture.h"
+#include "testvolume.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class CountingProgress : public ProgressSink {
-public:
-    explicit CountingProgress(int cancelAfter = -1) : m_cancelAfter(cancelAfter) {}
-    void setRange(int) override {}
-    void setPosition(int) override {}
-    void setFileName(const std::string& name) override { names.push_back(name); }
-    void setDescription(const std::string& text) override { description = text; }
-    bool isCancelled() override { return m_cancelAfter >= 0 && ++m_asked > m_cancelAfter; }
-
-    std::vector<std::string> names;
-    std::string description;
-
-private:
-    int m_cancelAfter;
-    int m_asked = 0;
-};
-
-// Work folders holding converted pictures, a PC folder and a card, as the
-// wizard leaves them before a save.
-class SaveJobTest : public ::testing::Test {
-protected:
-    SaveJobTest()
-    {
-        for (const char* folder :
-             {"ReSize", "FullSize", "Edit", "photos", "pc", "card", "data/Frame"})
-            fs::create_directories(dir.file(folder));
-        write(kDocumentsData, "ReSizeDirName", "ReSize");
-        write(kDocumentsData, "FullSizeDirName", "FullSize");
-        write(kDocumentsData, "EditDirName", "Edit");
-        write(kHistoryData, "InportDirName", "photos");
-        write(kHistoryData, "ExportPcDirName", "pc");
-        settings.writeString(kProgramData, "CurDirName", dir.file("data") + "/");
-        settings.writeInt(kHistoryData, "SaveType", 2);
-        settings.writeInt(kHistoryData, "ReNameType", 0);
-
-        Dib frame = SolidDib(444, 240, kBlue);
-        for (int y = 10; y < 230; ++y)
-            for (int x = 10; x < 434; ++x)
-                frame.setPixel(x, y, RgbQuad{0xCA, 0xC4, 0xC1, 0});
-        savePicture(frame, dir.file("data/Frame/NAVI_Opening_Frame.bmp"));
-    }
-
-    void write(std::string_view section, std::string_view key, const char* folder)
-    {
-        settings.writeString(section, key, dir.file(folder));
-    }
-
-    void savePicture(const Dib& dib, const std::string& path)
-    {
-        ASSERT_EQ(engine.SetDib(&dib), 0);
-        ASSERT_EQ(engine.SaveImage(path, QL_FORMAT_BMP, ImageForm::Source, 0), 0);
-    }
-
-    // A converted picture: fitted work pictures red, stretched ones green.
-    void addWorkPicture(const std::string& workName, int fittedWidth = 360)
-    {
-        savePicture(SolidDib(fittedWidth, 240, kRed), dir.file("ReSize/" + workName));
-        savePicture(SolidDib(444, 240, kGreen), dir.file("FullSize/" + workName));
-    }
-
-    bool save(int converted, ProgressSink& progress)
-    {
-        SaveJob job(engine, container, settings, questions, sink);
-        const bool result = job.run(converted, converted, progress);
-        written = job.writtenFiles();
-        return result;
-    }
-
-    bool save(int converted)
-    {
-        CountingProgress progress;
-        return save(converted, progress);
-    }
-
-    Dib load(const std::string& path)
-    {
-        EXPECT_EQ(engine.LoadFile(path), 0) << path;
-        return engine.CreateBitmapHandle(ImageForm::Source).value_or(Dib());
-    }
-
-    TempDir dir;
-    CBQEffect engine;
-    COpgJpeg container;
-    SettingsFile settings{dir.file("Quillane.ini")};
-    ScriptedQuestions questions;
-    RecordingSink sink;
-    std::vector<std::string> written;
-};
 
 TEST_F(SaveJobTest, StretchedPicturesBecomeUserWallpapersInThePcFolder)
 {
@@ -325,7 +230,8 @@ TEST_F(SaveJobTest, AWallpaperThatCannotBeMadeIsNamedAndTheOthersAreSaved)
 TEST_F(SaveJobTest, AFullDestinationLosesNothingAndLeavesNoPartialFile)
 {
     const std::string pc = dir.file("pc");
-    if (mount("tmpfs", pc.c_str(), "tmpfs", 0, "size=800k") != 0)
+    TestVolume volume(pc, "800k");
+    if (!volume.mounted())
         GTEST_SKIP() << "cannot mount a small volume here";
     WriteFile(pc + "/keep.bmp", "the user's own file");
     WriteFile(pc + "/b.bmp", "old b");
@@ -336,7 +242,7 @@ TEST_F(SaveJobTest, AFullDestinationLosesNothingAndLeavesNoPartialFile)
     EXPECT_TRUE(save(3));
     const std::vector<std::string> entries = FolderEntries(pc);
     const std::string keep = ReadFile(pc + "/keep.bmp");
-    umount(pc.c_str());
+    volume.pull();
 
     EXPECT_EQ(entries, (std::vector<std::string>{"a.bmp", "b.bmp", "keep.bmp"}));
     EXPECT_EQ(keep, "the user's own file");

@@ -1,8 +1,12 @@
 #include "app/wizardstartup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/settingsfile.h"
 #include "tempdir.h"
@@ -161,6 +165,108 @@ TEST_F(StartupTest, TheDataFolderIsTheRunningProgramsOwn)
     const WizardStartup startup = start();
     EXPECT_EQ(startup.frameCheck(), 1);
     EXPECT_EQ(settings.readString(kProgramData, "CurDirName"), locations.dataFolder);
+}
+
+// A settings file that was cut short, holds text of another encoding, or
+// is no file at all: the start takes the first run's value for every folder
+// it cannot read, makes the work folders and leaves a settings file that
+// reads again. Whatever stood in the file's place is kept beside it.
+TEST_F(StartupTest, ADamagedSettingsFileStartsWithDefaultsAndIsWrittenAgain)
+{
+    const std::string temp = dir.file("cache/quillane/Temp");
+    const std::string path = settings.path();
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string inportDirName;  // as the start reads it
+    };
+    const std::vector<Case> cases = {
+        {"cut short in its first section",
+         [&] {
+             const std::string whole = ReadFile(path);
+             WriteFile(path, whole.substr(0, whole.find("TmpDirName=") + 5));
+         },
+         dir.file("Pictures")},
+        {"empty", [&] { WriteFile(path, ""); }, dir.file("Pictures")},
+        {"not UTF-8",
+         [&] { WriteFile(path, "[HistoryData]\nInportDirName=/photos/\x8e\xca\x90\x5e\xff\n"); },
+         "/photos/\x8e\xca\x90\x5e\xff"},
+        {"a folder in its place",
+         [&] {
+             fs::remove(path);
+             fs::create_directories(path);
+             WriteFile(path + "/note.txt", "the user's note");
+         },
+         dir.file("Pictures")},
+        {"a named pipe in its place",
+         [&] {
+             fs::remove(path);
+             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+         },
+         dir.file("Pictures")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        settings.writeString(kHistoryData, "InportDirName", "/photos/trip");
+        fs::remove_all(dir.file("cache"));
+        c.damage();
+
+        const WizardStartup startup = start();
+        EXPECT_EQ(startup.settings().inportDirName, c.inportDirName);
+        EXPECT_EQ(startup.settings().tmpDirName, temp);
+        EXPECT_EQ(startup.settings().editDirName, temp + "/Edit");
+        for (const char* folder :
+             {"/Edit", "/ReSize", "/FullSize", "/View_ReSize", "/View_FullSize"})
+            EXPECT_TRUE(fs::is_directory(temp + folder)) << folder;
+        EXPECT_TRUE(fs::is_regular_file(path));
+        EXPECT_EQ(settings.readString(kDocumentsData, "ReSizeDirName"), temp + "/ReSize");
+        EXPECT_EQ(settings.readString(kHistoryData, "InportDirName"), c.inportDirName);
+        EXPECT_EQ(settings.readInt(kProgramData, "ButtonCheck", -1), 1);
+        fs::remove_all(path);
+    }
+    // The folder and the pipe were moved aside, not deleted.
+    std::vector<std::string> aside;
+    for (const auto& entry : fs::directory_iterator(dir.file("config/quillane")))
+        aside.push_back(entry.path().filename().string() + (entry.is_directory() ? "/" : ""));
+    std::sort(aside.begin(), aside.end());
+    EXPECT_EQ(aside, (std::vector<std::string>{"Quillane.ini.aside-2", "Quillane.ini.aside/"}));
+    EXPECT_EQ(ReadFile(dir.file("config/quillane/Quillane.ini.aside/note.txt")), "the user's note");
+}
+
+// A file the user cannot read is written anew. The start runs in a child
+// process, as an ordinary user when the tests run as the superuser, who
+// reads every file.
+TEST_F(StartupTest, AnUnreadableSettingsFileIsWrittenAgain)
+{
+    start();
+    settings.writeString(kHistoryData, "InportDirName", "/photos/trip");
+    ASSERT_EQ(chmod(settings.path().c_str(), 0), 0);
+    if (geteuid() == 0) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+            fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+        fs::permissions(dir.path(), fs::perms::all, fs::perm_options::add);
+        fs::permissions(settings.path(), fs::perms::none);
+    }
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(2);
+        WizardStartup startup(locations);
+        startup.initialise(settings);
+        _exit(startup.settings().editDirName == dir.file("cache/quillane/Temp/Edit") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(settings.readString(kDocumentsData, "ReSizeDirName"),
+              dir.file("cache/quillane/Temp/ReSize"));
+    EXPECT_EQ(settings.readString(kHistoryData, "InportDirName"), dir.file("Pictures"));
+    EXPECT_TRUE(fs::is_directory(dir.file("cache/quillane/Temp/ReSize")));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Test pictures from public packages, unpacked by tools/fetch-corpora.sh:
 // Go's PNG suite and JPEG variants with their expected decodes, and the BMP
 // variants of bmp-js with their 24-bit decodes. Every file goes through the
-// engine's load, its picture test, the thumbnail and the work picture; each
+// engine's load, its picture test, the picture record's header read, the
+// thumbnail and the work picture; each
 // decodes to the size and pixels its reference gives, or fails cleanly. A
 // missing corpus skips these tests.
 #include <gtest/gtest.h>
@@ -16,10 +17,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
+#include "imaging/bqeffect.h"
 #include "imaging/cbqeffect.h"
 #include "imaging/picturecodec.h"
 #include "picturefixtures.h"
+#include "select/cimgfileinf.h"
 #include "sngpicture.h"
 #include "tempdir.h"
 
@@ -277,9 +281,37 @@ std::pair<int, int> PictureSize(const std::string& file)
     return read ? std::pair(header.biWidth, header.biHeight) : std::pair(0, 0);
 }
 
-// Every file, picture or not: pictures make a thumbnail and a work picture
-// of the right size; damaged files and other kinds are refused and leave
-// nothing behind.
+// The header the decoders read gives the decoded picture's size. The
+// record the selection page keeps of a file takes size and depth from that
+// header (a damaged file whose header reads keeps them; the engine decodes
+// only when asked for pixels), zeros when there is no header, and always
+// the file's length.
+void ExpectHeaderAndRecordOf(const fs::path& file, const std::optional<Dib>& picture)
+{
+    const std::string bytes = ReadText(file);
+    PictureInfo info;
+    const bool hasHeader =
+        ReadPictureInfo(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                        info) == BQ_OK;
+    EXPECT_TRUE(hasHeader || !picture);
+    if (picture) {
+        EXPECT_EQ(std::pair(info.width, info.height),
+                  std::pair(picture->width(), picture->height()));
+    }
+
+    CImgFileInf record;
+    ASSERT_EQ(record.ReadInfo(Engine(), file.string()), 1);
+    EXPECT_EQ(record.GetPath(), file.string());
+    EXPECT_EQ(record.fileSize(), bytes.size());
+    const auto expected =
+        hasHeader ? std::tuple(info.width, info.height, static_cast<std::uint32_t>(info.bitCount))
+                  : std::tuple(0, 0, 0u);
+    EXPECT_EQ(std::tuple(record.width(), record.height(), record.bitCount()), expected);
+}
+
+// Every file, picture or not: pictures make a record, a thumbnail and a work
+// picture of the right size; damaged files and other kinds are refused and
+// leave nothing behind.
 TEST_F(Corpus, EveryFileTakesEveryPath)
 {
     TempDir temp;
@@ -294,6 +326,7 @@ TEST_F(Corpus, EveryFileTakesEveryPath)
         EXPECT_EQ(Engine().IsPictureFile(file.string()), HasPictureExtension(file));
         const std::optional<Dib> picture = Load(file);
         EXPECT_EQ(picture.has_value(), HasPictureExtension(file) && !broken);
+        ExpectHeaderAndRecordOf(file, picture);
 
         const int thumbnailStatus =
             Engine().ConvertFileToKind(file.string(), thumbnail, kKindThumbnail, QL_SCALE_FIT);

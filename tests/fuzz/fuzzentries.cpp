@@ -1,8 +1,13 @@
 #include "fuzzentries.h"
 
+#include <zlib.h>
+
+#include <cstdlib>
+
 #include "imaging/avifile.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
+#include "imaging/byteorder.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/orientation.h"
 #include "imaging/pngcodec.h"
@@ -16,6 +21,50 @@ int Exercise(int status, const Dib& dib)
     if (status == BQ_OK)
         EncodeBmp(OrientDib(dib, Orientation::Transpose));
     return status;
+}
+
+// The orientation that undoes another.
+Orientation Inverse(Orientation orientation)
+{
+    switch (orientation) {
+        case Orientation::RotateRight:
+            return Orientation::RotateLeft;
+        case Orientation::RotateLeft:
+            return Orientation::RotateRight;
+        default:
+            return orientation;
+    }
+}
+
+// A small picture whose pixels all differ, of a size and depth taken from
+// the last input byte.
+Dib TestPicture(std::uint8_t seed)
+{
+    const int width = 1 + seed % 5;
+    const int height = 1 + seed / 5 % 4;
+    Dib dib(width, height, seed & 0x80 ? 8 : 24);
+    for (std::size_t i = 0; i < dib.bits().size(); ++i)
+        dib.bits()[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    return dib;
+}
+
+// libpng refuses a chunk whose CRC does not match, so a mutated chunk would
+// seldom reach the decoder: the chunks get their CRCs written anew.
+ByteBuffer WithChunkCrcs(ByteSpan data)
+{
+    ByteBuffer bytes(data.begin(), data.end());
+    constexpr std::size_t kSignature = 8, kFrame = 12;  // length, type, CRC
+    for (std::size_t at = kSignature; at + kFrame <= bytes.size();) {
+        const std::size_t length = ReadU32(bytes, at, ByteOrder::Big);
+        if (length > bytes.size() - at - kFrame)
+            break;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, bytes.data() + at + 4, static_cast<uInt>(length + 4)));
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        at += kFrame + length;
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -54,7 +103,8 @@ int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size)
 
 int FuzzPngDecoder(const std::uint8_t* data, std::size_t size)
 {
-    return ReadAndDecode(data, size, ReadPngInfo, DecodePng);
+    const ByteBuffer bytes = WithChunkCrcs(ByteSpan(data, size));
+    return ReadAndDecode(bytes.data(), bytes.size(), ReadPngInfo, DecodePng);
 }
 
 int FuzzAviReader(const std::uint8_t* data, std::size_t size)
@@ -65,4 +115,25 @@ int FuzzAviReader(const std::uint8_t* data, std::size_t size)
     for (int index = 0; index < avi.frameCount(); ++index)
         Exercise(BQ_OK, avi.frame(index));
     return BQ_OK;
+}
+
+int FuzzExifOrientation(const std::uint8_t* data, std::size_t size)
+{
+    const int value = ExifOrientation(ByteSpan(data, size));
+    if (value < 1 || value > 8)
+        std::abort();
+    const auto orientation = static_cast<Orientation>(value);
+    const Dib picture = TestPicture(size > 0 ? data[size - 1] : 0);
+    const Dib turned = OrientDib(picture, orientation);
+    const int expectedWidth = SwapsSides(orientation) ? picture.height() : picture.width();
+    if (turned.width() != expectedWidth || turned.bitCount() != picture.bitCount())
+        std::abort();
+    const Dib back = OrientDib(turned, Inverse(orientation));
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!(back.pixel(x, y) == picture.pixel(x, y)))
+                std::abort();
+        }
+    }
+    return value == 1 ? BQ_NO_IMAGE : BQ_OK;
 }

@@ -1,7 +1,6 @@
 #include "opgextractfuzz.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,36 +8,8 @@
 
 #include "imaging/copgjpeg.h"
 #include "imaging/opgcheck.h"
+#include "scratchfolder.h"
 #include "util/fileutil.h"
-
-namespace {
-
-// A private folder for the input and output files, removed at exit.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quillane-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string file(const char* name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-}  // namespace
 
 int FuzzOpgExtract(const std::uint8_t* data, std::size_t size)
 {

@@ -1,0 +1,46 @@
+#pragma once
+
+// Work folders holding converted pictures, a PC folder and a card, as the
+// wizard leaves them before a save, and the save job run on them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/savejob.h"
+#include "app/settingsfile.h"
+#include "countingprogress.h"
+#include "imaging/cbqeffect.h"
+#include "imaging/copgjpeg.h"
+#include "recordingsink.h"
+#include "scriptedquestions.h"
+#include "tempdir.h"
+
+class SaveJobTest : public ::testing::Test {
+protected:
+    SaveJobTest();
+
+    // Names the folder inside the test's folder under the key.
+    void write(std::string_view section, std::string_view key, const char* folder);
+    void savePicture(const Dib& dib, const std::string& path);
+    // A converted picture: fitted work pictures red, stretched ones green.
+    void addWorkPicture(const std::string& workName, int fittedWidth = 360);
+
+    // Runs the save of converted pictures; keeps its written files and
+    // outcomes.
+    bool save(int converted, ProgressSink& progress);
+    bool save(int converted);
+
+    Dib load(const std::string& path);
+
+    TempDir dir;
+    CBQEffect engine;
+    COpgJpeg container;
+    SettingsFile settings{dir.file("Quillane.ini")};
+    ScriptedQuestions questions;
+    RecordingSink sink;
+    std::vector<std::string> written;
+    std::vector<PictureOutcome> outcomes;
+};
