@@ -441,6 +441,7 @@ std::size_t BmpHeadLength(ByteSpan start, std::uint64_t fileSize)
 // The first bytes of the file, as many as its headers take.
 ByteBuffer ReadHead(ByteSource& source)
 {
+    source.rewind();
     ByteBuffer head(BmpHeadLength({}, source.size()));
     if (!source.readAt(0, head.data(), head.size()))
         return {};

@@ -92,6 +92,12 @@ void ByteSource::close()
     m_fd = -1;
 }
 
+void ByteSource::rewind()
+{
+    m_position = 0;
+    m_bufferLength = 0;
+}
+
 bool ByteSource::buffered(std::uint64_t offset) const
 {
     return offset >= m_bufferAt && offset - m_bufferAt < m_bufferLength;

@@ -28,6 +28,9 @@ public:
     // The size of the block, or of the file when it was opened.
     std::uint64_t size() const { return m_size; }
     std::uint64_t position() const { return m_position; }
+    // Back to the first byte, forgetting what was read: a decode that starts
+    // here reads the file as it is now.
+    void rewind();
     // Moves the reading position; past the end, reads find nothing.
     void seek(std::uint64_t position) { m_position = position; }
     void skip(std::uint64_t count) { m_position += count; }

@@ -1,6 +1,5 @@
 #include "imaging/cbqeffect.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -91,7 +91,7 @@ void SkipInputData(j_decompress_ptr cinfo, long count)
 
 void UseSource(jpeg_decompress_struct& cinfo, SourceManager& source, ByteSource& bytes)
 {
-    bytes.seek(0);
+    bytes.rewind();
     source.bytes = &bytes;
     source.manager.init_source = InitSource;
     source.manager.fill_input_buffer = FillInputBuffer;

@@ -45,7 +45,7 @@ public:
             m_info = png_create_info_struct(m_png);
         if (!m_info)
             return;
-        source.seek(0);
+        source.rewind();
         png_set_read_fn(m_png, &source, ReadFromSource);
         // Bounds what libpng inflates of a colour profile.
         png_set_chunk_malloc_max(m_png, kMaxProfileBytes);
