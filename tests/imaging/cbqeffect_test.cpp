@@ -819,6 +819,30 @@ TEST_F(EngineTest, HostileFilesAreRefusedWithoutTheirMemory)
     }
 }
 
+// A file cut short after it was loaded (a card pulled out, a file rewritten
+// by another program) fails to convert and leaves no picture behind,
+// whether the picture is decoded whole or row by row into its size.
+TEST_F(EngineTest, PicturesCutShortAfterLoadingFailToConvert)
+{
+    const struct {
+        const char* name;
+        LargeFile file;
+    } cases[] = {
+        {"a small JPEG", MakeJpeg(GradientDib(300, 200))},
+        {"a BMP of 25 megapixels", LargeFile::ZeroedTo(BmpClaiming(5000, 5000), 75'000'054)},
+    };
+    const std::string file = dir.file("picture"), out = dir.file("out.bmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.file.write(file);
+        ASSERT_EQ(engine.LoadFile(file), 0);
+        ASSERT_EQ(truncate(file.c_str(), 1000), 0);
+        EXPECT_NE(engine.ConvertToSize(96, 96, ImageForm::Source, QL_SCALE_FIT), 0);
+        EXPECT_NE(engine.SaveImage(out, QL_FORMAT_BMP, ImageForm::Source, 95), 0);
+        EXPECT_FALSE(PathFileExists(out));
+    }
+}
+
 // An allocation that fails anywhere in an operation is its failure status.
 TEST_F(EngineTest, FailedAllocationsAreFailureStatuses)
 {
