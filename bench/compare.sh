@@ -47,13 +47,14 @@ have_vips=false
 installed libvips-tools && have_vips=true
 magick=/usr/bin/convert
 
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target quillane-cli quillane_data >/dev/null
-cli=$PWD/build/release/bin/quillane-cli
-
 work=${BENCH_WORK_DIR:-$(mktemp -d)}
 mkdir -p "$work/photos" "$work/hostile"
 trap '[[ -n "${BENCH_WORK_DIR:-}" ]] || rm -rf "$work"' EXIT
+
+# The frames of the opening wallpaper come with the program's data.
+{ cmake --preset release && cmake --build --preset release -j "$(nproc)" --target quillane-cli quillane_data; } \
+  >"$work/build.log" 2>&1 || { tail -20 "$work/build.log" >&2; exit 2; }
+cli=$PWD/build/release/bin/quillane-cli
 
 # Photo-like content: smooth colour fields with fine grain, 4000 x 3000.
 for ((i = 1; i <= count; i++)); do
