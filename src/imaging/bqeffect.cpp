@@ -94,6 +94,19 @@ int SourcePixels(int minWidth, int minHeight, Dib*& pixels)
     return BQ_OK;
 }
 
+RgbQuad Fill()
+{
+    return ColorRefToQuad(State().transparentColor);
+}
+
+// The picture at width x height; with transparency protected, the
+// transparent colour kept apart from the others.
+Dib Resampled(const Dib& dib, int width, int height)
+{
+    return State().protectTransparency ? ResampleDibKeyed(dib, width, height, Fill())
+                                       : ResampleDib(dib, width, height);
+}
+
 // The bytes a decode of the source covering width x height takes.
 std::int64_t DecodeBytes(const SourcePicture& source, int width, int height)
 {
@@ -104,7 +117,9 @@ std::int64_t DecodeBytes(const SourcePicture& source, int width, int height)
 }
 
 // The source picture resampled to width x height: from the decode at hand
-// when it serves, else decoded to that size, kept when that is cheap.
+// when it serves, else decoded to that size, kept when that is cheap. A
+// picture decoded straight to its size is resampled plainly, the
+// transparent colour mixed like any other.
 int ResizedSource(int width, int height, Dib& out)
 {
     auto& source = State().source;
@@ -118,7 +133,7 @@ int ResizedSource(int width, int height, Dib& out)
     Dib* pixels = nullptr;
     if (const int status = SourcePixels(width, height, pixels); status != BQ_OK)
         return status;
-    out = ResampleDib(*pixels, width, height);
+    out = Resampled(*pixels, width, height);
     return BQ_OK;
 }
 
@@ -149,11 +164,6 @@ int Transform(Dib& out, const Dib* in, Op op)
         out = std::move(result);
         return BQ_OK;
     });
-}
-
-RgbQuad Fill()
-{
-    return ColorRefToQuad(State().transparentColor);
 }
 
 int Encode(const Dib& dib, int format, const BQSaveOptions* options, ByteBuffer& out)
@@ -280,7 +290,7 @@ int BQEffect_Resize(Dib& out, const Dib* in, int width, int height, int)
             return ResizedSource(width, height, out);
         if (in->isNull())
             return BQ_NO_IMAGE;
-        out = ResampleDib(*in, width, height);
+        out = Resampled(*in, width, height);
         return BQ_OK;
     });
 }

@@ -1,11 +1,17 @@
 #include "pages/pictureeditors.h"
 
+#include "app/settingsfile.h"
+#include "editors/cql_editframe.h"
+
 bool PictureEditors::edit(QWidget*, const std::string&)
 {
     return true;
 }
 
-bool PictureEditors::compose(QWidget*, const std::string&)
+bool PictureEditors::compose(QWidget* parent, const std::string&)
 {
-    return true;
+    if (!m_engine)
+        return false;
+    CQL_EditFrame dialog(*m_engine, SettingsFile::program(), parent);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -1,20 +1,31 @@
 #pragma once
 
 // The two editors the method page opens on the edit copy of a picture (a
-// 24-bit BMP in the edit folder). Each returns true when the user finished
-// with OK and the file holds the result. Until the dialogs are part of the
-// program, both accept at once and leave the file as it is.
+// 24-bit BMP in the edit folder, named by the setting SelectFileName). Each
+// returns true when the user finished with OK and the file holds the result.
 
 #include <string>
 
+class CBQEffect;
 class QWidget;
 
 class PictureEditors {
 public:
+    // The editors work through the program's engine.
+    explicit PictureEditors(CBQEffect& engine) : m_engine(&engine) {}
     virtual ~PictureEditors() = default;
 
     // The image edit dialog: size, crop, turns, flips, tones, drawing.
+    // Until it is part of the program it accepts at once and leaves the file
+    // as it is.
     virtual bool edit(QWidget* parent, const std::string& selectFileName);
     // The image compose dialog: frames, stamps and text.
     virtual bool compose(QWidget* parent, const std::string& selectFileName);
+
+protected:
+    // For stand-ins that replace both editors.
+    PictureEditors() = default;
+
+private:
+    CBQEffect* m_engine = nullptr;
 };

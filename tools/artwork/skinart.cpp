@@ -5,6 +5,7 @@
 #include <QSvgRenderer>
 
 #include "artworkpainter.h"
+#include "composeskinart.h"
 #include "sceneryart.h"
 
 namespace {
@@ -49,6 +50,7 @@ const ButtonPictures Buttons[] = {
     {298, 296, 297, 299, 260, 26, "メモリースティックに保存する"},
     {306, 304, 305, 307, 260, 26, "SDカードに保存する"},
     {302, 300, 301, 303, 260, 26, "PCに保存する"},
+    {384, 383, 382, 385, 232, 28, "パーツの合成を確定する"},
 };
 
 void drawPc(QPainter& painter, QPointF origin)
@@ -215,6 +217,7 @@ QList<SkinPicture> SkinArt::all()
             pictures.append({ids[state], pictureButton(QSize(button.width, button.height),
                                                        QString::fromUtf8(button.label), state)});
     }
+    pictures.append(ComposeSkinArt::all());
     return pictures;
 }
 

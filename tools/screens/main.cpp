@@ -6,11 +6,14 @@
 // what the pictures show is the same on every machine (a fixture folder
 // tree, a fixed user name).
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,8 +28,10 @@
 #include "app/settingsfile.h"
 #include "app/wizardjobs.h"
 #include "app/wizardmessage.h"
+#include "controls/ccolourpickerxp.h"
 #include "controls/ccolourpopupxp.h"
 #include "controls/cfolderdialog.h"
+#include "editors/cql_editframe.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
 #include "pages/cql_methoddlg.h"
@@ -175,6 +180,93 @@ void waitForFolders(CFolderDialog& chooser, const QString& home)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// A work picture of the compose dialog: a sky over hills, as the
+// conversion leaves it (444 x 240) in the edit and resize folders.
+std::string makeComposeFolders(const QString& root, SettingsFile& settings)
+{
+    QImage photo(444, 240, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    QLinearGradient sky(0, 0, 0, 240);
+    sky.setColorAt(0, QColor(0x4F, 0x8F, 0xC8));
+    sky.setColorAt(1, QColor(0xF9, 0xD9, 0x8C));
+    painter.fillRect(photo.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x5C, 0xA8, 0x4A));
+    painter.drawEllipse(QRectF(-80, 150, 360, 200));
+    painter.setBrush(QColor(0x3F, 0x8A, 0x3A));
+    painter.drawEllipse(QRectF(180, 170, 400, 200));
+    painter.end();
+    for (const char* folder : {"Edit", "ReSize"}) {
+        QDir(root).mkpath(QString::fromLatin1(folder));
+        photo.save(root + QStringLiteral("/%1/beach.jpg.bmp").arg(QString::fromLatin1(folder)),
+                   "BMP");
+    }
+    settings.writeString(Setting::CurDirName, QUILLANE_BIN_DIR "/");
+    settings.writeString(Setting::EditDirName, (root + QStringLiteral("/Edit")).toStdString());
+    settings.writeString(Setting::ReSizeDirName, (root + QStringLiteral("/ReSize")).toStdString());
+    settings.writeString(Setting::SelectFileName,
+                         (root + QStringLiteral("/Edit/beach.jpg.bmp")).toStdString());
+    settings.writeInt(Setting::SizeType, kSizeFit);
+    return (root + QStringLiteral("/Edit/beach.jpg.bmp")).toStdString();
+}
+
+void clickItem(QListWidget* list, int row)
+{
+    list->setFocus();
+    list->setCurrentRow(row);
+    QCoreApplication::processEvents();
+}
+
+void pointer(QWidget* area, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, area->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &event);
+}
+
+// The compose dialog with a frame tried, a stamp being dragged and a text in
+// outline style.
+bool renderCompose(CBQEffect& engine, const QString& root, const QDir& dir)
+{
+    SettingsFile settings((root + QStringLiteral("/compose.ini")).toStdString());
+    makeComposeFolders(root, settings);
+    SilentSink sink;
+    bool saved = true;
+    {
+        CQL_EditFrame dialog(engine, settings, nullptr, &sink);
+        dialog.show();
+        dialog.activateWindow();
+        QElapsedTimer clock;
+        clock.start();
+        while (!dialog.isActiveWindow() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        clickItem(dialog.findChild<QListWidget*>(QStringLiteral("list1162")), 4);
+        saved &= save(dialog, dir, QStringLiteral("compose-frame"));
+        dialog.ConfirmPending();
+        clickItem(dialog.findChild<QListWidget*>(QStringLiteral("list1163")), 8);
+        auto* area = dialog.findChild<QWidget*>(QStringLiteral("frame1161"));
+        const QPoint at = dialog.picturePosition();
+        pointer(area, QEvent::MouseButtonPress, at + QPoint(230, 120));
+        pointer(area, QEvent::MouseMove, at + QPoint(300, 150));
+        saved &= save(dialog, dir, QStringLiteral("compose-stamp"));
+        pointer(area, QEvent::MouseButtonRelease, at + QPoint(300, 150));
+        dialog.ConfirmPending();
+        dialog.findChild<QPushButton*>(QStringLiteral("button1172"))->click();
+        dialog.findChild<QComboBox*>(QStringLiteral("combo1176"))->setCurrentIndex(2);
+        dialog.findChild<CColourPickerXP*>(QStringLiteral("picker1177"))->setColour(Qt::white);
+        dialog.findChild<CColourPickerXP*>(QStringLiteral("picker1178"))
+            ->setColour(QColor(0x1F, 0x3B, 0x5C));
+        dialog.findChild<QLineEdit*>(QStringLiteral("edit1173"))
+            ->setText(QStringLiteral("夏の思い出 2026"));
+        pointer(area, QEvent::MouseButtonPress, dialog.textCentre());
+        pointer(area, QEvent::MouseMove, at + QPoint(150, 60));
+        pointer(area, QEvent::MouseButtonRelease, at + QPoint(150, 60));
+        saved &= save(dialog, dir, QStringLiteral("compose-text"));
+    }
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -194,7 +286,7 @@ int main(int argc, char* argv[])
     SilentSink sink;
     CBQEffect engine;
     SucceedingJobs jobs(engine);
-    PictureEditors editors;
+    PictureEditors editors(engine);
     // The wizard's first start writes the work folders into the new
     // settings; the photos' folder is remembered after it.
     CQLDlg wizard(locations);
@@ -244,5 +336,6 @@ int main(int argc, char* argv[])
     saved &= save(chooser, dir, QStringLiteral("folder-chooser"));
     CColourPopupXP popup(Qt::red);
     saved &= save(popup, dir, QStringLiteral("colour-popup"));
+    saved &= renderCompose(engine, home.path(), dir);
     return saved ? 0 : 1;
 }
