@@ -4,7 +4,8 @@ QImage DibToImage(const Dib& dib)
 {
     if (dib.width() <= 0 || dib.height() <= 0)
         return {};
-    const Dib rgb = dib.bitCount() == 24 ? dib : dib.toRgb24();
+    Dib converted;
+    const Dib& rgb = Rgb24Of(dib, converted);
     QImage image(rgb.width(), rgb.height(), QImage::Format_RGB888);
     for (int y = 0; y < rgb.height(); ++y) {
         const std::uint8_t* source = rgb.scanLine(y);

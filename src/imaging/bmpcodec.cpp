@@ -6,6 +6,9 @@
 
 #include "imaging/bqeffect.h"
 #include "imaging/byteorder.h"
+#include "imaging/bytesource.h"
+#include "imaging/rowtarget.h"
+#include "imaging/srgbtransform.h"
 
 namespace {
 
@@ -23,6 +26,13 @@ constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
+// A version 5 header may embed a colour profile: its colour space type
+// says so, and the profile's place (from the header's start) and size follow.
+constexpr std::uint32_t kV5HeaderSize = 124;
+constexpr std::size_t kColourSpaceAt = 56;
+constexpr std::size_t kProfileAt = 112;
+constexpr std::size_t kProfileSizeAt = 116;
+constexpr std::uint32_t kProfileEmbedded = 0x4D424544;  // "MBED"
 // Below one megapixel a wrong size claim costs little memory.
 constexpr std::int64_t kRunLengthCheckPixels = 1'000'000;
 
@@ -114,6 +124,14 @@ int CheckCompression(ByteSpan head, BmpLayout& layout, std::size_t& afterHeader)
     }
 }
 
+// Bytes of one stored row, without its padding.
+std::size_t StoredRowBytes(const BmpLayout& layout)
+{
+    return (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitCount) +
+            7) /
+           8;
+}
+
 // Writers spend two bytes on at most 255 pixels of a run, and end every row;
 // a large picture claiming much more than that of a short stream is taken as
 // corrupt before its pixels are allocated.
@@ -179,16 +197,13 @@ int ReadLayout(ByteSpan head, std::uint64_t fileSize, BmpLayout& layout)
     }
 
     layout.stride = Dib::strideFor(static_cast<int>(layout.width), layout.bitCount);
-    const std::size_t rowBytes =
-        (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitCount) + 7) /
-        8;
     // A run-length stream has no fixed size; it must at least begin, and a
     // large picture takes a stream of some length.
     const std::size_t needed =
         IsRunLength(layout)
             ? layout.pixelOffset + std::max<std::size_t>(2, RunLengthBytesAtLeast(layout))
             : layout.pixelOffset + layout.stride * static_cast<std::size_t>(layout.height - 1) +
-                  rowBytes;
+                  StoredRowBytes(layout);
     if (layout.pixelOffset < afterHeader || needed > fileSize)
         return BQ_CORRUPT;
     return BQ_OK;
@@ -229,72 +244,88 @@ private:
     std::uint32_t m_max;
 };
 
-// Calls fn(value, dst) for every packed pixel, dst pointing at its place in out.
+// Row y of the picture, counted from the top, of the row stored at `row`
+// (or counted from the bottom, as run-length files count them).
+int PictureRow(const BmpLayout& layout, std::int64_t row)
+{
+    return static_cast<int>(layout.topDown ? row : layout.height - 1 - row);
+}
+
+// Calls fn(y, bytes) for every stored row in the order of the file; false
+// when a row cannot be read.
+template <typename RowFn>
+bool ForEachStoredRow(ByteSource& source, const BmpLayout& layout, RowFn fn)
+{
+    std::vector<std::uint8_t> row(StoredRowBytes(layout));
+    for (std::int64_t r = 0; r < layout.height; ++r) {
+        const std::uint64_t at = layout.pixelOffset + static_cast<std::uint64_t>(r) * layout.stride;
+        if (!source.readAt(at, row.data(), row.size()))
+            return false;
+        fn(PictureRow(layout, r), row.data());
+    }
+    return true;
+}
+
+// Calls fn(value, x) for every packed pixel of a stored row.
 template <typename PixelFn>
-void ForEachPackedPixel(ByteSpan data, const BmpLayout& layout, Dib& out, PixelFn fn)
+void ForEachPackedPixel(const std::uint8_t* row, const BmpLayout& layout, PixelFn fn)
 {
     const std::size_t bytesPerPixel = static_cast<std::size_t>(layout.bitCount) / 8;
-    for (int y = 0; y < out.height(); ++y) {
-        const std::size_t fileRow = layout.topDown ? static_cast<std::size_t>(y)
-                                                   : static_cast<std::size_t>(out.height() - 1 - y);
-        const std::size_t rowAt = layout.pixelOffset + fileRow * layout.stride;
-        std::uint8_t* dst = out.scanLine(y);
-        for (int x = 0; x < out.width(); ++x, dst += 3) {
-            const std::size_t at = rowAt + static_cast<std::size_t>(x) * bytesPerPixel;
-            fn(ReadUnsigned(data, at, bytesPerPixel, ByteOrder::Little), dst);
-        }
-    }
+    const ByteSpan bytes(row, StoredRowBytes(layout));
+    for (std::size_t x = 0; x < static_cast<std::size_t>(layout.width); ++x)
+        fn(ReadUnsigned(bytes, x * bytesPerPixel, bytesPerPixel, ByteOrder::Little), x);
 }
 
 // Writers that give a bit-field file an alpha mask but leave every alpha
 // value 0 mean an opaque picture.
-bool UsesAlpha(ByteSpan data, const BmpLayout& layout, Dib& out)
+bool UsesAlpha(ByteSource& source, const BmpLayout& layout, bool& uses)
 {
+    uses = false;
     if (layout.masks[3] == 0)
-        return false;
-    bool any = false;
-    ForEachPackedPixel(data, layout, out, [&](std::uint32_t value, std::uint8_t*) {
-        any |= (value & layout.masks[3]) != 0;
+        return true;
+    return ForEachStoredRow(source, layout, [&](int, const std::uint8_t* row) {
+        ForEachPackedPixel(row, layout, [&](std::uint32_t value, std::size_t) {
+            uses |= (value & layout.masks[3]) != 0;
+        });
     });
-    return any;
 }
 
 // Pixels with an alpha mask are drawn over white, as picture viewers show them.
-void ConvertMaskedRows(ByteSpan data, const BmpLayout& layout, Dib& out)
+bool ConvertMaskedRows(ByteSource& source, const BmpLayout& layout, RowTarget& target)
 {
     const MaskChannel red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);
     const MaskChannel alpha(layout.masks[3]);
-    const bool blend = UsesAlpha(data, layout, out);
-    ForEachPackedPixel(data, layout, out, [&](std::uint32_t value, std::uint8_t* dst) {
-        const std::uint8_t a = blend ? alpha(value) : 255;
-        dst[0] = OverWhite(blue(value), a);
-        dst[1] = OverWhite(green(value), a);
-        dst[2] = OverWhite(red(value), a);
+    bool blend = false;
+    if (!UsesAlpha(source, layout, blend))
+        return false;
+    return ForEachStoredRow(source, layout, [&](int y, const std::uint8_t* row) {
+        std::uint8_t* dst = target.row(y);
+        ForEachPackedPixel(row, layout, [&](std::uint32_t value, std::size_t x) {
+            const std::uint8_t a = blend ? alpha(value) : 255;
+            dst[x * 3] = OverWhite(blue(value), a);
+            dst[x * 3 + 1] = OverWhite(green(value), a);
+            dst[x * 3 + 2] = OverWhite(red(value), a);
+        });
+        target.finishRow(y);
     });
 }
 
-void CopyRows(ByteSpan data, const BmpLayout& layout, Dib& out)
+bool CopyRows(ByteSource& source, const BmpLayout& layout, RowTarget& target)
 {
-    const std::size_t rowBytes =
-        (static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.bitCount) + 7) /
-        8;
-    for (int y = 0; y < out.height(); ++y) {
-        const std::size_t fileRow = layout.topDown ? static_cast<std::size_t>(y)
-                                                   : static_cast<std::size_t>(out.height() - 1 - y);
-        std::memcpy(out.scanLine(y), data.data() + layout.pixelOffset + fileRow * layout.stride,
-                    rowBytes);
-    }
+    return ForEachStoredRow(source, layout, [&](int y, const std::uint8_t* row) {
+        std::memcpy(target.row(y), row, StoredRowBytes(layout));
+        target.finishRow(y);
+    });
 }
 
-// Sets palette index `index` at (x, row) of a 4- or 8-bit bitmap, row counted
-// from the bottom as run-length files count them; outside the picture nothing.
-void PutIndex(Dib& dib, std::int64_t x, std::int64_t row, unsigned index)
+// Sets palette index `index` at x of a 4- or 8-bit row; outside the
+// picture nothing.
+void PutIndex(std::uint8_t* line, bool four, std::int64_t x, std::int64_t width, unsigned index)
 {
-    if (x < 0 || x >= dib.width() || row < 0 || row >= dib.height())
+    if (x < 0 || x >= width)
         return;
-    std::uint8_t* line = dib.scanLine(dib.height() - 1 - static_cast<int>(row));
     const auto ux = static_cast<std::size_t>(x);
-    if (dib.bitCount() == 8) {
+    if (!four) {
         line[ux] = static_cast<std::uint8_t>(index);
         return;
     }
@@ -303,61 +334,102 @@ void PutIndex(Dib& dib, std::int64_t x, std::int64_t row, unsigned index)
         static_cast<std::uint8_t>((line[ux / 2] & ~(0xFu << shift)) | (index & 0xF) << shift);
 }
 
-// Decodes an RLE8 or RLE4 stream. Pixels the stream skips keep index 0. A
-// stream that ends before its last row fails; one without its end-of-picture
-// code after the last row does not.
-int DecodeRunLength(ByteSpan data, const BmpLayout& layout, Dib& out)
+// Decodes an RLE8 or RLE4 stream, bottom row first. Pixels the stream skips
+// keep index 0. A stream that ends before its last row fails; one without
+// its end-of-picture code after the last row does not.
+int DecodeRunLength(ByteSource& source, const BmpLayout& layout, RowTarget& target)
 {
     const bool four = layout.compression == kBiRle4;
-    std::size_t at = layout.pixelOffset;
-    std::int64_t x = 0, row = 0;
     const auto nibble = [four](unsigned byte, std::size_t i) {
         return four ? (i % 2 == 0 ? byte >> 4 : byte & 0xF) : byte;
     };
+    std::int64_t x = 0, row = 0;
+    std::uint8_t* line = target.row(PictureRow(layout, row));
+    // Rows up to `to` are done; the skipped ones keep index 0.
+    const auto moveTo = [&](std::int64_t to) {
+        for (; row < to && row < layout.height; ++row) {
+            target.finishRow(PictureRow(layout, row));
+            if (row + 1 < layout.height)
+                line = target.row(PictureRow(layout, row + 1));
+        }
+        row = to;
+    };
+    source.seek(layout.pixelOffset);
+    std::uint8_t code[2], run[255];
     while (row < layout.height) {
-        if (at + 2 > data.size())
+        if (!source.read(code, 2))
             return BQ_CORRUPT;
-        const unsigned count = data[at], value = data[at + 1];
-        at += 2;
+        const unsigned count = code[0], value = code[1];
         if (count > 0) {
             for (std::size_t i = 0; i < count; ++i)
-                PutIndex(out, x++, row, nibble(value, i));
+                PutIndex(line, four, x++, layout.width, nibble(value, i));
         } else if (value == 0) {
+            moveTo(row + 1);
             x = 0;
-            ++row;
         } else if (value == 1) {
-            return BQ_OK;
+            moveTo(layout.height);
         } else if (value == 2) {
-            if (at + 2 > data.size())
+            if (!source.read(code, 2))
                 return BQ_CORRUPT;
-            x += data[at];
-            row += data[at + 1];
-            at += 2;
+            x += code[0];
+            moveTo(row + code[1]);
         } else {
             // An absolute run of `value` pixels, padded to a 16-bit boundary.
             const std::size_t bytes = four ? (value + 1) / 2 : value;
-            if (at + bytes > data.size())
+            if (!source.read(run, bytes))
                 return BQ_CORRUPT;
             for (std::size_t i = 0; i < value; ++i)
-                PutIndex(out, x++, row, nibble(data[at + (four ? i / 2 : i)], i));
-            at += bytes + bytes % 2;
+                PutIndex(line, four, x++, layout.width, nibble(run[four ? i / 2 : i], i));
+            source.skip(bytes % 2);
         }
     }
     return BQ_OK;
 }
 
-std::vector<RgbQuad> ReadPalette(ByteSpan data, const BmpLayout& layout)
+bool ReadPalette(ByteSource& source, const BmpLayout& layout, std::vector<RgbQuad>& palette)
 {
-    std::vector<RgbQuad> palette(layout.paletteEntries);
+    std::vector<std::uint8_t> bytes(layout.paletteEntries * layout.paletteEntrySize);
+    if (!source.readAt(layout.paletteOffset, bytes.data(), bytes.size()))
+        return false;
+    palette.resize(layout.paletteEntries);
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        const std::size_t at = layout.paletteOffset + i * layout.paletteEntrySize;
-        palette[i] = {data[at], data[at + 1], data[at + 2], 0};
+        const std::uint8_t* entry = bytes.data() + i * layout.paletteEntrySize;
+        palette[i] = {entry[0], entry[1], entry[2], 0};
     }
-    return palette;
+    return true;
 }
 
-}  // namespace
+// The colour profile a version 5 header embeds; empty without one or when
+// it lies outside the file.
+ByteBuffer ReadProfile(ByteSource& source, ByteSpan head, const BmpLayout& layout)
+{
+    if (layout.headerSize < kV5HeaderSize ||
+        ReadLe32(head, kFileHeaderSize + kColourSpaceAt) != kProfileEmbedded)
+        return {};
+    const std::uint64_t at =
+        kFileHeaderSize + std::uint64_t{ReadLe32(head, kFileHeaderSize + kProfileAt)};
+    const std::uint32_t size = ReadLe32(head, kFileHeaderSize + kProfileSizeAt);
+    ByteBuffer profile;
+    if (size == 0 || size > kMaxProfileBytes)
+        return {};
+    profile.resize(size);
+    if (!source.readAt(at, profile.data(), profile.size()))
+        return {};
+    return profile;
+}
 
+// The palette's colours turned into sRGB by the picture's profile.
+void ConvertPalette(std::vector<RgbQuad>& palette, ByteSpan profile)
+{
+    const SrgbTransform transform(profile, SrgbTransform::Pixels::Bgr);
+    if (!transform.active())
+        return;
+    for (RgbQuad& entry : palette)
+        transform.apply(&entry.rgbBlue, 1);
+}
+
+// How many first bytes of the file its headers take, told by its first 18
+// bytes (start) or fewer.
 std::size_t BmpHeadLength(ByteSpan start, std::uint64_t fileSize)
 {
     std::uint64_t length = kFileHeaderSize + 4;
@@ -366,10 +438,26 @@ std::size_t BmpHeadLength(ByteSpan start, std::uint64_t fileSize)
     return static_cast<std::size_t>(std::min(length, fileSize));
 }
 
-int ReadBmpInfo(ByteSpan head, std::uint64_t fileSize, PictureInfo& info)
+// The first bytes of the file, as many as its headers take.
+ByteBuffer ReadHead(ByteSource& source)
 {
+    source.rewind();
+    ByteBuffer head(BmpHeadLength({}, source.size()));
+    if (!source.readAt(0, head.data(), head.size()))
+        return {};
+    head.resize(BmpHeadLength(head, source.size()));
+    if (!source.readAt(0, head.data(), head.size()))
+        return {};
+    return head;
+}
+
+}  // namespace
+
+int ReadBmpInfo(ByteSource& source, PictureInfo& info)
+{
+    const ByteBuffer head = ReadHead(source);
     BmpLayout layout;
-    if (const int status = ReadLayout(head, fileSize, layout); status != BQ_OK)
+    if (const int status = ReadLayout(head, source.size(), layout); status != BQ_OK)
         return status;
     info.format = PictureFormat::Bmp;
     info.width = static_cast<int>(layout.width);
@@ -381,28 +469,43 @@ int ReadBmpInfo(ByteSpan head, std::uint64_t fileSize, PictureInfo& info)
 
 int ReadBmpInfo(ByteSpan data, PictureInfo& info)
 {
-    return ReadBmpInfo(data, data.size(), info);
+    ByteSource source(data);
+    return ReadBmpInfo(source, info);
+}
+
+int DecodeBmp(ByteSource& source, RowTarget& target)
+{
+    const ByteBuffer head = ReadHead(source);
+    BmpLayout layout;
+    if (const int status = ReadLayout(head, source.size(), layout); status != BQ_OK)
+        return status;
+    const int depth = DecodedDepth(layout);
+    const ByteBuffer profile = ReadProfile(source, head, layout);
+    std::vector<RgbQuad> palette;
+    if (depth <= 8) {
+        if (!ReadPalette(source, layout, palette))
+            return BQ_CORRUPT;
+        ConvertPalette(palette, profile);
+    }
+    target.start(static_cast<int>(layout.width), static_cast<int>(layout.height), depth,
+                 std::move(palette));
+    if (depth == 24)
+        target.setTransform(SrgbTransform(profile, SrgbTransform::Pixels::Bgr));
+    if (IsRunLength(layout))
+        return DecodeRunLength(source, layout, target);
+    const bool read = depth == layout.bitCount ? CopyRows(source, layout, target)
+                                               : ConvertMaskedRows(source, layout, target);
+    return read ? BQ_OK : BQ_CORRUPT;
 }
 
 int DecodeBmp(ByteSpan data, Dib& out)
 {
-    BmpLayout layout;
-    if (const int status = ReadLayout(data, data.size(), layout); status != BQ_OK)
-        return status;
-    const int depth = DecodedDepth(layout);
-    Dib dib(static_cast<int>(layout.width), static_cast<int>(layout.height), depth);
-    if (IsRunLength(layout)) {
-        if (const int status = DecodeRunLength(data, layout, dib); status != BQ_OK)
-            return status;
-    } else if (depth == layout.bitCount) {
-        CopyRows(data, layout, dib);
-    } else {
-        ConvertMaskedRows(data, layout, dib);
-    }
-    if (depth <= 8)
-        dib.setPalette(ReadPalette(data, layout));
-    out = std::move(dib);
-    return BQ_OK;
+    ByteSource source(data);
+    RowTarget target;
+    const int status = DecodeBmp(source, target);
+    if (status == BQ_OK)
+        out = target.take();
+    return status;
 }
 
 ByteBuffer EncodeBmp(const Dib& dib)

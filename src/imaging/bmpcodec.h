@@ -9,13 +9,14 @@
 #include "imaging/dib.h"
 #include "imaging/picturecodec.h"
 
-// Reads the header; a status of BQStatus.
+class ByteSource;
+class RowTarget;
+
+// Reads the headers, not the pixels; a status of BQStatus.
+int ReadBmpInfo(ByteSource& source, PictureInfo& info);
 int ReadBmpInfo(ByteSpan data, PictureInfo& info);
-// The same from the first bytes of a file of fileSize bytes, without its
-// pixels: head must hold BmpHeadLength bytes.
-int ReadBmpInfo(ByteSpan head, std::uint64_t fileSize, PictureInfo& info);
-// How many first bytes of the file ReadBmpInfo needs, told by its first 18
-// bytes (start) or fewer.
-std::size_t BmpHeadLength(ByteSpan start, std::uint64_t fileSize);
+// A colour profile that a version 5 header embeds is converted to sRGB
+// (for 24-bit and paletted pictures).
+int DecodeBmp(ByteSource& source, RowTarget& target);
 int DecodeBmp(ByteSpan data, Dib& out);
 ByteBuffer EncodeBmp(const Dib& dib);

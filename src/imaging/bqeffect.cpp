@@ -1,12 +1,11 @@
 #include "imaging/bqeffect.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <new>
 #include <optional>
 
 #include "imaging/bmpcodec.h"
+#include "imaging/bytesource.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/orientation.h"
 #include "imaging/picturecodec.h"
@@ -16,13 +15,16 @@
 
 namespace {
 
-// Files larger than this are not read into memory at all.
-constexpr off_t kMaxFileBytes = 512L * 1024 * 1024;
+// A decode of the source picture at most this large is kept for the
+// operations that follow; a larger picture asked for at a smaller size is
+// decoded straight to that size every time, holding only the result.
+constexpr std::int64_t kKeptDecodeBytes = 64 * 1024 * 1024;
 
-// The source picture: a file's bytes and header, decoded when first needed
-// (a JPEG at the scale that need allows), or a bitmap handed over whole.
+// The source picture: an open file and its header, decoded when first
+// needed (a JPEG at the scale that need allows), or a bitmap handed over
+// whole.
 struct SourcePicture {
-    ByteBuffer bytes;
+    ByteSource file;
     PictureInfo info;
     BitmapInfoHeader header;
     std::optional<Dib> decoded;
@@ -53,21 +55,6 @@ BitmapInfoHeader HeaderFor(const PictureInfo& info)
     return header;
 }
 
-int ReadWholeFile(const std::string& path, ByteBuffer& bytes)
-{
-    std::optional<ByteBuffer> content =
-        ReadFileBytes(path, static_cast<std::uint64_t>(kMaxFileBytes));
-    if (!content) {
-        // Only a regular file too large to read is refused for its size.
-        struct stat st {};
-        const bool tooLarge =
-            stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxFileBytes;
-        return tooLarge ? BQ_TOO_LARGE : BQ_CANNOT_OPEN;
-    }
-    bytes = std::move(*content);
-    return BQ_OK;
-}
-
 // Runs a library call; a failed allocation is that call's failure, never the
 // program's end.
 template <typename Call>
@@ -93,25 +80,72 @@ int SourcePixels(int minWidth, int minHeight, Dib*& pixels)
                           : 1;
     if (!source->decoded || source->decodedScale > scale) {
         Dib dib;
-        const int status = DecodePicture(source->bytes, source->info, minWidth, minHeight, dib);
+        const int status = DecodePicture(source->file, source->info, minWidth, minHeight, dib);
         if (status != BQ_OK)
             return status;
         source->decoded = std::move(dib);
         source->decodedScale = scale;
+        // Nothing more is read of a file decoded whole: let go of it (and
+        // of the card it may be on).
+        if (scale == 1)
+            source->file = ByteSource();
     }
     pixels = &*source->decoded;
     return BQ_OK;
 }
 
+RgbQuad Fill()
+{
+    return ColorRefToQuad(State().transparentColor);
+}
+
+// The picture at width x height; with transparency protected, the
+// transparent colour kept apart from the others.
+Dib Resampled(const Dib& dib, int width, int height)
+{
+    return State().protectTransparency ? ResampleDibKeyed(dib, width, height, Fill())
+                                       : ResampleDib(dib, width, height);
+}
+
+// The bytes a decode of the source covering width x height takes.
+std::int64_t DecodeBytes(const SourcePicture& source, int width, int height)
+{
+    const PictureInfo& info = source.info;
+    const std::int64_t scale =
+        info.format == PictureFormat::Jpeg ? JpegScaleFor(info, width, height) : 1;
+    return (info.width + scale - 1) / scale * ((info.height + scale - 1) / scale) * 3;
+}
+
+// The source picture resampled to width x height: from the decode at hand
+// when it serves, else decoded to that size, kept when that is cheap. A
+// picture decoded straight to its size is resampled plainly, the
+// transparent colour mixed like any other.
+int ResizedSource(int width, int height, Dib& out)
+{
+    auto& source = State().source;
+    if (!source)
+        return BQ_NO_IMAGE;
+    const bool decodedServes =
+        source->decoded && (source->info.format != PictureFormat::Jpeg ||
+                            source->decodedScale <= JpegScaleFor(source->info, width, height));
+    if (!decodedServes && DecodeBytes(*source, width, height) > kKeptDecodeBytes)
+        return DecodePictureResized(source->file, source->info, width, height, out);
+    Dib* pixels = nullptr;
+    if (const int status = SourcePixels(width, height, pixels); status != BQ_OK)
+        return status;
+    out = Resampled(*pixels, width, height);
+    return BQ_OK;
+}
+
 // The input of an operation: the caller's bitmap or the source picture.
-int Input(const Dib* in, const Dib*& pixels, int minWidth = 0, int minHeight = 0)
+int Input(const Dib* in, const Dib*& pixels)
 {
     if (in) {
         pixels = in;
         return in->isNull() ? BQ_NO_IMAGE : BQ_OK;
     }
     Dib* source = nullptr;
-    const int status = SourcePixels(minWidth, minHeight, source);
+    const int status = SourcePixels(0, 0, source);
     pixels = source;
     return status;
 }
@@ -130,11 +164,6 @@ int Transform(Dib& out, const Dib* in, Op op)
         out = std::move(result);
         return BQ_OK;
     });
-}
-
-RgbQuad Fill()
-{
-    return ColorRefToQuad(State().transparentColor);
 }
 
 int Encode(const Dib& dib, int format, const BQSaveOptions* options, ByteBuffer& out)
@@ -193,9 +222,9 @@ int BQEffect_SetBitmap_FileName(const std::string& path)
     BQEffect_FreeBitmap();
     return Contained([&]() -> int {
         SourcePicture source;
-        if (const int status = ReadWholeFile(path, source.bytes); status != BQ_OK)
-            return status;
-        if (const int status = ReadPictureInfo(source.bytes, source.info); status != BQ_OK)
+        if (!source.file.open(path))
+            return BQ_CANNOT_OPEN;
+        if (const int status = ReadPictureInfo(source.file, source.info); status != BQ_OK)
             return status;
         source.header = HeaderFor(source.info);
         State().source = std::move(source);
@@ -257,11 +286,11 @@ int BQEffect_Resize(Dib& out, const Dib* in, int width, int height, int)
     if (!WithinPixelLimit(width, height))
         return BQ_BAD_ARGUMENT;
     return Contained([&]() -> int {
-        const Dib* pixels = nullptr;
-        if (const int status = Input(in, pixels, width, height); status != BQ_OK)
-            return status;
-        out = State().protectTransparency ? ResampleDibKeyed(*pixels, width, height, Fill())
-                                          : ResampleDib(*pixels, width, height);
+        if (!in)
+            return ResizedSource(width, height, out);
+        if (in->isNull())
+            return BQ_NO_IMAGE;
+        out = Resampled(*in, width, height);
         return BQ_OK;
     });
 }

@@ -1,17 +1,14 @@
 #include "imaging/cbqeffect.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
+#include "imaging/bytesource.h"
 #include "util/fileutil.h"
 #include "util/pathutil.h"
 
@@ -43,40 +40,12 @@ int FormatByExtension(const std::string& path)
     return QL_FORMAT_BMP;
 }
 
-// The first `length` bytes of an open file, fewer when it is shorter.
-ByteBuffer ReadHead(int fd, std::size_t length)
-{
-    ByteBuffer head(length);
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t got = pread(fd, head.data() + done, length - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    head.resize(done);
-    return head;
-}
-
 // A bitmap the decoder reads, judged by its headers and size alone.
 bool IsReadableBmpFile(const std::string& path)
 {
-    const int fd = OpenRegularFile(path);
-    if (fd < 0)
-        return false;
-    struct stat st {};
+    ByteSource file;
     PictureInfo info;
-    bool readable = false;
-    if (fstat(fd, &st) == 0) {
-        const auto fileSize = static_cast<std::uint64_t>(st.st_size);
-        const ByteBuffer start = ReadHead(fd, BmpHeadLength({}, fileSize));
-        const ByteBuffer head = ReadHead(fd, BmpHeadLength(start, fileSize));
-        readable = ReadBmpInfo(head, fileSize, info) == BQ_OK;
-    }
-    close(fd);
-    return readable;
+    return file.open(path) && ReadBmpInfo(file, info) == BQ_OK;
 }
 
 // Calls fn(row, width) for every row of a 24-bit bitmap.

@@ -7,7 +7,8 @@ Dib ClipDib(const Dib& dib, int left, int top, int right, int bottom, RgbQuad fi
 {
     if (dib.isNull() || right < left || bottom < top)
         return {};
-    const Dib source = dib.toRgb24();
+    Dib converted;
+    const Dib& source = Rgb24Of(dib, converted);
     Dib out(right - left + 1, bottom - top + 1, 24);
     for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x)

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <utility>
 
 #include "imaging/pixelops.h"
 
@@ -133,7 +134,8 @@ Dib ChangeDepth(const Dib& dib, int bitCount)
 {
     if (dib.isNull())
         return {};
-    const Dib rgb = dib.toRgb24();
+    Dib converted;
+    const Dib& rgb = Rgb24Of(dib, converted);
     switch (bitCount) {
         case 1:
         case 4:
@@ -142,7 +144,7 @@ Dib ChangeDepth(const Dib& dib, int bitCount)
         case 16:
             return To16(rgb);
         case 24:
-            return rgb;
+            return &rgb == &converted ? std::move(converted) : rgb;
         default:
             return {};
     }

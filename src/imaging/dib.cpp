@@ -1,5 +1,6 @@
 #include "imaging/dib.h"
 
+#include <cstring>
 #include <utility>
 
 #include "imaging/byteorder.h"
@@ -88,23 +89,42 @@ Dib Dib::toRgb24() const
     if (bitCount() == 24 || isNull())
         return *this;
     Dib out(width(), height(), 24);
-    for (int y = 0; y < height(); ++y) {
-        if (bitCount() == 8) {
-            // The common paletted case (grey photos) by table, not pixel by pixel.
-            const std::uint8_t* src = scanLine(y);
-            std::uint8_t* dst = out.scanLine(y);
-            for (int x = 0; x < width(); ++x, dst += 3) {
-                const RgbQuad c = src[x] < m_palette.size() ? m_palette[src[x]] : RgbQuad{};
-                dst[0] = c.rgbBlue;
-                dst[1] = c.rgbGreen;
-                dst[2] = c.rgbRed;
-            }
-            continue;
-        }
-        for (int x = 0; x < width(); ++x)
-            out.setPixel(x, y, pixel(x, y));
-    }
+    for (int y = 0; y < height(); ++y)
+        rowToBgr(y, out.scanLine(y));
     return out;
+}
+
+void Dib::rowToBgr(int y, std::uint8_t* bgr) const
+{
+    const std::uint8_t* src = scanLine(y);
+    if (bitCount() == 24) {
+        std::memcpy(bgr, src, static_cast<std::size_t>(width()) * 3);
+        return;
+    }
+    if (bitCount() == 8) {
+        // The common paletted case (grey photos) by table, not pixel by pixel.
+        for (int x = 0; x < width(); ++x, bgr += 3) {
+            const RgbQuad c = src[x] < m_palette.size() ? m_palette[src[x]] : RgbQuad{};
+            bgr[0] = c.rgbBlue;
+            bgr[1] = c.rgbGreen;
+            bgr[2] = c.rgbRed;
+        }
+        return;
+    }
+    for (int x = 0; x < width(); ++x, bgr += 3) {
+        const RgbQuad c = pixel(x, y);
+        bgr[0] = c.rgbBlue;
+        bgr[1] = c.rgbGreen;
+        bgr[2] = c.rgbRed;
+    }
+}
+
+const Dib& Rgb24Of(const Dib& dib, Dib& converted)
+{
+    if (dib.bitCount() == 24 || dib.isNull())
+        return dib;
+    converted = dib.toRgb24();
+    return converted;
 }
 
 std::vector<RgbQuad> GreyPalette()

@@ -75,12 +75,18 @@ public:
 
     // The same picture at 24 bits per pixel.
     Dib toRgb24() const;
+    // Row y (from the top) as blue, green, red bytes, 3 a pixel, into bgr.
+    void rowToBgr(int y, std::uint8_t* bgr) const;
 
 private:
     BitmapInfoHeader m_header;
     std::vector<RgbQuad> m_palette;
     std::vector<std::uint8_t> m_bits;
 };
+
+// The picture at 24 bits without a copy: dib itself when it has that depth,
+// else its conversion, kept in `converted`.
+const Dib& Rgb24Of(const Dib& dib, Dib& converted);
 
 // The 256 greys from black to white.
 std::vector<RgbQuad> GreyPalette();

@@ -1,11 +1,14 @@
 #include "imaging/picturecodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
+#include "imaging/bytesource.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/pngcodec.h"
+#include "imaging/rowtarget.h"
 
 PictureFormat SniffPictureFormat(ByteSpan data)
 {
@@ -25,32 +28,82 @@ bool WithinPixelLimit(std::int64_t width, std::int64_t height)
            width * height <= BQ_MAX_PIXELS;
 }
 
-int ReadPictureInfo(ByteSpan data, PictureInfo& info)
+namespace {
+
+// The format's first bytes, read from the source.
+PictureFormat SniffSource(ByteSource& source)
 {
-    switch (SniffPictureFormat(data)) {
+    std::uint8_t start[8] = {};
+    const auto length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof start, source.size()));
+    if (!source.readAt(0, start, length))
+        return PictureFormat::Unknown;
+    return SniffPictureFormat(ByteSpan(start, length));
+}
+
+// Decodes into the target; a JPEG at the smallest scale that covers
+// minWidth x minHeight.
+int Decode(ByteSource& source, const PictureInfo& info, int minWidth, int minHeight,
+           RowTarget& target)
+{
+    switch (info.format) {
         case PictureFormat::Bmp:
-            return ReadBmpInfo(data, info);
+            return DecodeBmp(source, target);
         case PictureFormat::Jpeg:
-            return ReadJpegInfo(data, info);
+            return DecodeJpeg(source, JpegScaleFor(info, minWidth, minHeight), target);
         case PictureFormat::Png:
-            return ReadPngInfo(data, info);
+            return DecodePng(source, target);
         case PictureFormat::Unknown:
             break;
     }
     return BQ_UNKNOWN_FORMAT;
 }
 
-int DecodePicture(ByteSpan data, const PictureInfo& info, int minWidth, int minHeight, Dib& out)
+}  // namespace
+
+int ReadPictureInfo(ByteSource& source, PictureInfo& info)
 {
-    switch (info.format) {
+    switch (SniffSource(source)) {
         case PictureFormat::Bmp:
-            return DecodeBmp(data, out);
+            return ReadBmpInfo(source, info);
         case PictureFormat::Jpeg:
-            return DecodeJpeg(data, JpegScaleFor(info, minWidth, minHeight), out);
+            return ReadJpegInfo(source, info);
         case PictureFormat::Png:
-            return DecodePng(data, out);
+            return ReadPngInfo(source, info);
         case PictureFormat::Unknown:
             break;
     }
     return BQ_UNKNOWN_FORMAT;
+}
+
+int ReadPictureInfo(ByteSpan data, PictureInfo& info)
+{
+    ByteSource source(data);
+    return ReadPictureInfo(source, info);
+}
+
+int DecodePicture(ByteSource& source, const PictureInfo& info, int minWidth, int minHeight,
+                  Dib& out)
+{
+    RowTarget target;
+    const int status = Decode(source, info, minWidth, minHeight, target);
+    if (status == BQ_OK)
+        out = target.take();
+    return status;
+}
+
+int DecodePicture(ByteSpan data, const PictureInfo& info, int minWidth, int minHeight, Dib& out)
+{
+    ByteSource source(data);
+    return DecodePicture(source, info, minWidth, minHeight, out);
+}
+
+int DecodePictureResized(ByteSource& source, const PictureInfo& info, int width, int height,
+                         Dib& out)
+{
+    RowTarget target(width, height);
+    const int status = Decode(source, info, width, height, target);
+    if (status == BQ_OK)
+        out = target.take();
+    return status;
 }

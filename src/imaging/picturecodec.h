@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+class ByteSource;
 class Dib;
 
 using ByteSpan = std::span<const std::uint8_t>;
@@ -35,8 +36,18 @@ PictureFormat SniffPictureFormat(ByteSpan data);
 // True when a picture of this size stays within the pixel limit.
 bool WithinPixelLimit(std::int64_t width, std::int64_t height);
 
-// The header of a BMP, JPEG or PNG file held in memory; a status of BQStatus.
+// The header of a BMP, JPEG or PNG file; a status of BQStatus.
+int ReadPictureInfo(ByteSource& source, PictureInfo& info);
 int ReadPictureInfo(ByteSpan data, PictureInfo& info);
-// Decodes the picture upright. A JPEG is decoded at the smallest scale whose
-// picture still covers minWidth x minHeight (0 x 0: full size).
+// Decodes the picture upright, its colours in sRGB. A JPEG is decoded at the
+// smallest scale whose picture still covers minWidth x minHeight (0 x 0:
+// full size).
+int DecodePicture(ByteSource& source, const PictureInfo& info, int minWidth, int minHeight,
+                  Dib& out);
 int DecodePicture(ByteSpan data, const PictureInfo& info, int minWidth, int minHeight, Dib& out);
+// Decodes the picture resampled to exactly width x height at 24 bits, the
+// picture ResampleDib makes of the whole decode, holding little more than
+// the result where the format allows: rows go into the resampler as they
+// are decoded.
+int DecodePictureResized(ByteSource& source, const PictureInfo& info, int width, int height,
+                         Dib& out);

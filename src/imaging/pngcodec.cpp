@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "imaging/bqeffect.h"
+#include "imaging/bytesource.h"
+#include "imaging/rowtarget.h"
+#include "imaging/srgbtransform.h"
 
 namespace {
 
@@ -15,18 +18,10 @@ namespace {
 constexpr std::int64_t kMaxDeflateRatio = 1100;
 constexpr std::int64_t kSizeCheckBytes = 4'000'000;
 
-struct MemorySource {
-    ByteSpan data;
-    std::size_t at = 0;
-};
-
-void ReadFromMemory(png_structp png, png_bytep out, std::size_t length)
+void ReadFromSource(png_structp png, png_bytep out, std::size_t length)
 {
-    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
-    if (length > source->data.size() - source->at)
+    if (!static_cast<ByteSource*>(png_get_io_ptr(png))->read(out, length))
         png_error(png, "the file is cut short");
-    std::memcpy(out, source->data.data() + source->at, length);
-    source->at += length;
 }
 
 // libpng's errors end in longjmp back to the one guarded call of the reader;
@@ -38,20 +33,22 @@ void ReadFromMemory(png_structp png, png_bytep out, std::size_t length)
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// A PNG being read from memory with libpng's row interface, freed with the
-// object. The rows come out as they are stored, without gamma correction:
-// 8 bits a sample, grey as grey, any other colour type as BGR, or as BGRA
-// when the picture has transparency.
+// A PNG being read with libpng's row interface, freed with the object. The
+// rows come out 8 bits a sample, grey as grey, any other colour type as BGR,
+// or as BGRA when the picture has transparency.
 class PngReader {
 public:
-    explicit PngReader(ByteSpan data) : m_source{data}
+    explicit PngReader(ByteSource& source)
     {
         m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, IgnoreWarning);
         if (m_png)
             m_info = png_create_info_struct(m_png);
         if (!m_info)
             return;
-        png_set_read_fn(m_png, &m_source, ReadFromMemory);
+        source.rewind();
+        png_set_read_fn(m_png, &source, ReadFromSource);
+        // Bounds what libpng inflates of a colour profile.
+        png_set_chunk_malloc_max(m_png, kMaxProfileBytes);
         m_ok = guarded([this] {
             keepOnlyChunksInUse();
             png_read_info(m_png, m_info);
@@ -75,14 +72,27 @@ public:
                png_get_valid(m_png, m_info, PNG_INFO_tRNS) != 0;
     }
 
+    // The embedded colour profile; empty without one.
+    ByteSpan profile() const
+    {
+        png_charp name = nullptr;
+        int compression = 0;
+        png_bytep data = nullptr;
+        png_uint_32 length = 0;
+        if (png_get_iCCP(m_png, m_info, &name, &compression, &data, &length) == 0)
+            return {};
+        return {data, length};
+    }
+
     // Sets up the output rows; false when libpng refuses. Interlaced
     // pictures need every row at hand.
     bool startRows(int& passes)
     {
         return guarded([&] {
             // A stated gamma other than the screen's is corrected, as
-            // viewers do; without one the stored values stand.
-            if (double gamma = 0; png_get_gAMA(m_png, m_info, &gamma) != 0)
+            // viewers do, unless a colour profile, which says more, is
+            // there; without either the stored values stand.
+            if (double gamma = 0; profile().empty() && png_get_gAMA(m_png, m_info, &gamma) != 0)
                 png_set_gamma(m_png, PNG_DEFAULT_sRGB, gamma);
             png_set_expand(m_png);
             png_set_scale_16(m_png);
@@ -112,14 +122,14 @@ public:
     }
 
 private:
-    // Of the ancillary chunks only transparency and gamma are read; the
-    // others (texts above all, whose claimed length libpng would allocate
-    // and clear before reading them) are skipped unread.
+    // Of the ancillary chunks only transparency, gamma and the colour
+    // profile are read; the others (texts above all, whose claimed length
+    // libpng would allocate and clear before reading them) are skipped.
     void keepOnlyChunksInUse()
     {
-        static constexpr png_byte kInUse[] = "tRNS\0gAMA";
+        static constexpr png_byte kInUse[] = "tRNS\0gAMA\0iCCP";
         png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-        png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_AS_DEFAULT, kInUse, 2);
+        png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_AS_DEFAULT, kInUse, 3);
     }
 
     // Runs fn; false when libpng reported an error on the way. The code
@@ -133,13 +143,12 @@ private:
         return true;
     }
 
-    MemorySource m_source;
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
     bool m_ok = false;
 };
 
-int CheckClaimedSize(ByteSpan data, const PngReader& reader)
+int CheckClaimedSize(const ByteSource& source, const PngReader& reader)
 {
     const std::int64_t width = reader.width(), height = reader.height();
     if (width <= 0 || height <= 0)
@@ -147,7 +156,7 @@ int CheckClaimedSize(ByteSpan data, const PngReader& reader)
     if (!WithinPixelLimit(width, height))
         return BQ_TOO_LARGE;
     const std::int64_t raw = width * height * reader.channels();
-    if (raw > kSizeCheckBytes && static_cast<std::int64_t>(data.size()) < raw / kMaxDeflateRatio)
+    if (raw > kSizeCheckBytes && static_cast<std::int64_t>(source.size()) < raw / kMaxDeflateRatio)
         return BQ_CORRUPT;
     return BQ_OK;
 }
@@ -162,48 +171,52 @@ void CompositeRow(const std::uint8_t* bgra, std::uint8_t* bgr, int width)
     }
 }
 
-// Rows straight into the bitmap: grey or BGR.
-bool ReadOpaque(PngReader& reader, Dib& dib)
+// A decoded row into the target's row: as it is, or drawn over white when
+// it has transparency.
+void PutRow(const std::uint8_t* decoded, bool transparent, RowTarget& target, int y, int width,
+            std::size_t rowBytes)
 {
-    std::vector<png_bytep> rows(static_cast<std::size_t>(dib.height()));
-    for (int y = 0; y < dib.height(); ++y)
-        rows[static_cast<std::size_t>(y)] = dib.scanLine(y);
-    return reader.readImage(rows.data());
+    std::uint8_t* row = target.row(y);
+    if (transparent)
+        CompositeRow(decoded, row, width);
+    else
+        std::memcpy(row, decoded, rowBytes);
+    target.finishRow(y);
 }
 
-// BGRA rows composited over white: one row at a time, or all rows at once
-// when the picture is interlaced.
-bool ReadTransparent(PngReader& reader, int passes, Dib& dib)
+// One row at a time, or all rows at once when the picture is interlaced.
+bool ReadRows(PngReader& reader, int passes, bool transparent, int width, int height,
+              RowTarget& target)
 {
     const std::size_t rowBytes = reader.rowBytes();
     if (passes == 1) {
         std::vector<std::uint8_t> row(rowBytes);
-        for (int y = 0; y < dib.height(); ++y) {
+        for (int y = 0; y < height; ++y) {
             if (!reader.readRow(row.data()))
                 return false;
-            CompositeRow(row.data(), dib.scanLine(y), dib.width());
+            PutRow(row.data(), transparent, target, y, width, rowBytes);
         }
         return reader.readEnd();
     }
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(dib.height()));
-    std::vector<png_bytep> rows(static_cast<std::size_t>(dib.height()));
+    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     for (std::size_t y = 0; y < rows.size(); ++y)
         rows[y] = pixels.data() + y * rowBytes;
     if (!reader.readImage(rows.data()))
         return false;
-    for (int y = 0; y < dib.height(); ++y)
-        CompositeRow(rows[static_cast<std::size_t>(y)], dib.scanLine(y), dib.width());
+    for (int y = 0; y < height; ++y)
+        PutRow(rows[static_cast<std::size_t>(y)], transparent, target, y, width, rowBytes);
     return true;
 }
 
 }  // namespace
 
-int ReadPngInfo(ByteSpan data, PictureInfo& info)
+int ReadPngInfo(ByteSource& source, PictureInfo& info)
 {
-    PngReader reader(data);
+    PngReader reader(source);
     if (!reader.headerRead())
         return BQ_CORRUPT;
-    if (const int status = CheckClaimedSize(data, reader); status != BQ_OK)
+    if (const int status = CheckClaimedSize(source, reader); status != BQ_OK)
         return status;
     info.format = PictureFormat::Png;
     info.width = static_cast<int>(reader.width());
@@ -213,36 +226,51 @@ int ReadPngInfo(ByteSpan data, PictureInfo& info)
     return BQ_OK;
 }
 
-int DecodePng(ByteSpan data, Dib& out)
+int ReadPngInfo(ByteSpan data, PictureInfo& info)
 {
-    PngReader reader(data);
+    ByteSource source(data);
+    return ReadPngInfo(source, info);
+}
+
+int DecodePng(ByteSource& source, RowTarget& target)
+{
+    PngReader reader(source);
     if (!reader.headerRead())
         return BQ_CORRUPT;
-    if (const int status = CheckClaimedSize(data, reader); status != BQ_OK)
+    if (const int status = CheckClaimedSize(source, reader); status != BQ_OK)
         return status;
     const bool grey = reader.isGrey();
     const bool transparent = reader.hasTransparency();
     int passes = 1;
     if (!reader.startRows(passes))
         return BQ_CORRUPT;
-    Dib dib(static_cast<int>(reader.width()), static_cast<int>(reader.height()), grey ? 8 : 24);
+    const auto width = static_cast<int>(reader.width());
+    const auto height = static_cast<int>(reader.height());
     const std::size_t channels = grey ? 1 : transparent ? 4 : 3;
-    if (reader.rowBytes() != channels * static_cast<std::size_t>(dib.width()))
+    if (reader.rowBytes() != channels * static_cast<std::size_t>(width))
         return BQ_CORRUPT;
-    if (grey)
-        dib.setPalette(GreyPalette());
-    const bool read = transparent ? ReadTransparent(reader, passes, dib) : ReadOpaque(reader, dib);
-    if (!read)
-        return BQ_CORRUPT;
-    out = std::move(dib);
-    return BQ_OK;
+    target.start(width, height, grey ? 8 : 24, grey ? GreyPalette() : std::vector<RgbQuad>{});
+    target.setTransform(SrgbTransform(
+        reader.profile(), grey ? SrgbTransform::Pixels::Grey : SrgbTransform::Pixels::Bgr));
+    return ReadRows(reader, passes, transparent, width, height, target) ? BQ_OK : BQ_CORRUPT;
+}
+
+int DecodePng(ByteSpan data, Dib& out)
+{
+    ByteSource source(data);
+    RowTarget target;
+    const int status = DecodePng(source, target);
+    if (status == BQ_OK)
+        out = target.take();
+    return status;
 }
 
 int EncodePng(const Dib& dib, ByteBuffer& out)
 {
     if (dib.isNull())
         return BQ_NO_IMAGE;
-    const Dib rgb = dib.toRgb24();
+    Dib converted;
+    const Dib& rgb = Rgb24Of(dib, converted);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(rgb.width());

@@ -4,17 +4,12 @@
 #include <vector>
 
 #include "imaging/pixelops.h"
+#include "imaging/resampleweights.h"
 
 namespace {
 
 constexpr int kPrecisionBits = 14;
 constexpr std::int32_t kOne = 1 << kPrecisionBits;
-
-// The source pixels that make one output pixel, with their fixed-point weights.
-struct Contribution {
-    int first = 0;
-    std::vector<std::int32_t> weights;
-};
 
 double CatmullRom(double x)
 {
@@ -55,7 +50,9 @@ std::vector<double> CubicWeights(int i, double scale, int sourceSize, int& first
     return weights;
 }
 
-std::vector<Contribution> Contributions(int sourceSize, int targetSize)
+}  // namespace
+
+std::vector<Contribution> ResampleContributions(int sourceSize, int targetSize)
 {
     const double scale = static_cast<double>(sourceSize) / targetSize;
     std::vector<Contribution> result(static_cast<std::size_t>(targetSize));
@@ -81,41 +78,47 @@ std::vector<Contribution> Contributions(int sourceSize, int targetSize)
     return result;
 }
 
-std::uint8_t ToByte(std::int32_t accumulated)
+std::uint8_t ResampledByte(std::int32_t accumulated)
 {
     return static_cast<std::uint8_t>(
         std::clamp((accumulated + (kOne >> 1)) >> kPrecisionBits, 0, 255));
 }
 
+void ResampleRowAcross(const std::uint8_t* src, const std::vector<Contribution>& columns,
+                       std::uint8_t* dst)
+{
+    for (const Contribution& c : columns) {
+        std::int32_t b = 0, g = 0, r = 0;
+        const std::uint8_t* p = src + static_cast<std::size_t>(c.first) * 3;
+        for (const std::int32_t w : c.weights) {
+            b += w * p[0];
+            g += w * p[1];
+            r += w * p[2];
+            p += 3;
+        }
+        *dst++ = ResampledByte(b);
+        *dst++ = ResampledByte(g);
+        *dst++ = ResampledByte(r);
+    }
+}
+
+namespace {
+
 // Rows of `source` (top-down, 3 bytes a pixel) resampled across.
 void ResampleRows(const Dib& source, int width, std::vector<std::uint8_t>& out)
 {
-    const std::vector<Contribution> columns = Contributions(source.width(), width);
+    const std::vector<Contribution> columns = ResampleContributions(source.width(), width);
     const auto rowBytes = static_cast<std::size_t>(width) * 3;
     out.resize(rowBytes * static_cast<std::size_t>(source.height()));
-    for (int y = 0; y < source.height(); ++y) {
-        const std::uint8_t* src = source.scanLine(y);
-        std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * rowBytes;
-        for (const Contribution& c : columns) {
-            std::int32_t b = 0, g = 0, r = 0;
-            const std::uint8_t* p = src + static_cast<std::size_t>(c.first) * 3;
-            for (const std::int32_t w : c.weights) {
-                b += w * p[0];
-                g += w * p[1];
-                r += w * p[2];
-                p += 3;
-            }
-            *dst++ = ToByte(b);
-            *dst++ = ToByte(g);
-            *dst++ = ToByte(r);
-        }
-    }
+    for (int y = 0; y < source.height(); ++y)
+        ResampleRowAcross(source.scanLine(y), columns,
+                          out.data() + static_cast<std::size_t>(y) * rowBytes);
 }
 
 // Rows of `rows` (top-down, width pixels) resampled down into `out`.
 void ResampleColumns(const std::vector<std::uint8_t>& rows, int sourceHeight, Dib& out)
 {
-    const std::vector<Contribution> lines = Contributions(sourceHeight, out.height());
+    const std::vector<Contribution> lines = ResampleContributions(sourceHeight, out.height());
     const auto rowBytes = static_cast<std::size_t>(out.width()) * 3;
     std::vector<std::int32_t> sums(rowBytes);
     for (int y = 0; y < out.height(); ++y) {
@@ -130,7 +133,7 @@ void ResampleColumns(const std::vector<std::uint8_t>& rows, int sourceHeight, Di
         }
         std::uint8_t* dst = out.scanLine(y);
         for (std::size_t i = 0; i < rowBytes; ++i)
-            dst[i] = ToByte(sums[i]);
+            dst[i] = ResampledByte(sums[i]);
     }
 }
 
@@ -161,7 +164,7 @@ bool HoldsKey(const Dib& dib, RgbQuad key)
 // key colour (its colour weighted by its share, like a premultiplied alpha).
 std::vector<KeyedSum> KeyedRows(const Dib& source, int width, RgbQuad key)
 {
-    const std::vector<Contribution> columns = Contributions(source.width(), width);
+    const std::vector<Contribution> columns = ResampleContributions(source.width(), width);
     std::vector<KeyedSum> out(static_cast<std::size_t>(width) *
                               static_cast<std::size_t>(source.height()));
     KeyedSum* dst = out.data();
@@ -195,7 +198,7 @@ std::uint8_t KeyedChannel(std::int64_t sum, std::int64_t cover)
 // pixels alone, and is moved off the key colour should it land on it.
 void KeyedColumns(const std::vector<KeyedSum>& rows, int sourceHeight, RgbQuad key, Dib& out)
 {
-    const std::vector<Contribution> lines = Contributions(sourceHeight, out.height());
+    const std::vector<Contribution> lines = ResampleContributions(sourceHeight, out.height());
     const auto width = static_cast<std::size_t>(out.width());
     std::vector<KeyedSum> sums(width);
     for (int y = 0; y < out.height(); ++y) {
@@ -235,7 +238,8 @@ Dib ResampleDibKeyed(const Dib& dib, int width, int height, RgbQuad key)
 {
     if (dib.isNull() || width <= 0 || height <= 0)
         return {};
-    const Dib source = dib.toRgb24();
+    Dib converted;
+    const Dib& source = Rgb24Of(dib, converted);
     if ((width == source.width() && height == source.height()) || !HoldsKey(source, key))
         return ResampleDib(source, width, height);
     Dib out(width, height, 24);
@@ -247,7 +251,8 @@ Dib ResampleDib(const Dib& dib, int width, int height)
 {
     if (dib.isNull() || width <= 0 || height <= 0)
         return {};
-    const Dib source = dib.toRgb24();
+    Dib converted;
+    const Dib& source = Rgb24Of(dib, converted);
     if (width == source.width() && height == source.height())
         return source;
     std::vector<std::uint8_t> rows;

@@ -61,7 +61,8 @@ void ThumbnailHandOver::Detach()
 
 QImage ThumbnailHandOver::ToImage(const Dib& dib)
 {
-    const Dib rgb = dib.bitCount() == 24 ? dib : dib.toRgb24();
+    Dib converted;
+    const Dib& rgb = Rgb24Of(dib, converted);
     QImage image(rgb.width(), rgb.height(), QImage::Format_RGB32);
     for (int y = 0; y < rgb.height(); ++y) {
         const std::uint8_t* source = rgb.scanLine(y);

@@ -8,8 +8,10 @@
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
 #include "imaging/byteorder.h"
+#include "imaging/bytesource.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/orientation.h"
+#include "imaging/picturecodec.h"
 #include "imaging/pngcodec.h"
 
 namespace {
@@ -69,23 +71,27 @@ ByteBuffer WithChunkCrcs(ByteSpan data)
 
 }  // namespace
 
-// Reads the header, and decodes what it accepts.
+// Reads the header, and decodes what it accepts: whole, and straight into
+// a thumbnail's size as the engine decodes large pictures.
 template <typename ReadInfo, typename Decode>
 int ReadAndDecode(const std::uint8_t* data, std::size_t size, ReadInfo readInfo, Decode decode)
 {
     const ByteSpan bytes(data, size);
     PictureInfo info;
-    Dib dib;
+    Dib dib, thumbnail;
     const int status = readInfo(bytes, info);
-    return status == BQ_OK ? Exercise(decode(bytes, dib), dib) : status;
+    if (status != BQ_OK)
+        return status;
+    ByteSource source(bytes);
+    Exercise(DecodePictureResized(source, info, 96, 96, thumbnail), thumbnail);
+    return Exercise(decode(bytes, dib), dib);
 }
 
 int FuzzBmpDecoder(const std::uint8_t* data, std::size_t size)
 {
-    const auto readInfo = [](ByteSpan bytes, PictureInfo& info) {
-        return ReadBmpInfo(bytes, info);
-    };
-    return ReadAndDecode(data, size, readInfo, DecodeBmp);
+    return ReadAndDecode(
+        data, size, [](ByteSpan bytes, PictureInfo& info) { return ReadBmpInfo(bytes, info); },
+        [](ByteSpan bytes, Dib& dib) { return DecodeBmp(bytes, dib); });
 }
 
 int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size)
@@ -95,16 +101,22 @@ int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size)
     const int status = ReadJpegInfo(bytes, info);
     if (status != BQ_OK)
         return status;
-    // Both the reduced decode of thumbnails and the full one.
-    Dib small, full;
+    // The reduced decode of thumbnails, both into a bitmap and into the
+    // resampler, and the full one.
+    Dib small, resized, full;
     Exercise(DecodeJpeg(bytes, JpegScaleFor(info, 96, 96), small), small);
+    ByteSource source(bytes);
+    Exercise(DecodePictureResized(source, info, 96, 96, resized), resized);
     return Exercise(DecodeJpeg(bytes, 1, full), full);
 }
 
 int FuzzPngDecoder(const std::uint8_t* data, std::size_t size)
 {
     const ByteBuffer bytes = WithChunkCrcs(ByteSpan(data, size));
-    return ReadAndDecode(bytes.data(), bytes.size(), ReadPngInfo, DecodePng);
+    return ReadAndDecode(
+        bytes.data(), bytes.size(),
+        [](ByteSpan png, PictureInfo& info) { return ReadPngInfo(png, info); },
+        [](ByteSpan png, Dib& dib) { return DecodePng(png, dib); });
 }
 
 int FuzzAviReader(const std::uint8_t* data, std::size_t size)

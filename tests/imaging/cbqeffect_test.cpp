@@ -644,15 +644,26 @@ std::string MakePng(std::uint32_t width, std::uint32_t height, const std::string
            PngChunk("IEND", "");
 }
 
-// `bytes` zero bytes, deflated.
+// `bytes` zero bytes, deflated a megabyte at a time.
 std::string Deflated(std::size_t bytes)
 {
-    const std::string zeros(bytes, '\0');
-    uLongf size = compressBound(static_cast<uLong>(bytes));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-              reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uLong>(bytes), 9);
-    out.resize(size);
+    std::vector<Bytef> zeros(1 << 20), chunk(1 << 16);
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    std::string out;
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        if (stream.avail_in == 0 && bytes > 0) {
+            stream.next_in = zeros.data();
+            stream.avail_in = static_cast<uInt>(std::min(bytes, zeros.size()));
+            bytes -= stream.avail_in;
+        }
+        stream.next_out = chunk.data();
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        result = deflate(&stream, bytes == 0 ? Z_FINISH : Z_NO_FLUSH);
+        out.append(reinterpret_cast<const char*>(chunk.data()), chunk.size() - stream.avail_out);
+    }
+    deflateEnd(&stream);
     return out;
 }
 
@@ -680,17 +691,71 @@ std::string BmpClaiming(int width, int height)
     return file;
 }
 
+// Writes a test file: its first bytes, a block repeated, its last bytes,
+// and zero bytes up to a size (a sparse file, quickly made).
+struct LargeFile {
+    std::string head;
+    std::string block;
+    int repeats = 0;
+    std::string tail;
+    off_t size = 0;
+
+    LargeFile(std::string bytes) : head(std::move(bytes)) {}  // NOLINT: a plain file
+    LargeFile(std::string first, std::string repeated, int count, std::string last)
+        : head(std::move(first)), block(std::move(repeated)), repeats(count), tail(std::move(last))
+    {
+    }
+    static LargeFile ZeroedTo(std::string bytes, off_t size)
+    {
+        LargeFile file(std::move(bytes));
+        file.size = size;
+        return file;
+    }
+
+    void write(const std::string& path) const
+    {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(head.data(), 1, head.size(), out);
+        for (int i = 0; i < repeats; ++i)
+            std::fwrite(block.data(), 1, block.size(), out);
+        std::fwrite(tail.data(), 1, tail.size(), out);
+        std::fclose(out);
+        if (size > 0) {
+            ASSERT_EQ(truncate(path.c_str(), size), 0);
+        }
+    }
+};
+
+// An APP1 block of 64 KiB that no reader uses.
+std::string UselessApp1()
+{
+    return std::string("\xFF\xE1\xFF\xFF", 4) + std::string(0xFFFF - 2, 'x');
+}
+
+// APP2 blocks of 64 KiB holding the 255 parts of a colour profile.
+std::string HugeProfile()
+{
+    std::string blocks;
+    for (int part = 1; part <= 255; ++part)
+        blocks += std::string("\xFF\xE2\xFF\xFFICC_PROFILE\0", 16) + static_cast<char>(part) +
+                  '\xFF' + std::string(0xFFFF - 2 - 14, 'p');
+    return blocks;
+}
+
 // Files that claim more than they hold, or hold more than a picture needs:
 // each is loaded and made into a thumbnail in a child process, which must
 // end within seconds, refuse the file with the usual status (or take the
 // picture that is there) and grow by no more than 64 MiB on the way.
+// Pictures within the pixel limit are shrunk row by row, whatever their size.
 TEST_F(EngineTest, HostileFilesAreRefusedWithoutTheirMemory)
 {
     constexpr int kGrewTooMuch = 99;
     const std::string rows10k = Deflated(60'000'000);
+    const std::string photo = MakeJpeg(GradientDib(64, 64));
     const struct {
         const char* name;
-        std::string bytes;
+        LargeFile file;
         int status;
     } cases[] = {
         {"a PNG header above the pixel limit", MakePng(10'001, 10'000, PngChunk("IDAT", rows10k)),
@@ -719,12 +784,27 @@ TEST_F(EngineTest, HostileFilesAreRefusedWithoutTheirMemory)
          BQ_OK},
         {"a PNG with a text claiming 2 GB", MakePng(4, 4, BigEndian32(0x7FFFFFF0) + "tEXtComment"),
          BQ_CORRUPT},
+        {"a PNG with a colour profile inflating to 100 MB",
+         MakePng(4, 4,
+                 PngChunk("iCCP", std::string("P3\0\0", 4) + Deflated(100'000'000)) +
+                     PngChunk("IDAT", Deflated(4 * 13))),
+         BQ_OK},
+        // 10,000 rows of a filter byte and 30,000 bytes: 291 KB of data.
+        {"a PNG of 100 megapixels",
+         MakePng(10'000, 10'000, PngChunk("IDAT", Deflated(300'010'000))), BQ_OK},
+        {"a BMP of 100 megapixels", LargeFile::ZeroedTo(BmpClaiming(10'000, 10'000), 300'000'054),
+         BQ_OK},
+        {"a JPEG stuffed with 100 MB of APP1 blocks",
+         {photo.substr(0, 2), UselessApp1(), 1600, photo.substr(2)},
+         BQ_OK},
+        {"a JPEG with a colour profile of 16 MB",
+         photo.substr(0, 2) + HugeProfile() + photo.substr(2), BQ_OK},
     };
     const std::string thumbnail = dir.file("thumb.bmp");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = dir.file("hostile");
-        WriteFile(file, c.bytes);
+        c.file.write(file);
         const auto loadAndShrink = [&] {
             const long before = PeakKiB();
             const int status = engine.LoadFile(file);
@@ -736,6 +816,30 @@ TEST_F(EngineTest, HostileFilesAreRefusedWithoutTheirMemory)
         EXPECT_EQ(StatusInChild(loadAndShrink, std::chrono::seconds(20)), c.status);
         EXPECT_EQ(PathFileExists(thumbnail), c.status == BQ_OK);
         DeleteFileForced(thumbnail);
+    }
+}
+
+// A file cut short after it was loaded (a card pulled out, a file rewritten
+// by another program) fails to convert and leaves no picture behind,
+// whether the picture is decoded whole or row by row into its size.
+TEST_F(EngineTest, PicturesCutShortAfterLoadingFailToConvert)
+{
+    const struct {
+        const char* name;
+        LargeFile file;
+    } cases[] = {
+        {"a small JPEG", MakeJpeg(GradientDib(300, 200))},
+        {"a BMP of 25 megapixels", LargeFile::ZeroedTo(BmpClaiming(5000, 5000), 75'000'054)},
+    };
+    const std::string file = dir.file("picture"), out = dir.file("out.bmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.file.write(file);
+        ASSERT_EQ(engine.LoadFile(file), 0);
+        ASSERT_EQ(truncate(file.c_str(), 1000), 0);
+        EXPECT_NE(engine.ConvertToSize(96, 96, ImageForm::Source, QL_SCALE_FIT), 0);
+        EXPECT_NE(engine.SaveImage(out, QL_FORMAT_BMP, ImageForm::Source, 95), 0);
+        EXPECT_FALSE(PathFileExists(out));
     }
 }
 
@@ -757,7 +861,11 @@ TEST_F(EngineTest, FailedAllocationsAreFailureStatuses)
              return engine.Resize(4000, 3000, ImageForm::Source);
          },
          BQ_OUT_OF_MEMORY},
-        {"load a large BMP", [&] { return engine.LoadFile(dir.file("big.bmp")); },
+        {"decode a large BMP",
+         [&] {
+             engine.LoadFile(dir.file("big.bmp"));
+             return engine.Sepia(ImageForm::Source);
+         },
          BQ_OUT_OF_MEMORY},
         {"decode a large JPEG to save it",
          [&] { return engine.ConvertFile(dir.file("big.jpg"), dir.file("out.png"), 3); },

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Whole-program comparison with vipsthumbnail and ImageMagick, in one run and
+# on the same files.
+#
+# Generates a set of 12-megapixel JPEG photos and times:
+#   thumbs   quillane-cli thumbs --size 96x96        against vipsthumbnail -s 96x96
+#   work     the conversion run's four work pictures   against ImageMagick making
+#            (444 x 240 fitted and stretched, a        the same four sizes
+#            144 x 80 preview of each; quillane-cli
+#            kind, as the run calls the engine)
+#   opening  quillane-cli make --opening, end to end   against ImageMagick's resize +
+#            (work pictures, wallpaper, container,     JPEG below the same size limit
+#            save)
+# and the peak memory of every run of this program, also of 96 x 96
+# thumbnails of three hostile files: a 10,000 x 10,000 PNG of 291 KB, a BMP
+# of the same size, and a 510 MB JPEG stuffed with APP1 blocks. Prints a table
+# of times per picture; its last line reads
+#   thumbs/vips R, work/convert R, opening/convert R, peak N MiB
+# (a ratio is n/a when the tool it compares against cannot be installed).
+# Exits 1 when a target is missed: thumbs/vips <= 1, work/convert and
+# opening/convert <= 0.5, peak < 100 MiB.
+#
+#   bench/compare.sh [COUNT]       (default 12 photos; BENCH_WORK_DIR keeps the files)
+#
+# Installs what it compares against (libvips-tools, imagemagick, time, bc)
+# and builds quillane-cli in build/release.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+count=${1:-12}
+rounds=3
+
+installed() { [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" == "install ok installed" ]]; }
+need=()
+for p in libvips-tools imagemagick time bc; do installed "$p" || need+=("$p"); done
+if [[ ${#need[@]} -gt 0 ]]; then
+  sudo=()
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  { "${sudo[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"; } >/dev/null 2>&1 ||
+    echo "compare: could not install ${need[*]}; what needs them is skipped" >&2
+fi
+for p in time bc imagemagick; do
+  installed "$p" || { echo "compare: $p is needed" >&2; exit 2; }
+done
+have_vips=false
+installed libvips-tools && have_vips=true
+magick=/usr/bin/convert
+
+work=${BENCH_WORK_DIR:-$(mktemp -d)}
+mkdir -p "$work/photos" "$work/hostile"
+trap '[[ -n "${BENCH_WORK_DIR:-}" ]] || rm -rf "$work"' EXIT
+
+# The frames of the opening wallpaper come with the program's data.
+{ cmake --preset release && cmake --build --preset release -j "$(nproc)" --target quillane-cli quillane_data; } \
+  >"$work/build.log" 2>&1 || { tail -20 "$work/build.log" >&2; exit 2; }
+cli=$PWD/build/release/bin/quillane-cli
+
+# Photo-like content: smooth colour fields with fine grain, 4000 x 3000.
+for ((i = 1; i <= count; i++)); do
+  f=$work/photos/photo$i.jpg
+  [[ -f $f ]] || "$magick" -seed "$i" -size 500x375 plasma:fractal -resize '4000x3000!' \
+    -attenuate 0.4 +noise Gaussian -quality 90 "$f"
+done
+photos=("$work"/photos/*.jpg)
+echo "photos: ${#photos[@]} of $(identify -format '%wx%h' "${photos[0]}"), $(du -sh "$work/photos" | cut -f1) in all"
+
+# Little-endian words for a BMP header.
+le() { local v=$1 n=$2 i; for ((i = 0; i < n; i++)); do printf "\\x$(printf %02x $((v >> (8 * i) & 255)))"; done; }
+
+make_hostile() {
+  local dir=$work/hostile
+  [[ -f $dir/big.png ]] || "$magick" -size 10000x10000 xc:'#8090a0' -define png:compression-level=9 "PNG24:$dir/big.png"
+  if [[ ! -f $dir/big.bmp ]]; then
+    local stride=30000 size=$((54 + 30000 * 10000))
+    { printf BM; le $size 4; le 0 4; le 54 4; le 40 4; le 10000 4; le 10000 4; le 1 2; le 24 2
+      le 0 4; le $((stride * 10000)) 4; le 2835 4; le 2835 4; le 0 4; le 0 4; } >"$dir/big.bmp"
+    truncate -s $size "$dir/big.bmp"
+  fi
+  if [[ ! -f $dir/stuffed.jpg ]]; then
+    "$magick" -size 640x480 plasma:fractal -quality 90 "$dir/small.jpg"
+    { printf '\xff\xe1\xff\xff'; head -c 65533 /dev/zero; } >"$dir/blocks"
+    for _ in $(seq 13); do cat "$dir/blocks" "$dir/blocks" >"$dir/blocks2"; mv "$dir/blocks2" "$dir/blocks"; done
+    { head -c 2 "$dir/small.jpg"; head -c $((7782 * 65537)) "$dir/blocks"; tail -c +3 "$dir/small.jpg"; } >"$dir/stuffed.jpg"
+    rm -f "$dir/blocks" "$dir/small.jpg"
+  fi
+}
+make_hostile
+
+# Best wall-clock time in seconds of several rounds of a command.
+best() {
+  local best_time= r start end t
+  for ((r = 0; r < rounds; r++)); do
+    rm -rf "$work/out" && mkdir -p "$work/out"
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s.%N)
+    t=$(echo "$end - $start" | bc -l)
+    if [[ -z $best_time ]] || (($(echo "$t < $best_time" | bc -l))); then best_time=$t; fi
+  done
+  echo "$best_time"
+}
+
+quillane_thumbs() { "$cli" thumbs --size 96x96 --out "$work/out" "${photos[@]}"; }
+vips_thumbs() { vipsthumbnail -s 96x96 -o "$work/out/%s_vips.jpg" "${photos[@]}"; }
+quillane_work() {
+  local f o
+  for f in "${photos[@]}"; do
+    o=$work/out/$(basename "$f")
+    "$cli" kind "$f" "$o.fit.bmp" --kind 4 --mode 3
+    "$cli" kind "$f" "$o.str.bmp" --kind 4 --mode 2
+    "$cli" kind "$o.fit.bmp" "$o.fitp.bmp" --kind 2 --mode 1
+    "$cli" kind "$o.str.bmp" "$o.strp.bmp" --kind 2 --mode 2
+  done
+}
+magick_work() {
+  local f o
+  for f in "${photos[@]}"; do
+    o=$work/out/$(basename "$f")
+    "$magick" "$f" -resize 444x240 -write "BMP3:$o.fit.bmp" -resize 144x80 "BMP3:$o.fitp.bmp"
+    "$magick" "$f" -resize '444x240!' -write "BMP3:$o.str.bmp" -resize '144x80!' "BMP3:$o.strp.bmp"
+  done
+}
+quillane_opening() { "$cli" make --opening --out "$work/out" "${photos[@]}"; }
+magick_opening() {
+  local f
+  for f in "${photos[@]}"; do
+    "$magick" "$f" -resize 496x240 -background black -gravity center -extent 496x240 \
+      -define jpeg:extent=63488 "$work/out/$(basename "$f" .jpg).opening.jpg"
+  done
+}
+
+t_thumbs=$(best quillane_thumbs)
+t_vips=n/a
+$have_vips && t_vips=$(best vips_thumbs)
+t_work=$(best quillane_work)
+t_magick_work=$(best magick_work)
+t_opening=$(best quillane_opening)
+t_magick_opening=$(best magick_opening)
+
+# Peak resident memory of one run, in MiB.
+peak() {
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  local kb
+  kb=$(/usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1)
+  echo "scale=1; $kb / 1024" | bc -l
+}
+p_thumbs=$(peak "$cli" thumbs --size 96x96 --out "$work/out" "${photos[@]}")
+p_opening=$(peak "$cli" make --opening --out "$work/out" "${photos[@]}")
+p_png=$(peak "$cli" thumbs --size 96x96 --out "$work/out" "$work/hostile/big.png")
+p_bmp=$(peak "$cli" thumbs --size 96x96 --out "$work/out" "$work/hostile/big.bmp")
+p_jpeg=$(peak "$cli" thumbs --size 96x96 --out "$work/out" "$work/hostile/stuffed.jpg")
+p_max=$(printf '%s\n' "$p_thumbs" "$p_opening" "$p_png" "$p_bmp" "$p_jpeg" | sort -g | tail -1)
+
+per() { [[ $1 == n/a ]] && echo n/a || echo "scale=1; $1 * 1000 / ${#photos[@]}" | bc -l; }
+ratio() { [[ $1 == n/a || $2 == n/a ]] && echo n/a || echo "scale=2; $1 / $2" | bc -l | sed 's/^\./0./'; }
+within() { [[ $1 == n/a ]] || (($(echo "$1 <= $2" | bc -l))); }
+r_thumbs=$(ratio "$t_thumbs" "$t_vips")
+r_work=$(ratio "$t_work" "$t_magick_work")
+r_opening=$(ratio "$t_opening" "$t_magick_opening")
+
+echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%d)"
+printf '%-58s %9s\n' "per picture, best of $rounds" "ms"
+printf '%-58s %9s\n' "quillane-cli thumbs --size 96x96" "$(per "$t_thumbs")"
+printf '%-58s %9s\n' "vipsthumbnail -s 96x96" "$(per "$t_vips")"
+printf '%-58s %9s\n' "four work pictures, quillane-cli kind" "$(per "$t_work")"
+printf '%-58s %9s\n' "four work pictures, convert -resize" "$(per "$t_magick_work")"
+printf '%-58s %9s\n' "opening wallpaper, quillane-cli make --opening" "$(per "$t_opening")"
+printf '%-58s %9s\n' "opening JPEG, convert -resize -define jpeg:extent" "$(per "$t_magick_opening")"
+printf '%-58s %9s\n' "peak memory" "MiB"
+printf '%-58s %9s\n' "thumbnails of the photos, one run" "$p_thumbs"
+printf '%-58s %9s\n' "make --opening of the photos, one run" "$p_opening"
+printf '%-58s %9s\n' "96 x 96 thumbnail of a 10,000 x 10,000 PNG of $(du -k "$work/hostile/big.png" | cut -f1) KB" "$p_png"
+printf '%-58s %9s\n' "96 x 96 thumbnail of a 10,000 x 10,000 BMP" "$p_bmp"
+printf '%-58s %9s\n' "96 x 96 thumbnail of a 510 MB JPEG stuffed with APP1" "$p_jpeg"
+echo "thumbs/vips $r_thumbs, work/convert $r_work, opening/convert $r_opening, peak $p_max MiB"
+
+within "$r_thumbs" 1.0 && within "$r_work" 0.5 && within "$r_opening" 0.5 && within "$p_max" 99.99

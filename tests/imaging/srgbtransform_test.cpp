@@ -1,0 +1,261 @@
+// Colour profiles: a picture in Display P3 with its profile embedded (JPEG
+// APP2 parts, PNG iCCP, BMP version 5) gives the work picture of its sRGB
+// twin; profiles that are sRGB's own, damaged, incomplete or of another
+// colour space change nothing.
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "imaging/bmpcodec.h"
+#include "imaging/bqeffect.h"
+#include "imaging/cbqeffect.h"
+#include "imaging/picturecodec.h"
+#include "imaging/pngcodec.h"
+#include "picturefixtures.h"
+#include "tempdir.h"
+
+namespace {
+
+std::string SavedProfile(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::string bytes(size, '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+cmsToneCurve* SrgbCurve()
+{
+    const cmsFloat64Number parameters[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+    return cmsBuildParametricToneCurve(nullptr, 4, parameters);
+}
+
+// Display P3: the primaries of DCI-P3, the white of D65, sRGB's tone curve.
+cmsHPROFILE CreateDisplayP3()
+{
+    cmsCIExyY white{};
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE primaries = {
+        {0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+    cmsToneCurve* curve = SrgbCurve();
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    return profile;
+}
+
+// Grey with a straight tone curve: its stored values are light itself.
+std::string LinearGreyProfile()
+{
+    cmsCIExyY white{};
+    cmsWhitePointFromTemp(&white, 6504);
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsHPROFILE profile = cmsCreateGrayProfile(&white, linear);
+    cmsFreeToneCurve(linear);
+    return SavedProfile(profile);
+}
+
+// A picture with strong colours, where P3 and sRGB values differ most.
+Dib ColourfulDib(int width, int height)
+{
+    Dib dib(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto red = static_cast<std::uint8_t>(x * 255 / (width - 1));
+            const auto green = static_cast<std::uint8_t>(y * 255 / (height - 1));
+            dib.setPixel(x, y, {static_cast<std::uint8_t>(255 - red), green, red, 0});
+        }
+    return dib;
+}
+
+// The same colours as values of the P3 profile.
+Dib InDisplayP3(const Dib& srgb)
+{
+    cmsHPROFILE from = cmsCreate_sRGBProfile();
+    cmsHPROFILE to = CreateDisplayP3();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(from, TYPE_BGR_8, to, TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+    Dib p3 = srgb;
+    for (int y = 0; y < p3.height(); ++y)
+        cmsDoTransform(transform, srgb.scanLine(y), p3.scanLine(y),
+                       static_cast<cmsUInt32Number>(p3.width()));
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(from);
+    cmsCloseProfile(to);
+    return p3;
+}
+
+// Root mean square difference of the colour values, 0 to 1.
+double Rmse(const Dib& a, const Dib& b)
+{
+    return std::pow(10.0, -Psnr(a, b) / 20.0);
+}
+
+std::string Big16(std::size_t value)
+{
+    return {static_cast<char>(value >> 8 & 0xFF), static_cast<char>(value & 0xFF)};
+}
+
+// Part `number` of `count` of an ICC profile, as a JPEG's APP2 marker.
+std::string IccMarker(const std::string& part, int number, int count)
+{
+    return "\xFF\xE2" + Big16(part.size() + 16) + std::string("ICC_PROFILE\0", 12) +
+           static_cast<char>(number) + static_cast<char>(count) + part;
+}
+
+// The JPEG with the profile's parts inserted after its start, in the order given.
+std::string JpegWithProfile(const std::string& jpeg, const std::string& profile,
+                            const std::vector<int>& order, int count)
+{
+    const auto parts = static_cast<std::size_t>(count);
+    const std::size_t partSize = (profile.size() + parts - 1) / parts;
+    std::string markers;
+    for (const int number : order)
+        markers +=
+            IccMarker(profile.substr(static_cast<std::size_t>(number - 1) * partSize, partSize),
+                      number, count);
+    return jpeg.substr(0, 2) + markers + jpeg.substr(2);
+}
+
+std::string PngChunk(const std::string& type, const std::string& data)
+{
+    const std::string typed = type + data;
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    return Big16(data.size() >> 16) + Big16(data.size()) + typed + Big16(crc >> 16) + Big16(crc);
+}
+
+// The PNG with an iCCP chunk after its header.
+std::string PngWithProfile(const Dib& dib, const std::string& profile)
+{
+    ByteBuffer png;
+    EncodePng(dib, png);
+    uLongf size = compressBound(static_cast<uLong>(profile.size()));
+    std::string deflated(size, '\0');
+    compress(reinterpret_cast<Bytef*>(deflated.data()), &size,
+             reinterpret_cast<const Bytef*>(profile.data()), static_cast<uLong>(profile.size()));
+    deflated.resize(size);
+    const std::string file(png.begin(), png.end());
+    constexpr std::size_t kAfterHeader = 8 + 25;
+    return file.substr(0, kAfterHeader) + PngChunk("iCCP", std::string("P3\0\0", 4) + deflated) +
+           file.substr(kAfterHeader);
+}
+
+void PutLe32(std::string& file, std::size_t at, std::size_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        file[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// A 24-bit BMP with a version 5 header embedding the profile after its pixels.
+std::string BmpWithProfile(const Dib& dib, const std::string& profile)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < dib.height(); ++y)
+        rows.emplace_back(reinterpret_cast<const char*>(dib.scanLine(y)),
+                          static_cast<std::size_t>(dib.width()) * 3);
+    std::string file = BuildBmp({124, dib.width(), dib.height(), 24, 0, {}, {}, rows});
+    constexpr std::size_t kInfo = 14;
+    PutLe32(file, kInfo + 56, 0x4D424544);  // the profile is embedded
+    PutLe32(file, kInfo + 112, file.size() - kInfo);
+    PutLe32(file, kInfo + 116, profile.size());
+    return file + profile;
+}
+
+class ColourProfile : public testing::Test {
+protected:
+    // The work picture (444 x 240) the engine makes of the file.
+    Dib workPicture(const std::string& bytes)
+    {
+        const std::string source = dir.file("picture"), work = dir.file("work.bmp");
+        WriteFile(source, bytes);
+        EXPECT_EQ(engine.ConvertFileToKind(source, work, 4, QL_SCALE_FIT), 0);
+        const std::string written = ReadFile(work);
+        Dib dib;
+        EXPECT_EQ(DecodeBmp(ByteSpan(reinterpret_cast<const std::uint8_t*>(written.data()),
+                                     written.size()),
+                            dib),
+                  BQ_OK);
+        return dib;
+    }
+
+    CBQEffect engine;
+    TempDir dir;
+};
+
+TEST_F(ColourProfile, DisplayP3PicturesGiveTheWorkPictureOfTheirSrgbTwin)
+{
+    const Dib twin = ColourfulDib(888, 480);
+    const Dib p3 = InDisplayP3(twin);
+    const std::string profile = SavedProfile(CreateDisplayP3());
+    // Without its profile the P3 picture is far from its twin.
+    ASSERT_GT(Rmse(p3, twin), 0.05);
+    const std::string p3Jpeg = MakeJpeg(p3), twinJpeg = MakeJpeg(twin);
+    ByteBuffer twinPng;
+    EncodePng(twin, twinPng);
+    const ByteBuffer twinBmp = EncodeBmp(twin);
+    const struct {
+        const char* name;
+        std::string picture;
+        std::string twin;
+    } cases[] = {
+        {"JPEG, the profile in one part", JpegWithProfile(p3Jpeg, profile, {1}, 1), twinJpeg},
+        {"JPEG, the profile in three parts out of order",
+         JpegWithProfile(p3Jpeg, profile, {2, 3, 1}, 3), twinJpeg},
+        {"PNG", PngWithProfile(p3, profile), std::string(twinPng.begin(), twinPng.end())},
+        {"BMP version 5", BmpWithProfile(p3, profile), std::string(twinBmp.begin(), twinBmp.end())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dib converted = workPicture(c.picture), expected = workPicture(c.twin);
+        ASSERT_EQ(converted.width(), 444);
+        EXPECT_LE(Rmse(converted, expected), 0.02);
+    }
+}
+
+// Profiles that say nothing new, or cannot be used, leave the stored values.
+TEST_F(ColourProfile, UselessProfilesChangeNothing)
+{
+    const Dib picture = ColourfulDib(200, 100);
+    const std::string jpeg = MakeJpeg(picture);
+    const std::string p3 = SavedProfile(CreateDisplayP3());
+    const std::string srgb = SavedProfile(cmsCreate_sRGBProfile());
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"sRGB's own profile", JpegWithProfile(jpeg, srgb, {1}, 1)},
+        {"a damaged profile", JpegWithProfile(jpeg, std::string(600, '\x5A'), {1}, 1)},
+        {"a grey profile on a colour picture", JpegWithProfile(jpeg, LinearGreyProfile(), {1}, 1)},
+        {"a profile missing one of its parts", JpegWithProfile(jpeg, p3, {1, 3}, 3)},
+        {"a profile with a part twice", JpegWithProfile(jpeg, p3, {1, 2, 2}, 2)},
+    };
+    const Dib plain = workPicture(jpeg);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(workPicture(c.file).bits(), plain.bits());
+    }
+}
+
+// A grey picture keeps its depth; a straight grey curve makes mid-grey lighter.
+TEST_F(ColourProfile, GreyPicturesTakeTheirGreyProfile)
+{
+    const std::string jpeg = MakeJpeg(SolidDib(64, 64, {128, 128, 128, 0}), {JpegKind::Grey});
+    const std::string file = JpegWithProfile(jpeg, LinearGreyProfile(), {1}, 1);
+    PictureInfo info;
+    const ByteSpan bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    ASSERT_EQ(ReadPictureInfo(bytes, info), BQ_OK);
+    Dib dib;
+    ASSERT_EQ(DecodePicture(bytes, info, 0, 0, dib), BQ_OK);
+    EXPECT_EQ(dib.bitCount(), 8);
+    // Half the light of white is 188 in sRGB's values.
+    EXPECT_NEAR(dib.pixel(32, 32).rgbRed, 188, 2);
+}
+
+}  // namespace
