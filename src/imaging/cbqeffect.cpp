@@ -415,6 +415,18 @@ std::optional<Dib> CBQEffect::CreateBitmapHandle(ImageRef image)
     return copy;
 }
 
+bool CBQEffect::ReadImage(ImageRef image, const std::function<void(const Dib&)>& reader)
+{
+    const auto lock = Lock();
+    const Dib* dib = resolve(image);
+    if (!dib)
+        dib = BQEffect_GetSrcBm();
+    if (!dib || dib->isNull())
+        return false;
+    reader(*dib);
+    return true;
+}
+
 int CBQEffect::SaveImage(const std::string& path, int format, ImageRef image, int quality)
 {
     const auto lock = Lock();
