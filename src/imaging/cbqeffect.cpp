@@ -162,6 +162,16 @@ int CBQEffect::SetDib(const Dib* dib)
     return dib ? BQEffect_SetBitmap_DIB2(*dib) : 0;
 }
 
+int CBQEffect::AdoptCurrent()
+{
+    const auto lock = Lock();
+    if (!m_current)
+        return 0;
+    const int status = BQEffect_SetBitmap_DIB2(*m_current);
+    m_current.reset();
+    return status;
+}
+
 bool CBQEffect::IsLoaded()
 {
     const auto lock = Lock();

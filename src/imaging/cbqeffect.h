@@ -82,6 +82,9 @@ public:
     // dib is null.
     int SetDib(const Dib* dib);
     bool IsLoaded();
+    // Makes the current image the source picture and drops it as the
+    // current image; 0 without doing anything when there is none.
+    int AdoptCurrent();
     // Flags QL_RELEASE_SOURCE and/or QL_RELEASE_CURRENT. 0 when a source was
     // dropped, else -1.
     int Release(int flags);

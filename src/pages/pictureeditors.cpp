@@ -1,8 +1,14 @@
 #include "pages/pictureeditors.h"
 
-bool PictureEditors::edit(QWidget*, const std::string&)
+#include "app/settingsfile.h"
+#include "editors/cql_editimage.h"
+
+// The dialog edits the file SelectFileName names.
+bool PictureEditors::edit(QWidget* parent, const std::string& selectFileName)
 {
-    return true;
+    m_settings.writeString(Setting::SelectFileName, selectFileName);
+    CQL_EditImage dialog(m_engine, m_settings, nullptr, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool PictureEditors::compose(QWidget*, const std::string&)

@@ -2,19 +2,28 @@
 
 // The two editors the method page opens on the edit copy of a picture (a
 // 24-bit BMP in the edit folder). Each returns true when the user finished
-// with OK and the file holds the result. Until the dialogs are part of the
-// program, both accept at once and leave the file as it is.
+// with OK and the file holds the result.
 
 #include <string>
 
+class CBQEffect;
 class QWidget;
+class SettingsFile;
 
 class PictureEditors {
 public:
+    PictureEditors(CBQEffect& engine, const SettingsFile& settings)
+        : m_engine(engine), m_settings(settings)
+    {
+    }
     virtual ~PictureEditors() = default;
 
     // The image edit dialog: size, crop, turns, flips, tones, drawing.
     virtual bool edit(QWidget* parent, const std::string& selectFileName);
     // The image compose dialog: frames, stamps and text.
     virtual bool compose(QWidget* parent, const std::string& selectFileName);
+
+protected:
+    CBQEffect& m_engine;
+    const SettingsFile& m_settings;
 };

@@ -7,6 +7,7 @@
 #include "editortestsupport.h"
 #include "imaging/cbqeffect.h"
 #include "tempdir.h"
+#include "testregistry.h"
 
 namespace {
 
@@ -293,5 +294,5 @@ void ImageEditTest::theCursorsAreDrawn()
     QVERIFY(canvas->cursor().shape() == Qt::BitmapCursor);
 }
 
-QTEST_MAIN(ImageEditTest)
+QUILLANE_REGISTER_TEST(ImageEditTest);
 #include "imageedit_test.moc"

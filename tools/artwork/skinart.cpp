@@ -5,6 +5,7 @@
 #include <QSvgRenderer>
 
 #include "artworkpainter.h"
+#include "editart.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ QList<SkinPicture> SkinArt::all()
     pictures.append({178, placeholder(false)});
     pictures.append({179, placeholder(true)});
     pictures.append({180, listEdge()});
+    pictures.append(EditArt::all());
     for (const ButtonPictures& button : Buttons) {
         const int ids[4] = {button.normal, button.lit, button.hover, button.disabled};
         for (int state = 0; state < 4; ++state)
