@@ -55,11 +55,12 @@ struct PenWidthEntry {
 };
 constexpr PenWidthEntry kPenWidths[] = {{" 細い ", 1}, {" 標準 ", 3}, {" 太い ", 5}};
 
-// A skin picture with its magenta pixels see-through.
+// A skin picture with its magenta pixels see-through (a picture with an
+// alpha channel already has its see-through parts).
 QPixmap SeeThroughPicture(int id)
 {
     QPixmap picture = QPixmap::fromImage(Skins::picture(id));
-    if (!picture.isNull())
+    if (!picture.isNull() && !picture.hasAlphaChannel())
         picture.setMask(picture.createMaskFromColor(QColor(0xFF, 0x00, 0xFF), Qt::MaskInColor));
     return picture;
 }

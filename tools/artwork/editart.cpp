@@ -13,7 +13,6 @@ const QColor Navy(0x1F, 0x3B, 0x5C);
 const QColor Teal(0x2E, 0x7D, 0x8C);
 const QColor PanelFill(0xF5, 0xF1, 0xEF);
 const QColor PanelBorder(0xC9, 0xD3, 0xDD);
-const QColor SeeThrough(0xFF, 0x00, 0xFF);
 
 // The panel's sections: their tops in the panel, as the dialog lays them out.
 constexpr int kSectionTops[] = {0, 64, 186, 326};
@@ -31,7 +30,7 @@ QImage clearCanvas(int width, int height)
 
 QImage buttonFace(int width, int height, bool highlighted)
 {
-    QImage image = ArtworkPainter::canvas(width, height, SeeThrough);
+    QImage image = clearCanvas(width, height);
     QPainter painter(&image);
     QLinearGradient fill(0, 0, 0, height);
     fill.setColorAt(0, highlighted ? QColor(0xFD, 0xE3, 0xC6) : Qt::white);
@@ -195,7 +194,7 @@ QImage EditArt::rangeButton(bool highlighted)
 
 QImage EditArt::turnArrow(bool left)
 {
-    QImage image = ArtworkPainter::canvas(24, 24, SeeThrough);
+    QImage image = clearCanvas(24, 24);
     QPainter painter(&image);
     drawArrowPath(painter, QRectF(0, 0, 24, 24), left);
     return image;

@@ -5,15 +5,18 @@
 // succeed, in a throw-away home, so the user's own settings are not touched;
 // what the pictures show is the same on every machine (a fixture folder
 // tree, a fixed user name).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/caboutdlg.h"
@@ -24,6 +27,8 @@
 #include "app/wizardmessage.h"
 #include "controls/ccolourpopupxp.h"
 #include "controls/cfolderdialog.h"
+#include "editors/cimageedit.h"
+#include "editors/cql_editimage.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
 #include "select/cql_listctrl.h"
@@ -137,6 +142,58 @@ void waitForFolders(CFolderDialog& chooser, const QString& home)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// A drag with the left button across a widget, through a few points.
+void drag(QWidget* widget, const QList<QPoint>& points)
+{
+    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, points.first(), Qt::LeftButton);
+    for (const QPoint& point : points)
+        send(QEvent::MouseMove, point, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, points.last(), Qt::NoButton);
+}
+
+// The image edit dialog on one of the photos: a selection in range mode,
+// and shapes drawn in drawing mode.
+bool saveEditDialog(CBQEffect& engine, const AppLocations& locations, MessageSink& sink,
+                    const QDir& dir)
+{
+    const QString photo =
+        QString::fromStdString(locations.picturesFolder) + QStringLiteral("2026 夏休み/IMG_2042.jpg");
+    const QString copy = QString::fromStdString(locations.cacheFolder) + QStringLiteral("IMG_2042.jpg.bmp");
+    QImage(photo).save(copy, "BMP");
+    SettingsFile::program().writeString(Setting::SelectFileName, copy.toStdString());
+    bool saved = true;
+    {
+        CQL_EditImage dialog(engine, SettingsFile::program(), &sink);
+        dialog.show();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("button1112"))->click();
+        drag(dialog.canvas(), {QPoint(120, 60), QPoint(300, 140), QPoint(420, 200)});
+        saved &= save(dialog, dir, QStringLiteral("edit-range"));
+    }
+    {
+        SettingsFile::program().writeInt(Setting::PaintCombo, 1);
+        SettingsFile::program().writeInt(Setting::PaintColor, 0x1E7AE8);
+        CQL_EditImage dialog(engine, SettingsFile::program(), &sink);
+        dialog.show();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("button1132"))->click();
+        QList<QPoint> wave;
+        for (int x = 60; x <= 260; x += 10)
+            wave << QPoint(x, 230 + static_cast<int>(30 * std::sin(x / 25.0)));
+        drag(dialog.canvas(), wave);
+        dialog.findChild<QAbstractButton*>(QStringLiteral("button1136"))->click();
+        drag(dialog.canvas(), {QPoint(320, 60), QPoint(470, 150)});
+        dialog.findChild<QAbstractButton*>(QStringLiteral("button1133"))->click();
+        drag(dialog.canvas(), {QPoint(330, 180), QPoint(500, 270)});
+        saved &= save(dialog, dir, QStringLiteral("edit-draw"));
+        dialog.reject();
+    }
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -192,6 +249,7 @@ int main(int argc, char* argv[])
     chooser.show();
     waitForFolders(chooser, home.path());
     saved &= save(chooser, dir, QStringLiteral("folder-chooser"));
+    saved &= saveEditDialog(engine, locations, sink, dir);
     CColourPopupXP popup(Qt::red);
     saved &= save(popup, dir, QStringLiteral("colour-popup"));
     return saved ? 0 : 1;
