@@ -78,7 +78,8 @@ double RepaintWhileDragging(CBQEffect& engine)
     canvas.show();
     QElapsedTimer waited;
     waited.start();
-    while (!(canvas.windowHandle() && canvas.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+    while (!(canvas.windowHandle() && canvas.windowHandle()->isExposed()) &&
+           waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     canvas.Refresh();
     canvas.SetSelectionMode(CImageEdit::SelectionFree);

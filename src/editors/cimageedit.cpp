@@ -190,9 +190,8 @@ int CImageEdit::ApplyColorEffect(int effect)
     if (effect < 0 || effect > 3)
         return -1;
     const auto lock = m_engine.Lock();
-    return finishOperation(effect == 3
-                               ? m_engine.Sepia(ImageForm::Source)
-                               : m_engine.GrayScale(kGreyKinds[effect], ImageForm::Source));
+    return finishOperation(effect == 3 ? m_engine.Sepia(ImageForm::Source)
+                                       : m_engine.GrayScale(kGreyKinds[effect], ImageForm::Source));
 }
 
 void CImageEdit::DiscardWork()
@@ -271,9 +270,8 @@ QSize CImageEdit::clientSize() const
 void CImageEdit::updateScrollBars()
 {
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const ScrollLayout layout = EditGeometry::Scrolling({width(), height()},
-                                                        {m_pictureWidth, m_pictureHeight},
-                                                        barWidth, barWidth);
+    const ScrollLayout layout = EditGeometry::Scrolling(
+        {width(), height()}, {m_pictureWidth, m_pictureHeight}, barWidth, barWidth);
     m_horizontal->setGeometry(0, height() - barWidth, layout.client.width, barWidth);
     m_vertical->setGeometry(width() - barWidth, 0, barWidth, layout.client.height);
     m_horizontal->setVisible(layout.horizontal);
@@ -492,10 +490,10 @@ void CImageEdit::pointerMove(QPoint point)
                 updateIdleCursor(picturePoint);
             return;
         case Panning: {
-            const int x = std::clamp(m_offsetX + m_lastPointer.x() - point.x(), 0,
-                                     m_horizontal->maximum());
-            const int y = std::clamp(m_offsetY + m_lastPointer.y() - point.y(), 0,
-                                     m_vertical->maximum());
+            const int x =
+                std::clamp(m_offsetX + m_lastPointer.x() - point.x(), 0, m_horizontal->maximum());
+            const int y =
+                std::clamp(m_offsetY + m_lastPointer.y() - point.y(), 0, m_vertical->maximum());
             const bool moved = x != m_offsetX || y != m_offsetY;
             m_offsetX = x;
             m_offsetY = y;

@@ -37,13 +37,24 @@ public:
     static constexpr int SelectionDragged = 2;
     static constexpr int SelectionReset = 4;
 
-    enum Tool { NoTool = 0, ReservedTool = 1, FreeHandTool = 2, LineTool = 3, EllipseTool = 4,
-                RectangleTool = 5 };
+    enum Tool {
+        NoTool = 0,
+        ReservedTool = 1,
+        FreeHandTool = 2,
+        LineTool = 3,
+        EllipseTool = 4,
+        RectangleTool = 5
+    };
     enum SelectionMode { SelectionOff = 0, SelectionFree = 1, SelectionFixed = 2 };
     enum MouseState { Idle = 0, Panning = 1, Selecting = 2, MovingSelection = 3 };
     // Cursor shape settings 0..7; each shows one of the cursors 221..225.
-    enum CursorShape { ArrowCursor = 0, OpenHandCursor = 1, ClosedHandCursor = 2,
-                       CrossCursor = 3, PencilCursor = 5 };
+    enum CursorShape {
+        ArrowCursor = 0,
+        OpenHandCursor = 1,
+        ClosedHandCursor = 2,
+        CrossCursor = 3,
+        PencilCursor = 5
+    };
 
     // The control's background beside the picture, RGB(193, 196, 202).
     static const QColor Background;

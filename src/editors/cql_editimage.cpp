@@ -196,8 +196,8 @@ void CQL_EditImage::buildSizeBar()
         Label(this, 1147, "0　　　　　　　　　　100　　　　　　　　　200", QRect(314, 514, 252, 16),
               7)};
     m_slider1146 = Slider(this, 1146, 0, 200, kSizeStep, QRect(310, 486, 250, 28));
-    m_slider1146->setToolTip(QStringLiteral(
-        "ズームイン（PageDown, →, Ctrl++）、ズームアウト（PageUp, ←, Ctrl+-）"));
+    m_slider1146->setToolTip(
+        QStringLiteral("ズームイン（PageDown, →, Ctrl++）、ズームアウト（PageUp, ←, Ctrl+-）"));
     for (QWidget* control : controls)
         AddControl(control, 0, 1, 0, 1);
     AddControl(m_slider1146, 0, 1, 0, 1);
@@ -253,10 +253,9 @@ void CQL_EditImage::buildPanel()
     controls << Label(this, 1142, "・ 画像の上にマウスで自由な線が描けます",
                       QRect(594, 381, 270, 20));
     for (int tool = 0; tool < 6; ++tool) {
-        m_toolButtons[tool] =
-            PictureButton(this, QStringLiteral("button%1").arg(1132 + tool),
-                          kDrawTools[tool].normal, kDrawTools[tool].highlighted,
-                          QPoint(600 + tool * 40, 406));
+        m_toolButtons[tool] = PictureButton(this, QStringLiteral("button%1").arg(1132 + tool),
+                                            kDrawTools[tool].normal, kDrawTools[tool].highlighted,
+                                            QPoint(600 + tool * 40, 406));
         controls << m_toolButtons[tool];
     }
     controls << Label(this, 1138, "太さ ：", QRect(600, 452, 50, 20));
@@ -282,9 +281,8 @@ void CQL_EditImage::buildBottomBar()
     // No mnemonic: Alt+H is the wizard's Help in every window of the program.
     m_button1106 = Button(this, 1106, "ヘルプ(H)", QRect(12, 560, 100, 30));
     m_button1108 = Button(this, 1108, "１段階戻す", QRect(426, 560, 110, 30));
-    const QList<QWidget*> left = {m_button1106,
-                                  Button(this, 1107, "元画像に戻す", QRect(300, 560, 120, 30)),
-                                  m_button1108};
+    const QList<QWidget*> left = {
+        m_button1106, Button(this, 1107, "元画像に戻す", QRect(300, 560, 120, 30)), m_button1108};
     auto* finish = Button(this, 1109, "編集完了", QRect(650, 560, 106, 30));
     finish->setDefault(true);
     const QList<QWidget*> right = {finish,
@@ -325,8 +323,7 @@ void CQL_EditImage::connectControls()
     connect(m_slider1128, &QSlider::valueChanged, this, &CQL_EditImage::OnTone);
     connect(m_slider1129, &QSlider::valueChanged, this, &CQL_EditImage::OnTone);
     connect(m_combo1140, &QComboBox::activated, this, &CQL_EditImage::OnPenWidth);
-    connect(m_picker1141, &CColourPickerXP::colourMessage, this,
-            &CQL_EditImage::OnColourMessage);
+    connect(m_picker1141, &CColourPickerXP::colourMessage, this, &CQL_EditImage::OnColourMessage);
     connect(m_canvas, &CImageEdit::notify, this, &CQL_EditImage::OnCanvasNotify);
     connect(&m_resizeTimer, &QTimer::timeout, this, &CQL_EditImage::OnResizeTimer);
 }
@@ -356,9 +353,9 @@ void CQL_EditImage::makeBackup()
     PathRemoveExtension(m_backupPath);
     m_backupPath += ".bak";
     QtMessageSink boxes(this);
-    m_hasBackup = CopyFileReport(m_picturePath, m_backupPath,
-                                 m_backupPath.substr(PathFileName(m_backupPath)), false,
-                                 m_sink ? *m_sink : boxes);
+    m_hasBackup =
+        CopyFileReport(m_picturePath, m_backupPath, m_backupPath.substr(PathFileName(m_backupPath)),
+                       false, m_sink ? *m_sink : boxes);
 }
 
 void CQL_EditImage::restoreBackup()
@@ -440,8 +437,7 @@ void CQL_EditImage::CommitPicture()
     {
         const auto lock = m_engine.Lock();
         m_engine.AdoptCurrent();
-        m_engine.SaveImage(m_picturePath, QL_FORMAT_BY_EXTENSION, ImageForm::Source,
-                           kJpegQuality);
+        m_engine.SaveImage(m_picturePath, QL_FORMAT_BY_EXTENSION, ImageForm::Source, kJpegQuality);
     }
     ReloadPicture(false);
     ResetAdjusters();

@@ -36,8 +36,14 @@ class CQL_EditImage : public CResizeDialog {
 
 public:
     // The edit modes: what the pending operation is.
-    enum Mode { NoMode = 0, SizeMode = 1, RangeMode = 2, TurnMode = 3, ColourMode = 4,
-                DrawMode = 5 };
+    enum Mode {
+        NoMode = 0,
+        SizeMode = 1,
+        RangeMode = 2,
+        TurnMode = 3,
+        ColourMode = 4,
+        DrawMode = 5
+    };
     // How the size was last set in the size mode.
     enum SizeKind { NoSize = 0, FitSize = 1, FullSize = 2, SliderSize = 3, KeyboardSize = 4 };
 

@@ -24,9 +24,10 @@ QImage DibImage::ToImage(const Dib& dib)
 
 Dib DibImage::ToDib(const QImage& image)
 {
-    const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-                           ? image
-                           : image.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb =
+        image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+            ? image
+            : image.convertToFormat(QImage::Format_RGB32);
     Dib dib(rgb.width(), rgb.height(), 24);
     for (int y = 0; y < dib.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));

@@ -71,8 +71,8 @@ void Sample(const Dib& source, std::int64_t fx, std::int64_t fy, std::uint8_t* o
     const auto wx = static_cast<unsigned>((fx & (kOne - 1)) >> 8);
     const auto wy = static_cast<unsigned>((fy & (kOne - 1)) >> 8);
     const std::uint8_t* r0 = source.scanLine(y0) + static_cast<std::ptrdiff_t>(x0) * 3;
-    const std::uint8_t* r1 = source.scanLine(std::min(y0 + 1, h - 1)) +
-                             static_cast<std::ptrdiff_t>(x0) * 3;
+    const std::uint8_t* r1 =
+        source.scanLine(std::min(y0 + 1, h - 1)) + static_cast<std::ptrdiff_t>(x0) * 3;
     const std::ptrdiff_t right = x0 + 1 < w ? 3 : 0;
     for (int c = 0; c < 3; ++c) {
         const unsigned top = r0[c] * (256 - wx) + r0[c + right] * wx;

@@ -6,8 +6,10 @@
 // The dialog edits the file SelectFileName names.
 bool PictureEditors::edit(QWidget* parent, const std::string& selectFileName)
 {
-    m_settings.writeString(Setting::SelectFileName, selectFileName);
-    CQL_EditImage dialog(m_engine, m_settings, nullptr, parent);
+    if (!m_engine || !m_settings)
+        return false;
+    m_settings->writeString(Setting::SelectFileName, selectFileName);
+    CQL_EditImage dialog(*m_engine, *m_settings, nullptr, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

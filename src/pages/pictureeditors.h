@@ -12,8 +12,10 @@ class SettingsFile;
 
 class PictureEditors {
 public:
+    // The editors work with the program's engine and write their choices
+    // to settings.
     PictureEditors(CBQEffect& engine, const SettingsFile& settings)
-        : m_engine(engine), m_settings(settings)
+        : m_engine(&engine), m_settings(&settings)
     {
     }
     virtual ~PictureEditors() = default;
@@ -24,6 +26,9 @@ public:
     virtual bool compose(QWidget* parent, const std::string& selectFileName);
 
 protected:
-    CBQEffect& m_engine;
-    const SettingsFile& m_settings;
+    // For stand-ins (tests) that replace both editors.
+    PictureEditors() = default;
+
+    CBQEffect* m_engine = nullptr;
+    const SettingsFile* m_settings = nullptr;
 };

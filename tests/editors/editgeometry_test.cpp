@@ -21,17 +21,18 @@ TEST_P(ProportionTest, widensTheShorterSideFromTheAnchor)
     EXPECT_EQ(y2, c.wantY2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drags, ProportionTest,
-    testing::Values(ProportionCase{"rightDown", 10, 10, 110, 60, 102, 60},
-                    ProportionCase{"leftDown", 200, 10, 100, 60, 108, 60},
-                    // A tall drag: the width decides, the height comes back.
-                    ProportionCase{"tall", 0, 0, 20, 80, 37, 20},
-                    ProportionCase{"leftUp", 100, 100, 0, 50, 8, 50},
-                    ProportionCase{"still", 5, 5, 5, 5, 5, 5},
-                    // Straight down: no side, an empty selection.
-                    ProportionCase{"straightDown", 5, 5, 5, 40, 5, 5}),
-    [](const testing::TestParamInfo<ProportionCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Drags, ProportionTest,
+                         testing::Values(ProportionCase{"rightDown", 10, 10, 110, 60, 102, 60},
+                                         ProportionCase{"leftDown", 200, 10, 100, 60, 108, 60},
+                                         // A tall drag: the width decides, the height comes back.
+                                         ProportionCase{"tall", 0, 0, 20, 80, 37, 20},
+                                         ProportionCase{"leftUp", 100, 100, 0, 50, 8, 50},
+                                         ProportionCase{"still", 5, 5, 5, 5, 5, 5},
+                                         // Straight down: no side, an empty selection.
+                                         ProportionCase{"straightDown", 5, 5, 5, 40, 5, 5}),
+                         [](const testing::TestParamInfo<ProportionCase>& param) {
+                             return param.param.name;
+                         });
 
 struct MoveCase {
     const char* name;
@@ -104,9 +105,9 @@ TEST(EditGeometryTest, scaledSizeRoundsAndKeepsSixteenPixels)
 TEST(EditGeometryTest, resizeDelayGrowsWithThePixels)
 {
     const std::pair<EditSize, int> cases[] = {
-        {{1024, 767}, 0},     {{1024, 768}, 80},    {{1280, 980}, 120},    {{1600, 1200}, 200},
-        {{2048, 1536}, 300},  {{2560, 1920}, 400},  {{3264, 2448}, 800},  {{4000, 3000}, 800},
-        {{2304, 1728}, 400},  {{1400, 1000}, 120}, {{2400, 2400}, 500}, {{2800, 2500}, 600}};
+        {{1024, 767}, 0},    {{1024, 768}, 80},   {{1280, 980}, 120},  {{1600, 1200}, 200},
+        {{2048, 1536}, 300}, {{2560, 1920}, 400}, {{3264, 2448}, 800}, {{4000, 3000}, 800},
+        {{2304, 1728}, 400}, {{1400, 1000}, 120}, {{2400, 2400}, 500}, {{2800, 2500}, 600}};
     for (const auto& [size, delay] : cases)
         EXPECT_EQ(EditGeometry::ResizeDelay(size), delay) << size.width << " x " << size.height;
 }

@@ -2,10 +2,10 @@
 #include <QSlider>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
@@ -191,8 +191,9 @@ void EditImageTest::fineTurnsAreOneTurnOfTheCommittedPicture()
     press(1120);
     QCOMPARE(picture(), ReadBytes(committed));
     press(1109);
-    const std::string expected = EngineResult(committed, m_dir->file("expected.bmp"),
-                                              [](CBQEffect& e) { e.Rotate(10, ImageForm::Source); });
+    const std::string expected =
+        EngineResult(committed, m_dir->file("expected.bmp"),
+                     [](CBQEffect& e) { e.Rotate(10, ImageForm::Source); });
     QCOMPARE(FileSize(m_picture), FileSize(m_dir->file("expected.bmp")));
     QVERIFY(picture() == expected);
 }

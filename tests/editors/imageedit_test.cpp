@@ -71,10 +71,10 @@ void ImageEditTest::fixedProportionDragsFromTheAnchor_data()
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<QRect>("selection");  // left, top, right, bottom as x, y, x2, y2
-    QTest::newRow("right and down") << QPoint(10, 10) << QPoint(110, 60)
-                                    << QRect(QPoint(10, 10), QPoint(102, 60));
-    QTest::newRow("left and down") << QPoint(200, 10) << QPoint(100, 60)
-                                   << QRect(QPoint(108, 10), QPoint(200, 60));
+    QTest::newRow("right and down")
+        << QPoint(10, 10) << QPoint(110, 60) << QRect(QPoint(10, 10), QPoint(102, 60));
+    QTest::newRow("left and down")
+        << QPoint(200, 10) << QPoint(100, 60) << QRect(QPoint(108, 10), QPoint(200, 60));
 }
 
 void ImageEditTest::fixedProportionDragsFromTheAnchor()

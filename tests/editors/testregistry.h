@@ -21,7 +21,10 @@ public:
 
     template <typename Test>
     struct Entry {
-        Entry() { all().append([] { return std::make_unique<Test>(); }); }
+        Entry()
+        {
+            all().append([] { return std::make_unique<Test>(); });
+        }
     };
 };
 

@@ -40,22 +40,24 @@ QImage buttonFace(int width, int height, bool highlighted)
     return image;
 }
 
-void drawArrowPath(QPainter& painter, const QRectF& box, bool left)
+// A round arrow in box, turning clockwise or the other way.
+void drawArrowPath(QPainter& painter, const QRectF& box, bool clockwise)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(Teal, box.width() / 8, Qt::SolidLine, Qt::RoundCap);
     painter.setPen(pen);
-    const QRectF arc = box.adjusted(box.width() / 5, box.height() / 5, -box.width() / 5,
-                                    -box.height() / 5);
-    painter.drawArc(arc, left ? 30 * 16 : 150 * 16, left ? 250 * 16 : -250 * 16);
-    const QPointF tip = left ? QPointF(arc.right() - arc.width() * 0.07, arc.top() + arc.height() * 0.25)
-                             : QPointF(arc.left() + arc.width() * 0.07, arc.top() + arc.height() * 0.25);
+    const QRectF arc =
+        box.adjusted(box.width() / 5, box.height() / 5, -box.width() / 5, -box.height() / 5);
+    painter.drawArc(arc, clockwise ? 30 * 16 : 150 * 16, clockwise ? 250 * 16 : -250 * 16);
+    const QPointF tip =
+        clockwise ? QPointF(arc.right() - arc.width() * 0.07, arc.top() + arc.height() * 0.25)
+                  : QPointF(arc.left() + arc.width() * 0.07, arc.top() + arc.height() * 0.25);
     const double s = box.width() / 4;
     QPainterPath head;
-    head.moveTo(tip + QPointF(left ? -s * 0.9 : s * 0.9, -s * 0.35));
-    head.lineTo(tip + QPointF(left ? s * 0.5 : -s * 0.5, -s * 0.6));
-    head.lineTo(tip + QPointF(left ? s * 0.1 : -s * 0.1, s * 0.7));
+    head.moveTo(tip + QPointF(clockwise ? -s * 0.9 : s * 0.9, -s * 0.35));
+    head.lineTo(tip + QPointF(clockwise ? s * 0.5 : -s * 0.5, -s * 0.6));
+    head.lineTo(tip + QPointF(clockwise ? s * 0.1 : -s * 0.1, s * 0.7));
     head.closeSubpath();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Teal);
@@ -137,11 +139,12 @@ QImage EditArt::titleStrip()
     band.setColorAt(1, Teal);
     painter.fillRect(ArtworkPainter::logicalRect(image), band);
     painter.fillRect(QRectF(0, TitleHeight - 2, DialogWidth, 2), Accent);
-    ArtworkPainter::text(painter, QRectF(16, 0, 300, TitleHeight - 2),
-                         QStringLiteral("画像編集"), ArtworkPainter::font(17, true), Qt::white);
-    ArtworkPainter::text(painter, QRectF(130, 0, DialogWidth - 146, TitleHeight - 2),
-                         QStringLiteral("サイズ・切り出し・回転・色調を変えたり、画像の上に線を描いたりできます。"),
-                         ArtworkPainter::font(12), QColor(0xE4, 0xEE, 0xF5));
+    ArtworkPainter::text(painter, QRectF(16, 0, 300, TitleHeight - 2), QStringLiteral("画像編集"),
+                         ArtworkPainter::font(17, true), Qt::white);
+    ArtworkPainter::text(
+        painter, QRectF(130, 0, DialogWidth - 146, TitleHeight - 2),
+        QStringLiteral("サイズ・切り出し・回転・色調を変えたり、画像の上に線を描いたりできます。"),
+        ArtworkPainter::font(12), QColor(0xE4, 0xEE, 0xF5));
     return image;
 }
 
@@ -163,8 +166,8 @@ QImage EditArt::sizeBar()
 {
     QImage image = ArtworkPainter::canvas(SizeBarWidth, SizeBarHeight, QColor(0xE6, 0xEA, 0xEF));
     QPainter painter(&image);
-    ArtworkPainter::roundedPanel(painter, QRectF(0.5, 0.5, SizeBarWidth - 1, SizeBarHeight - 1),
-                                 6, PanelFill, PanelBorder);
+    ArtworkPainter::roundedPanel(painter, QRectF(0.5, 0.5, SizeBarWidth - 1, SizeBarHeight - 1), 6,
+                                 PanelFill, PanelBorder);
     return image;
 }
 
@@ -196,7 +199,7 @@ QImage EditArt::turnArrow(bool left)
 {
     QImage image = clearCanvas(24, 24);
     QPainter painter(&image);
-    drawArrowPath(painter, QRectF(0, 0, 24, 24), left);
+    drawArrowPath(painter, QRectF(0, 0, 24, 24), !left);
     return image;
 }
 

@@ -161,9 +161,10 @@ void drag(QWidget* widget, const QList<QPoint>& points)
 bool saveEditDialog(CBQEffect& engine, const AppLocations& locations, MessageSink& sink,
                     const QDir& dir)
 {
-    const QString photo =
-        QString::fromStdString(locations.picturesFolder) + QStringLiteral("2026 夏休み/IMG_2042.jpg");
-    const QString copy = QString::fromStdString(locations.cacheFolder) + QStringLiteral("IMG_2042.jpg.bmp");
+    const QString photo = QString::fromStdString(locations.picturesFolder) +
+                          QStringLiteral("2026 夏休み/IMG_2042.jpg");
+    const QString copy =
+        QString::fromStdString(locations.cacheFolder) + QStringLiteral("IMG_2042.jpg.bmp");
     QImage(photo).save(copy, "BMP");
     SettingsFile::program().writeString(Setting::SelectFileName, copy.toStdString());
     bool saved = true;
