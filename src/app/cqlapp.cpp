@@ -6,6 +6,9 @@
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
+#include "pages/cql_methoddlg.h"
+#include "pages/cql_scenerydlg.h"
+#include "pages/pictureeditors.h"
 #include "platform/applocations.h"
 #include "platform/contextmenukey.h"
 #include "platform/instancechannel.h"
@@ -44,12 +47,17 @@ int CQLApp::run()
     SettingsFile::setProgramPath(JoinPath(locations.configFolder, "Quillane.ini"));
     // The one effect engine, kept until the program ends.
     CBQEffect engine;
+    PictureEditors editors;
     CQLDlg wizard(locations);
     DialogJobs jobs(engine, SettingsFile::program(), &wizard);
     wizard.setJobs(&jobs);
     wizard.setSelectionPage(
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program()));
+    wizard.setPage(1, new CQL_MethodDlg(engine, SettingsFile::program(),
+                                        wizard.flow().messageSink(), editors));
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
+    wizard.setPage(3, new CQL_SceneryDlg(engine, SettingsFile::program(),
+                                         [&wizard] { return wizard.convertedCount(); }));
     InstanceChannel channel;
     channel.listen(channelPath);
     channel.raiseOnRequest(&wizard);

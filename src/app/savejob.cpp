@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 
 #include "app/cardlayout.h"
 #include "app/progresssink.h"
 #include "app/savenamerules.h"
 #include "app/settingsfile.h"
+#include "app/workfolders.h"
 #include "imaging/copgjpeg.h"
 #include "pages/wallpaperproduction.h"
 #include "util/fileutil.h"
@@ -33,20 +33,6 @@ constexpr const char* kNotProducedText =
 void ShowError(MessageSink& sink, const char* caption, const std::string& text)
 {
     sink.show({caption, text, MessageIcon::Error, MessageButtons::Ok});
-}
-
-// The work pictures of the source folder, by name.
-std::vector<std::string> ListWorkPictures(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(ec) && name.ends_with(".bmp"))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace
@@ -100,9 +86,7 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
     // What a save that was killed left half-written in the destination.
     RemoveStaleOwnedEntries(destination);
 
-    const bool stretched = m_settings.readInt(Setting::SizeType) == kSizeStretch;
-    const std::string source =
-        m_settings.readString(stretched ? Setting::FullSizeDirName : Setting::ReSizeDirName);
+    const std::string source = WorkPictureFolder(m_settings);
     const int chooseType = m_settings.readInt(Setting::ChooseType);
     const std::vector<std::string> workPictures = ListWorkPictures(source);
     if (workPictures.empty())

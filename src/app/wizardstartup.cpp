@@ -1,19 +1,13 @@
 #include "app/wizardstartup.h"
 
-#include <array>
-
 #include "app/settingsfile.h"
 #include "app/workfolders.h"
+#include "pages/screenframes.h"
 #include "platform/volumes.h"
 #include "util/fileutil.h"
 #include "util/pathutil.h"
 
 namespace {
-
-constexpr std::array kFrameFiles = {
-    "Frame/NAVI_Audio_A_Frame.bmp", "Frame/NAVI_Audio_A_Blend.bmp", "Frame/NAVI_Audio_B_Frame.bmp",
-    "Frame/NAVI_Audio_B_Blend.bmp", "Frame/NAVI_Opening_Frame.bmp",
-};
 
 // The folder keys the first run writes and every later run reads back.
 struct FolderKey {
@@ -141,9 +135,9 @@ void WizardStartup::checkPresence(const SettingsFile& settings)
 {
     m_pdfCheck = IsPresent(manualPath()) ? 1 : 0;
     int framesFound = 0;
-    for (const char* frame : kFrameFiles)
+    for (const char* frame : ScreenFrame::Checked)
         framesFound += IsPresent(JoinPath(m_settings.curDirName, frame)) ? 1 : 0;
-    m_frameCheck = framesFound == static_cast<int>(kFrameFiles.size()) ? 1 : 0;
+    m_frameCheck = framesFound == static_cast<int>(ScreenFrame::Checked.size()) ? 1 : 0;
 
     settings.writeInt(Setting::PDFCheck, m_pdfCheck);
     settings.writeInt(Setting::FrameCheck, m_frameCheck);

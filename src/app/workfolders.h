@@ -4,6 +4,9 @@
 // users clean: they are made again wherever the program is about to need
 // them.
 
+#include <string>
+#include <vector>
+
 class SettingsFile;
 
 // Makes the work folders the settings name (the temporary folder and the
@@ -11,3 +14,12 @@ class SettingsFile;
 // they are missing. A name that is empty or not absolute is left alone;
 // failures are not reported (the run that needs the folder fails instead).
 void MakeWorkFolders(const SettingsFile& settings);
+
+// The folder of the 444 x 240 work pictures of the method SizeType names:
+// the stretched ones for 2, the fitted ones otherwise.
+std::string WorkPictureFolder(const SettingsFile& settings);
+
+// The names of the work pictures in folder (regular files ending in
+// ".bmp"), sorted by name: the order in which the pages show them and the
+// save takes them. Empty when the folder cannot be read.
+std::vector<std::string> ListWorkPictures(const std::string& folder);

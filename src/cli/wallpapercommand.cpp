@@ -13,6 +13,7 @@
 #include "cli/terminalmessages.h"
 #include "imaging/cbqeffect.h"
 #include "imaging/copgjpeg.h"
+#include "pages/screenframes.h"
 #include "pages/wallpaperproduction.h"
 #include "platform/applocations.h"
 #include "util/fileutil.h"
@@ -79,7 +80,7 @@ int RunWallpaperCommand(CommandArgs args)
         std::string problem = ReadProblem(engine, workPicture);
         if (problem.empty() && opening)
             problem = "the wallpaper could not be made; the opening frame " +
-                      JoinPath(dataFolder, "Frame/NAVI_Opening_Frame.bmp") + " is needed";
+                      JoinPath(dataFolder, ScreenFrame::Opening) + " is needed";
         else if (problem.empty())
             problem = "the wallpaper could not be made";
         std::fprintf(stderr, "quillane-cli wallpaper: %s: %s\n", workPicture.c_str(),

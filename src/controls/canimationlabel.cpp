@@ -2,26 +2,8 @@
 
 #include <QPixmap>
 
+#include "controls/dibimage.h"
 #include "imaging/avifile.h"
-
-namespace {
-
-QImage ToImage(const Dib& frame)
-{
-    QImage image(frame.width(), frame.height(), QImage::Format_RGB888);
-    for (int y = 0; y < frame.height(); ++y) {
-        const std::uint8_t* source = frame.scanLine(y);
-        uchar* target = image.scanLine(y);
-        for (int x = 0; x < frame.width(); ++x) {
-            target[x * 3] = source[x * 3 + 2];
-            target[x * 3 + 1] = source[x * 3 + 1];
-            target[x * 3 + 2] = source[x * 3];
-        }
-    }
-    return image;
-}
-
-}  // namespace
 
 CAnimationLabel::CAnimationLabel(QWidget* parent) : QLabel(parent)
 {
@@ -37,7 +19,7 @@ bool CAnimationLabel::open(const QString& path)
     if (!file.open(path.toStdString()))
         return false;
     for (int index = 0; index < file.frameCount(); ++index)
-        m_frames.append(ToImage(file.frame(index)));
+        m_frames.append(DibToImage(file.frame(index)));
     m_timer.setInterval(file.millisecondsPerFrame());
     showFrame(0);
     return true;

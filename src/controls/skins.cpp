@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include "util/fileutil.h"
+
 // The resources live in a static library: they are registered by hand,
 // once, before the first picture is read. (Outside any namespace, so that
 // the registration function it declares is the one rcc made.)
@@ -35,6 +37,12 @@ QImage source(int id, qreal ratio)
 }
 
 }  // namespace
+
+int Skins::placeholderId()
+{
+    const int osKind = GetOsKind();
+    return osKind == 9 || osKind == 10 ? 179 : 178;
+}
 
 qreal Skins::deviceRatio()
 {

@@ -22,6 +22,9 @@ public:
     static QImage picture(int id, QSize size);
     // The same at a given device pixel ratio.
     static QImage picture(int id, QSize size, qreal ratio);
+    // The number of the picture that stands in for a picture not (yet)
+    // shown: 179 on a current system, 178 on older ones.
+    static int placeholderId();
     // The device pixel ratio pictures are handed out at.
     static qreal deviceRatio();
     // The wizard's font: "ＭＳ Ｐゴシック" where the desktop has it, else

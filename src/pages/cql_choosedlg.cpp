@@ -2,13 +2,12 @@
 
 #include <QRadioButton>
 
-#include <array>
-
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
 #include "controls/cimagebutton.h"
 #include "controls/ctransparentimage.h"
 #include "controls/skins.h"
+#include "pages/pagecontrols.h"
 
 namespace {
 
@@ -17,42 +16,21 @@ constexpr int kBackgroundPicture = 341;
 // 0x00BBGGRR value.
 const QColor RadioBackground(0xEF, 0xF1, 0xF5);
 
-QRadioButton* MakeRadio(const QString& name, const QRect& geometry, QWidget* parent)
-{
-    auto* radio = new QRadioButton(parent);
-    radio->setObjectName(name);
-    radio->setGeometry(geometry);
-    QPalette palette = radio->palette();
-    palette.setColor(QPalette::Window, RadioBackground);
-    radio->setPalette(palette);
-    radio->setBackgroundRole(QPalette::Window);
-    radio->setAutoFillBackground(true);
-    return radio;
-}
-
-CImageButton* MakeButton(const QString& name, QPoint position, std::array<int, 4> pictures,
-                         QWidget* parent)
-{
-    auto* button = new CImageButton(parent);
-    button->setObjectName(name);
-    button->move(position);
-    button->LoadBitmaps(pictures[0], pictures[1], pictures[2], pictures[3]);
-    return button;
-}
-
 }  // namespace
 
 CQL_ChooseDlg::CQL_ChooseDlg(const SettingsFile& settings, QWidget* parent)
     : CQLPage({{Qt::Key_B, QL_KEY_BACK}, {Qt::Key_H, QL_KEY_HELP}, {Qt::Key_N, QL_KEY_NEXT}},
               parent),
       m_settings(settings),
-      m_radio1206(MakeRadio(QStringLiteral("radio1206"), QRect(63, 92, 18, 15), this)),
-      m_radio1207(MakeRadio(QStringLiteral("radio1207"), QRect(66, 267, 18, 15), this)),
+      m_radio1206(MakePanelRadio(QStringLiteral("radio1206"), QRect(63, 92, 18, 15),
+                                 RadioBackground, this)),
+      m_radio1207(MakePanelRadio(QStringLiteral("radio1207"), QRect(66, 267, 18, 15),
+                                 RadioBackground, this)),
       m_background1204(new CTransparentImage(this)),
-      m_button1212(
-          MakeButton(QStringLiteral("button1212"), QPoint(89, 86), {268, 266, 267, 269}, this)),
-      m_button1213(
-          MakeButton(QStringLiteral("button1213"), QPoint(91, 260), {272, 270, 271, 273}, this))
+      m_button1212(MakePictureButton(QStringLiteral("button1212"), QPoint(89, 86),
+                                     {268, 266, 267, 269}, this)),
+      m_button1213(MakePictureButton(QStringLiteral("button1213"), QPoint(91, 260),
+                                     {272, 270, 271, 273}, this))
 {
     m_background1204->setObjectName(QStringLiteral("picture1204"));
     m_background1204->setGeometry(0, 0, Width, Height);

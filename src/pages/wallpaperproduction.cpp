@@ -1,6 +1,7 @@
 #include "pages/wallpaperproduction.h"
 
 #include "imaging/cbqeffect.h"
+#include "pages/screenframes.h"
 #include "util/fileutil.h"
 #include "util/pathutil.h"
 
@@ -56,7 +57,7 @@ std::optional<std::string> WallpaperProduction::produceOpeningWallpaper(
     const std::string changed = editFile("changecol.bmp");
     const std::string wallpaper = editFile("wallpaper.bmp");
     const std::string opening = editFile("opening.jpg");
-    const std::string frame = JoinPath(m_dataFolder, "Frame/NAVI_Opening_Frame.bmp");
+    const std::string frame = JoinPath(m_dataFolder, ScreenFrame::Opening);
     const bool made =
         m_engine.ConvertFileToKind(workPicture, fill, kKindWorkPicture, QL_SCALE_FIT) == 0 &&
         m_engine.OverlayFiles(fill, frame, changed, kKindWorkPicture, QL_MARGIN_COLOR, true) == 0 &&

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int kWatchInterval = 500;
-constexpr int kPlaceholderOld = 178;
-constexpr int kPlaceholder = 179;
 // Label shortening of kinds 0 and 1: measure width, first length in bytes,
 // and the width at which a selected label breaks into two lines.
 constexpr int kFolderMeasure = 216;
@@ -135,8 +133,8 @@ int CQL_ListCtrl::LoadFolder(const std::vector<CImgFileInf>& folderRecords)
     ClearKind(LK_FOLDER);
     clear();
     m_current = -1;
-    const int placeholder = GetOsKind() == 9 || GetOsKind() == 10 ? kPlaceholder : kPlaceholderOld;
-    m_pictures[LK_FOLDER].append(ThumbnailHandOver::SeeThroughMargin(Skins::picture(placeholder)));
+    m_pictures[LK_FOLDER].append(
+        ThumbnailHandOver::SeeThroughMargin(Skins::picture(Skins::placeholderId())));
 
     m_firstThumbnail = true;
     for (const CImgFileInf& record : folderRecords) {

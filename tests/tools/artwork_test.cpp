@@ -134,13 +134,26 @@ void ArtworkTest::openingFrameLetsThePictureThroughInside()
     QVERIFY(frame.pixelColor(441, 237) != SeeThrough);
 }
 
+// The wallpaper shows wholly in the middle and half through the panels of
+// what plays; the buttons hide it. Screen C, laid over with a key, lets it
+// through around its buttons.
 void ArtworkTest::audioMasksOpenTheMiddleAndCoverTheControls()
 {
-    for (const char* name : {"NAVI_Audio_A_Blend.bmp", "NAVI_Audio_B_Blend.bmp"}) {
-        const QImage mask(framePath(QString::fromLatin1(name)));
+    const struct {
+        const char* name;
+        QPoint panel;
+    } screens[] = {{"NAVI_Audio_A_Blend.bmp", {340, 140}}, {"NAVI_Audio_B_Blend.bmp", {100, 36}}};
+    for (const auto& screen : screens) {
+        const QImage mask(framePath(QString::fromLatin1(screen.name)));
         QCOMPARE(mask.pixelColor(300, 110).blue(), 0);
         QCOMPARE(mask.pixelColor(20, 219).blue(), 255);  // the OFF button
+        QCOMPARE(mask.pixelColor(410, 50).blue(), 255);  // a button on the right edge
+        const int panel = mask.pixelColor(screen.panel).blue();
+        QVERIFY2(panel > 60 && panel < 200, screen.name);
     }
+    const QImage screenC(framePath(QStringLiteral("NAVI_Audio_C_Frame.bmp")));
+    QCOMPARE(screenC.pixelColor(200, 110), SeeThrough);
+    QVERIFY(screenC.pixelColor(20, 219) != SeeThrough);
 }
 
 void ArtworkTest::manualIsAPdfWithItsJapaneseFontEmbedded()

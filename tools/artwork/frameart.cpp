@@ -33,6 +33,15 @@ public:
         m_mask.fillRect(rect, weight(strength));
     }
 
+    // A rounded panel that lets the wallpaper through at the strength's
+    // complement: the unit's half-transparent information panels.
+    void panel(const QRectF& rect, int strength)
+    {
+        ArtworkPainter::roundedPanel(m_frame, rect, 6, QColor(0x0C, 0x12, 0x1A),
+                                     QColor(0x3A, 0x4A, 0x5C));
+        ArtworkPainter::roundedPanel(m_mask, rect, 6, weight(strength), weight(strength));
+    }
+
     void button(const QRectF& rect, const QString& label, bool lit = false)
     {
         QLinearGradient face(rect.topLeft(), rect.bottomLeft());
@@ -92,13 +101,23 @@ void bottomControls(AudioPainter& painter)
     painter.levelBar(QPointF(288, 215), 12, 8);
 }
 
-void topBar(AudioPainter& painter, const QString& track)
+// The status bar across the top: the source, what plays and the clock.
+void topBar(AudioPainter& painter, const QString& source, const QString& playing)
 {
-    painter.band(QRectF(0, 0, FrameArt::Width, 30), verticalShade(0, 30), 200);
-    painter.button(QRectF(6, 4, 40, 22), QStringLiteral("CD"), true);
-    painter.text(QRectF(54, 0, 300, 30), track, 13, Label);
-    painter.text(QRectF(360, 0, 78, 30), QStringLiteral("12:34"), 16, Glow,
+    painter.band(QRectF(0, 0, FrameArt::Width, 26), verticalShade(0, 26), 225);
+    painter.band(QRectF(0, 26, FrameArt::Width, 2), Glow, 255);
+    painter.button(QRectF(6, 3, 44, 20), source, true);
+    painter.text(QRectF(58, 0, 280, 26), playing, 12, Label);
+    painter.text(QRectF(350, 0, 88, 26), QStringLiteral("12:34"), 16, Glow,
                  Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// The buttons down the right edge, with the wallpaper showing between them.
+void sideButtons(AudioPainter& painter)
+{
+    const char* const labels[] = {"SOURCE", "LIST", "SOUND", "NAVI"};
+    for (int i = 0; i < 4; ++i)
+        painter.button(QRectF(384, 34 + i * 40, 54, 32), QString::fromLatin1(labels[i]), i == 1);
 }
 
 QImage toBmp(const QImage& image)
@@ -126,46 +145,54 @@ QList<FramePicture> FrameArt::all()
     };
 }
 
-// Screen A: the track across the top, the controls along the bottom, the
-// wallpaper open in between.
+// Screen A: the status bar, the buttons along the right and bottom edges,
+// and what plays on a half-transparent panel low on the left; the
+// wallpaper shows through the panel and wholly in the middle.
 void FrameArt::audioScreenA(QImage& frame, QImage& mask)
 {
     AudioPainter painter(frame, mask);
-    topBar(painter, QStringLiteral("TRACK 03   Blue Highway"));
-    painter.band(QRectF(0, 30, Width, 2), Glow, 255);
-    painter.text(QRectF(10, 170, 200, 24), QStringLiteral("DISC 1  03  2:47"), 13, Label);
+    topBar(painter, QStringLiteral("CD"), QStringLiteral("DISC 1   TRACK 03"));
+    sideButtons(painter);
+    const QRectF info(6, 126, 370, 66);
+    painter.panel(info, 150);
+    painter.text(QRectF(18, 130, 260, 24), QStringLiteral("03  Blue Highway"), 16, Label);
+    painter.text(QRectF(18, 152, 260, 18), QStringLiteral("The Coastliners / Summer Album"), 11,
+                 QColor(0xB8, 0xC6, 0xD4));
+    painter.band(QRectF(18, 177, 250, 4), QColor(0x3A, 0x44, 0x50), 255);
+    painter.band(QRectF(18, 177, 165, 4), Glow, 255);
+    painter.text(QRectF(276, 168, 92, 20), QStringLiteral("2:47 / 4:12"), 12, Label,
+                 Qt::AlignRight | Qt::AlignVCenter);
     bottomControls(painter);
 }
 
-// Screen B: a track list down the left side over a dimmed wallpaper.
+// Screen B: the disc's tracks on a half-transparent list down the left,
+// the playing one lit.
 void FrameArt::audioScreenB(QImage& frame, QImage& mask)
 {
     AudioPainter painter(frame, mask);
-    topBar(painter, QStringLiteral("CD   Summer Album"));
-    painter.band(QRectF(0, 30, 150, 168), QColor(0x10, 0x18, 0x22), 150);
+    topBar(painter, QStringLiteral("CD"), QStringLiteral("Summer Album"));
+    sideButtons(painter);
+    painter.panel(QRectF(6, 34, 176, 158), 150);
     const char* const tracks[] = {"01  Morning Road", "02  Coastline", "03  Blue Highway",
                                   "04  Night Drive", "05  Home Again"};
     for (int i = 0; i < 5; ++i) {
-        const QRectF row(8, 38 + i * 31, 136, 26);
+        const QRectF row(12, 40 + i * 30, 164, 26);
         if (i == 2)
             painter.band(row, QColor(0x1E, 0x6F, 0xA8), 235);
         painter.text(row.adjusted(6, 0, 0, 0), QString::fromUtf8(tracks[i]), 12, Label);
     }
-    painter.band(QRectF(150, 30, 2, 168), Glow, 255);
     bottomControls(painter);
 }
 
-// Screen C: only the controls, laid over the wallpaper.
+// Screen C: the audio switched off: only the status bar and the buttons,
+// laid over the wallpaper.
 QImage FrameArt::audioScreenC()
 {
     QImage frame = ArtworkPainter::canvas(Width, Height, SeeThrough);
     QImage unusedMask = ArtworkPainter::canvas(Width, Height, Qt::black);
     AudioPainter painter(frame, unusedMask);
-    painter.band(QRectF(0, 198, Width, 42), verticalShade(198, 240), 255);
-    painter.band(QRectF(0, 196, Width, 2), Glow, 255);
-    painter.band(QRectF(360, 0, 84, 26), QBrush(Panel), 255);
-    painter.text(QRectF(360, 0, 78, 26), QStringLiteral("12:34"), 16, Glow,
-                 Qt::AlignRight | Qt::AlignVCenter);
+    topBar(painter, QStringLiteral("OFF"), QStringLiteral("AUDIO OFF"));
+    sideButtons(painter);
     bottomControls(painter);
     return frame;
 }

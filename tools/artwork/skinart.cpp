@@ -6,6 +6,7 @@
 
 #include "artworkpainter.h"
 #include "editart.h"
+#include "sceneryart.h"
 
 namespace {
 
@@ -185,6 +186,13 @@ void drawSaveChoice(QPainter& painter, const QRectF& panel, double buttonTop,
                          Qt::AlignCenter);
 }
 
+// A text of the method page's instructions, wrapped inside rect.
+void drawInstruction(QPainter& painter, const QRectF& rect, const char* text)
+{
+    ArtworkPainter::text(painter, rect, QString::fromUtf8(text), ArtworkPainter::font(12), Ink,
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+}
+
 }  // namespace
 
 QList<SkinPicture> SkinArt::all()
@@ -195,12 +203,14 @@ QList<SkinPicture> SkinArt::all()
                                                     QString::fromUtf8(header.instruction))});
     pictures.append({138, footer()});
     pictures.append({308, completion()});
+    pictures.append({309, methodInstructions()});
     pictures.append({341, saveFormat()});
     pictures.append({128, icon()});
     pictures.append({178, placeholder(false)});
     pictures.append({179, placeholder(true)});
     pictures.append({180, listEdge()});
     pictures.append(EditArt::all());
+    pictures.append(SceneryArt::all());
     for (const ButtonPictures& button : Buttons) {
         const int ids[4] = {button.normal, button.lit, button.hover, button.disabled};
         for (int state = 0; state < 4; ++state)
@@ -296,6 +306,42 @@ QImage SkinArt::saveFormat()
                                   "オープニング画面に表示される画像になります。\n"
                                   "JPEG 形式、496×240 ドットの .opg ファイルで保存します。"),
                    QStringLiteral("表示例：オープニング画面"), true);
+    return image;
+}
+
+// The method page's right half (336 x 413): the instructions, and two
+// panels on which the page lays the method choices and the editor buttons
+// (radio buttons at x 18, labels at x 40 of rows 68 and 136; buttons at x 18
+// of rows 270 and 340). The first panel has the colour the page paints
+// behind its radio buttons.
+QImage SkinArt::methodInstructions()
+{
+    QImage image = ArtworkPainter::canvas(336, 413, QColor(0xF4, 0xF6, 0xF8));
+    QPainter painter(&image);
+    QLinearGradient wash(0, 0, 0, 413);
+    wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
+    wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
+    painter.fillRect(ArtworkPainter::logicalRect(image), wash);
+    const QColor panelBorder(0xC9, 0xD3, 0xDD);
+
+    drawInstruction(painter, QRectF(12, 8, 316, 52),
+                    "変換の方法を選択してください。選択された方法でイメージがプレビューされます。"
+                    "プレビューイメージでOKな場合は「次へ>」進んでください。");
+    ArtworkPainter::roundedPanel(painter, QRectF(8.5, 62.5, 320, 140), 8, QColor(0xE1, 0xE1, 0xE3),
+                                 panelBorder);
+    drawInstruction(painter, QRectF(42, 99, 280, 34),
+                    "縦・横どちらかの長い辺に合わせて拡大・縮小します");
+    drawInstruction(painter, QRectF(42, 167, 280, 34),
+                    "HDDナビ用の規定サイズに全体を拡大・縮小します");
+
+    drawInstruction(painter, QRectF(12, 212, 316, 52),
+                    "プレビューイメージから、さらに画像の編集ができます。"
+                    "編集したい画像を選択して、編集の方法を下から選択してください。");
+    ArtworkPainter::roundedPanel(painter, QRectF(8.5, 262.5, 320, 146), 8, Qt::white, panelBorder);
+    drawInstruction(painter, QRectF(20, 303, 250, 34),
+                    "元画像の「拡大/縮小」、「切り出し」、「回転/反転」ができます");
+    drawInstruction(painter, QRectF(20, 373, 280, 34),
+                    "元画像に「フレーム合成」、「スタンプ合成」、「文字入力合成」ができます");
     return image;
 }
 

@@ -2,7 +2,8 @@
 
 // The wizard's skin pictures, drawn anew: the page headers (716 x 47), the
 // footer (716 x 49), the completion page's message and the save-format
-// page's two choices (716 x 413 each), the picture buttons of the pages,
+// page's two choices (716 x 413 each), the method page's instructions
+// (336 x 413), the picture buttons of the pages,
 // four pictures each (normal, lit, hover, disabled), and the program's icon
 // (128 x 128). Each picture carries the number the program loads it by.
 // They are drawn at the scale set on ArtworkPainter.
@@ -26,6 +27,7 @@ private:
     static QImage footer();
     static QImage completion();
     static QImage saveFormat();
+    static QImage methodInstructions();
     static QImage icon();
     // The thumbnail placeholders (96 x 96): 179 current, 178 older systems.
     static QImage placeholder(bool current);

@@ -1,8 +1,8 @@
 // quillane-screens DIR: renders every page of the wizard and every dialog
 // to PNG files in DIR, for review and for the README, at the pixel density
 // of the screen (QT_SCALE_FACTOR=2 for the 2x set). It walks the wizard from
-// a folder of made-up photos with two of them selected and runs that
-// succeed, in a throw-away home, so the user's own settings are not touched;
+// a folder of made-up photos with four of them selected, converted for
+// real, and a save that succeeds, in a throw-away home, so the user's own settings are not touched;
 // what the pictures show is the same on every machine (a fixture folder
 // tree, a fixed user name).
 #include <QAbstractButton>
@@ -14,14 +14,17 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
 
 #include "app/caboutdlg.h"
+#include "app/conversionrun.h"
 #include "app/cql_previewdlg.h"
 #include "app/cqldlg.h"
+#include "app/progresssink.h"
 #include "app/settingsfile.h"
 #include "app/wizardjobs.h"
 #include "app/wizardmessage.h"
@@ -31,21 +34,38 @@
 #include "editors/cql_editimage.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
+#include "pages/cql_methoddlg.h"
+#include "pages/cql_scenerydlg.h"
+#include "pages/pictureeditors.h"
 #include "select/cql_listctrl.h"
 #include "select/cql_selectdlg.h"
 #include "util/messagesink.h"
 
 namespace {
 
+class QuietProgress : public ProgressSink {
+public:
+    void setRange(int) override {}
+    void setPosition(int) override {}
+    void setFileName(const std::string&) override {}
+    bool isCancelled() override { return false; }
+};
+
+// Converts for real, so that the later pages show the photos; saves
+// nothing.
 class SucceedingJobs : public WizardJobs {
 public:
+    explicit SucceedingJobs(CBQEffect& engine) : m_engine(engine) {}
+
     ConversionResult convert(const std::vector<std::string>& paths) override
     {
-        ConversionResult result;
-        result.converted = static_cast<int>(paths.size());
-        return result;
+        QuietProgress progress;
+        return ConversionRun(m_engine, SettingsFile::program()).run(paths, progress);
     }
     int save(int, int) override { return 1; }
+
+private:
+    CBQEffect& m_engine;
 };
 
 class SilentSink : public MessageSink {
@@ -59,6 +79,22 @@ bool save(QWidget& widget, const QDir& dir, const QString& name)
     const bool saved = widget.grab().save(dir.filePath(name + QStringLiteral(".png")));
     if (!saved)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+    return saved;
+}
+
+// The preview page on audio screens A and B, and as it shows an opening
+// wallpaper.
+bool saveScreens(CQLDlg& wizard, CQL_SceneryDlg& page, const QDir& dir)
+{
+    bool saved = save(wizard, dir, QStringLiteral("wizard-page-3-a"));
+    page.switchButton()->click();
+    saved &= save(wizard, dir, QStringLiteral("wizard-page-3-b"));
+    page.switchButton()->click();
+    SettingsFile::program().writeInt(Setting::ChooseType, kChooseOpeningWallpaper);
+    page.enterPage();
+    saved &= save(wizard, dir, QStringLiteral("wizard-page-3-opening"));
+    SettingsFile::program().writeInt(Setting::ChooseType, kChooseUserWallpaper);
+    page.enterPage();
     return saved;
 }
 
@@ -106,12 +142,14 @@ void makePhotos(const AppLocations& locations, const SettingsFile& settings)
     settings.writeInt(Setting::LatestOpenDirAttr, static_cast<int>(FIF_PATHFOLDER));
 }
 
-// Waits until the page has opened its folder and every thumbnail is in.
-void waitForThumbnails(CQL_SelectDlg& page)
+// Waits until the page has opened its folder, every thumbnail is in and
+// the wizard has heard so (it enables Next then).
+void waitForThumbnails(CQL_SelectDlg& page, const CQLDlg& wizard)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000 && (page.list()->count() == 0 || page.list()->IsExpanding()))
+    while (clock.elapsed() < 10000 && (page.list()->count() == 0 || page.list()->IsExpanding() ||
+                                       !wizard.button(CQLDlg::Next)->isEnabled()))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
@@ -204,32 +242,44 @@ int main(int argc, char* argv[])
         std::fputs("usage: quillane-screens DIR\n", stderr);
         return 2;
     }
-    QDir dir(QString::fromLocal8Bit(argv[1]));
+    // Absolute: the conversion moves the current folder to the documents.
+    QDir dir(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
     dir.mkpath(QStringLiteral("."));
     QTemporaryDir home;
     const AppLocations locations = throwAwayLocations(home);
     SettingsFile::setProgramPath(locations.configFolder + "Quillane.ini");
 
-    makePhotos(locations, SettingsFile::program());
-
     SilentSink sink;
-    SucceedingJobs jobs;
     CBQEffect engine;
+    SucceedingJobs jobs(engine);
+    PictureEditors editors;
+    // The wizard's first start writes the work folders into the new
+    // settings; the photos' folder is remembered after it.
     CQLDlg wizard(locations);
+    makePhotos(locations, SettingsFile::program());
     wizard.setMessageSink(&sink);
     wizard.setJobs(&jobs);
     auto* selection =
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program());
     wizard.setSelectionPage(selection);
+    wizard.setPage(1, new CQL_MethodDlg(engine, SettingsFile::program(), sink, editors));
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
+    auto* scenery = new CQL_SceneryDlg(engine, SettingsFile::program(),
+                                       [&wizard] { return wizard.convertedCount(); });
+    wizard.setPage(3, scenery);
     wizard.show();
-    waitForThumbnails(*selection);
+    waitForThumbnails(*selection, wizard);
     selection->list()->item(0)->setSelected(true);
+    selection->list()->item(2)->setSelected(true);
     selection->list()->item(3)->setSelected(true);
+    selection->list()->item(4)->setSelected(true);
     selection->list()->setCurrentRow(3, QItemSelectionModel::Select);
     bool saved = true;
     for (int page = 0; page < CQLDlg::PageCount; ++page) {
-        saved &= save(wizard, dir, QStringLiteral("wizard-page-%1").arg(page));
+        if (page == WizardFlow::PreviewPage)
+            saved &= saveScreens(wizard, *scenery, dir);
+        else
+            saved &= save(wizard, dir, QStringLiteral("wizard-page-%1").arg(page));
         wizard.OnNext();
     }
 
