@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
+#include "controls/dibimage.h"
 #include "controls/skins.h"
 #include "editors/annotationpainter.h"
-#include "editors/dibimage.h"
 #include "imaging/cbqeffect.h"
 
 namespace {
@@ -210,14 +210,14 @@ int CImageEdit::BurnAnnotations()
     Dib copy;
     if (m_engine.Copy(copy, ImageForm::Current) != 0)
         return 0;
-    QImage bitmap = DibImage::ToImage(copy);
+    QImage bitmap = DibToImage(copy);
     copy = Dib();
     {
         QPainter painter(&bitmap);
         AnnotationPainter::DrawAll(painter, bitmap, QPoint(0, 0), m_annotations);
     }
     m_engine.Release(QL_RELEASE_CURRENT);
-    const Dib burned = DibImage::ToDib(bitmap);
+    const Dib burned = ImageToDib(bitmap);
     m_engine.SetDib(&burned);
     m_annotations.clear();
     finishOperation(0);
@@ -250,8 +250,7 @@ void CImageEdit::rebuildView()
     }
     m_pictureWidth = header.biWidth;
     m_pictureHeight = header.biHeight;
-    m_engine.ReadImage(ImageForm::Current,
-                       [this](const Dib& dib) { m_view = DibImage::ToImage(dib); });
+    m_engine.ReadImage(ImageForm::Current, [this](const Dib& dib) { m_view = DibToImage(dib); });
     if (m_view.isNull())
         m_pictureWidth = m_pictureHeight = 0;
     else if (!m_annotations.empty()) {

@@ -252,7 +252,7 @@ int main(int argc, char* argv[])
     SilentSink sink;
     CBQEffect engine;
     SucceedingJobs jobs(engine);
-    PictureEditors editors;
+    PictureEditors editors(engine, SettingsFile::program());
     // The wizard's first start writes the work folders into the new
     // settings; the photos' folder is remembered after it.
     CQLDlg wizard(locations);
