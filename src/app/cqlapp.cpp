@@ -7,6 +7,7 @@
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
 #include "pages/cql_methoddlg.h"
+#include "pages/cql_savedlg.h"
 #include "pages/cql_scenerydlg.h"
 #include "pages/pictureeditors.h"
 #include "platform/applocations.h"
@@ -49,7 +50,7 @@ int CQLApp::run()
     CBQEffect engine;
     PictureEditors editors(engine, SettingsFile::program());
     CQLDlg wizard(locations);
-    DialogJobs jobs(engine, SettingsFile::program(), &wizard);
+    DialogJobs jobs(engine, SettingsFile::program(), &wizard, wizard.flow().messageSink());
     wizard.setJobs(&jobs);
     wizard.setSelectionPage(
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program()));
@@ -58,6 +59,8 @@ int CQLApp::run()
     wizard.setPage(2, new CQL_ChooseDlg(SettingsFile::program()));
     wizard.setPage(3, new CQL_SceneryDlg(engine, SettingsFile::program(),
                                          [&wizard] { return wizard.convertedCount(); }));
+    wizard.setPage(4, new CQL_SaveDlg(SettingsFile::program(), MountedVolumes,
+                                      AppLocations::currentExecutable()));
     InstanceChannel channel;
     channel.listen(channelPath);
     channel.raiseOnRequest(&wizard);

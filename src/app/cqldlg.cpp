@@ -125,6 +125,11 @@ void CQLDlg::setJobs(WizardJobs* jobs)
     m_flow.setJobs(jobs);
 }
 
+void CQLDlg::setVolumeLister(VolumeLister volumes)
+{
+    m_flow.setVolumeLister(std::move(volumes));
+}
+
 void CQLDlg::setPage(int index, CQLPage* page)
 {
     if (index <= 0 || index >= PageCount)

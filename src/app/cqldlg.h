@@ -42,6 +42,8 @@ public:
     void setMessageSink(MessageSink* sink);
     // The conversion run and the save job; the caller keeps ownership.
     void setJobs(WizardJobs* jobs);
+    // The volumes the free-space test finds the destination on.
+    void setVolumeLister(VolumeLister volumes);
     // Replaces page 1 to 5 by page, which the wizard then owns.
     void setPage(int index, CQLPage* page);
     // Replaces the selection page (page 0), which the wizard then owns.

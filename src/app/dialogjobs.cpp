@@ -4,10 +4,15 @@
 
 #include "app/conversionrun.h"
 #include "app/cql_previewdlg.h"
+#include "app/cql_savecopydlg.h"
+#include "app/dialogquestions.h"
+#include "app/savejob.h"
 #include "app/settingsfile.h"
+#include "imaging/copgjpeg.h"
 
-DialogJobs::DialogJobs(CBQEffect& engine, const SettingsFile& settings, QWidget* wizard)
-    : m_engine(engine), m_settings(settings), m_wizard(wizard)
+DialogJobs::DialogJobs(CBQEffect& engine, const SettingsFile& settings, QWidget* wizard,
+                       MessageSink& sink)
+    : m_engine(engine), m_settings(settings), m_wizard(wizard), m_sink(sink)
 {
 }
 
@@ -24,4 +29,19 @@ ConversionResult DialogJobs::convert(const std::vector<std::string>& paths)
     }
     m_wizard->setEnabled(true);
     return result;
+}
+
+int DialogJobs::save(int convertedCount, int convertCount)
+{
+    m_wizard->setEnabled(false);
+    bool saved = false;
+    {
+        CQL_SaveCopyDlg dialog(m_settings.readString(Setting::CurDirName), m_wizard);
+        DialogQuestions questions(m_settings, m_sink, &dialog);
+        dialog.start();
+        saved = SaveJob(m_engine, TheOpgJpeg(), m_settings, questions, m_sink)
+                    .run(convertedCount, convertCount, dialog);
+    }
+    m_wizard->setEnabled(true);
+    return saved ? 1 : 0;
 }

@@ -24,15 +24,19 @@ void SaveDestination::initialise()
     applyType(stored == kSaveToPcFolder || IsCardSaveType(stored) ? stored : kSaveToMemoryStick);
 }
 
-void SaveDestination::pageShown()
+bool SaveDestination::pageShown()
 {
     const int chooseType = m_settings.readInt(Setting::ChooseTypeOnDestinationPage);
-    if (chooseType == m_chooseType)
-        return;
+    const bool volumesChanged = m_listVolumes() != m_volumes;
+    if (chooseType == m_chooseType && !volumesChanged)
+        return false;
     m_chooseType = chooseType;
+    if (volumesChanged)
+        fillDriveList();
     rebuildCardFolder();
     if (IsCardSaveType(m_saveType))
         writeFolders();
+    return volumesChanged;
 }
 
 void SaveDestination::applyType(int saveType)

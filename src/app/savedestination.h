@@ -28,9 +28,12 @@ public:
     void initialise();
 
     // The page shown again: when the wallpaper kind (ChooseType) changed on
-    // the format page since, the card folder is rebuilt for it, and written
-    // when a card is the destination.
-    void pageShown();
+    // the format page since, or a card was put in or taken out, the card
+    // folder is rebuilt for it, and written when a card is the destination.
+    // A changed list of volumes is read anew and its drive chosen again by
+    // the same rule, the drive in use first unless another holds the marker
+    // file. True when the list of volumes changed.
+    bool pageShown();
 
     // Destination type 1 (Memory Stick), 2 (PC folder) or 3 (SD card).
     void applyType(int saveType);

@@ -157,6 +157,28 @@ std::string AutomaticStem(std::string_view stem)
     return IsDeviceName(cut) ? cut + "_" : cut;
 }
 
+std::string ShortenedName(std::string_view name, const std::function<bool(std::string_view)>& fits)
+{
+    if (fits(name))
+        return std::string(name);
+    constexpr std::size_t kShortestStem = 10;
+    const std::string extension(name.substr(PathExtension(name)));
+    const std::string_view stem = name.substr(0, name.size() - extension.size());
+    auto candidate = [&](std::size_t bytes) {
+        return std::string(stem.substr(0, bytes)) + "..." + extension;
+    };
+    std::size_t bytes = DbcsPrefixLength(stem, kShortestStem, CodePage::Utf8);
+    std::string shown = candidate(bytes);
+    while (bytes < stem.size()) {
+        bytes += CharLength(stem, bytes, CodePage::Utf8);
+        const std::string longer = candidate(bytes);
+        if (!fits(longer))
+            break;
+        shown = longer;
+    }
+    return shown;
+}
+
 std::string_view WallpaperExtension(int chooseType)
 {
     return chooseType == kChooseOpeningWallpaper ? "opg" : "bmp";

@@ -8,6 +8,7 @@
 // One SaveNameRules object serves one save: it holds the save's
 // overwrite-all choice.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,11 @@ std::string_view WallpaperExtension(int chooseType);
 // The name a work picture is saved under before any renaming: photo.jpg.bmp
 // gives photo.bmp, or photo.opg for an opening wallpaper.
 std::string DisplayName(std::string_view workName, int chooseType);
+
+// A file name as a field too narrow for it shows it: whole when fits
+// accepts it, else the longest "stem...ext" that fits, never shorter than 10
+// bytes of the stem (nor cutting a character), which the field then clips.
+std::string ShortenedName(std::string_view name, const std::function<bool(std::string_view)>& fits);
 
 enum class OverwriteResult {
     Write,    // no file of that name: write without replacing any

@@ -260,7 +260,8 @@ int BQEffect_Resize(Dib& out, const Dib* in, int width, int height, int)
         const Dib* pixels = nullptr;
         if (const int status = Input(in, pixels, width, height); status != BQ_OK)
             return status;
-        out = ResampleDib(*pixels, width, height);
+        out = State().protectTransparency ? ResampleDibKeyed(*pixels, width, height, Fill())
+                                          : ResampleDib(*pixels, width, height);
         return BQ_OK;
     });
 }

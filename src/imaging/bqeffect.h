@@ -58,7 +58,9 @@ int BQEffect_Initialize();
 void BQEffect_Finalize();
 void BQEffect_SetPluginDirectory(const std::string& folder);
 void BQEffect_SetCPUMode(int mode);
-// Both return the previous value.
+// Both return the previous value. While protection is on (non-zero),
+// BQEffect_Resize keeps pixels of the transparent colour exact and never
+// mixes that colour into the others.
 ColorRef BQEffect_SetTransparentColor(ColorRef colour);
 int BQEffect_ProtectTransparency(int setting);
 

@@ -13,6 +13,11 @@
 // Exactly width x height: areas are averaged when reducing, a cubic filter
 // interpolates when enlarging; each direction is treated on its own.
 Dib ResampleDib(const Dib& dib, int width, int height);
+// The same, keeping the key colour apart: pixels of the key colour never mix
+// into others, and the result is either exactly the key colour (where the
+// key covers more than half of the pixel) or the mean of the other pixels
+// under it.
+Dib ResampleDibKeyed(const Dib& dib, int width, int height, RgbQuad key);
 
 // The inclusive rectangle; the parts outside the picture in `fill`.
 Dib ClipDib(const Dib& dib, int left, int top, int right, int bottom, RgbQuad fill);

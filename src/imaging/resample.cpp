@@ -134,7 +134,114 @@ void ResampleColumns(const std::vector<std::uint8_t>& rows, int sourceHeight, Di
     }
 }
 
+// The colour sums and the share of pixels that are not the key colour, of
+// one pixel of the keyed resampling, in fixed point.
+struct KeyedSum {
+    std::int64_t blue = 0, green = 0, red = 0, cover = 0;
+};
+
+bool IsKey(const std::uint8_t* p, RgbQuad key)
+{
+    return p[0] == key.rgbBlue && p[1] == key.rgbGreen && p[2] == key.rgbRed;
+}
+
+bool HoldsKey(const Dib& dib, RgbQuad key)
+{
+    for (int y = 0; y < dib.height(); ++y) {
+        const std::uint8_t* p = dib.scanLine(y);
+        for (int x = 0; x < dib.width(); ++x, p += 3) {
+            if (IsKey(p, key))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Rows resampled across, each source pixel counting only when it is not the
+// key colour (its colour weighted by its share, like a premultiplied alpha).
+std::vector<KeyedSum> KeyedRows(const Dib& source, int width, RgbQuad key)
+{
+    const std::vector<Contribution> columns = Contributions(source.width(), width);
+    std::vector<KeyedSum> out(static_cast<std::size_t>(width) *
+                              static_cast<std::size_t>(source.height()));
+    KeyedSum* dst = out.data();
+    for (int y = 0; y < source.height(); ++y) {
+        const std::uint8_t* src = source.scanLine(y);
+        for (const Contribution& c : columns) {
+            KeyedSum sum;
+            const std::uint8_t* p = src + static_cast<std::size_t>(c.first) * 3;
+            for (const std::int32_t w : c.weights) {
+                if (!IsKey(p, key)) {
+                    sum.blue += w * p[0];
+                    sum.green += w * p[1];
+                    sum.red += w * p[2];
+                    sum.cover += w;
+                }
+                p += 3;
+            }
+            *dst++ = sum;
+        }
+    }
+    return out;
+}
+
+std::uint8_t KeyedChannel(std::int64_t sum, std::int64_t cover)
+{
+    return static_cast<std::uint8_t>(std::clamp<std::int64_t>((sum + cover / 2) / cover, 0, 255));
+}
+
+// Columns resampled down: a pixel covered less than half by pixels that are
+// not the key colour is the key colour; any other takes the mean of those
+// pixels alone, and is moved off the key colour should it land on it.
+void KeyedColumns(const std::vector<KeyedSum>& rows, int sourceHeight, RgbQuad key, Dib& out)
+{
+    const std::vector<Contribution> lines = Contributions(sourceHeight, out.height());
+    const auto width = static_cast<std::size_t>(out.width());
+    std::vector<KeyedSum> sums(width);
+    for (int y = 0; y < out.height(); ++y) {
+        const Contribution& c = lines[static_cast<std::size_t>(y)];
+        std::fill(sums.begin(), sums.end(), KeyedSum{});
+        for (std::size_t k = 0; k < c.weights.size(); ++k) {
+            const KeyedSum* src = rows.data() + (static_cast<std::size_t>(c.first) + k) * width;
+            const std::int64_t w = c.weights[k];
+            for (std::size_t i = 0; i < width; ++i) {
+                sums[i].blue += w * src[i].blue;
+                sums[i].green += w * src[i].green;
+                sums[i].red += w * src[i].red;
+                sums[i].cover += w * src[i].cover;
+            }
+        }
+        std::uint8_t* dst = out.scanLine(y);
+        for (const KeyedSum& sum : sums) {
+            if (2 * sum.cover < std::int64_t{kOne} * kOne) {
+                dst[0] = key.rgbBlue;
+                dst[1] = key.rgbGreen;
+                dst[2] = key.rgbRed;
+            } else {
+                dst[0] = KeyedChannel(sum.blue, sum.cover);
+                dst[1] = KeyedChannel(sum.green, sum.cover);
+                dst[2] = KeyedChannel(sum.red, sum.cover);
+                if (IsKey(dst, key))
+                    dst[0] ^= 1;
+            }
+            dst += 3;
+        }
+    }
+}
+
 }  // namespace
+
+Dib ResampleDibKeyed(const Dib& dib, int width, int height, RgbQuad key)
+{
+    if (dib.isNull() || width <= 0 || height <= 0)
+        return {};
+    const Dib source = dib.toRgb24();
+    if ((width == source.width() && height == source.height()) || !HoldsKey(source, key))
+        return ResampleDib(source, width, height);
+    Dib out(width, height, 24);
+    KeyedColumns(KeyedRows(source, width, key), source.height(), key, out);
+    return out;
+}
 
 Dib ResampleDib(const Dib& dib, int width, int height)
 {

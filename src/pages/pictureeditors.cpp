@@ -1,6 +1,7 @@
 #include "pages/pictureeditors.h"
 
 #include "app/settingsfile.h"
+#include "editors/cql_editframe.h"
 #include "editors/cql_editimage.h"
 
 // The dialog edits the file SelectFileName names.
@@ -13,7 +14,10 @@ bool PictureEditors::edit(QWidget* parent, const std::string& selectFileName)
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool PictureEditors::compose(QWidget*, const std::string&)
+bool PictureEditors::compose(QWidget* parent, const std::string&)
 {
-    return true;
+    if (!m_engine || !m_settings)
+        return false;
+    CQL_EditFrame dialog(*m_engine, *m_settings, parent);
+    return dialog.exec() == QDialog::Accepted;
 }

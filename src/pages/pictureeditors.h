@@ -1,8 +1,8 @@
 #pragma once
 
 // The two editors the method page opens on the edit copy of a picture (a
-// 24-bit BMP in the edit folder). Each returns true when the user finished
-// with OK and the file holds the result.
+// 24-bit BMP in the edit folder, named by the setting SelectFileName). Each
+// returns true when the user finished with OK and the file holds the result.
 
 #include <string>
 
@@ -12,8 +12,8 @@ class SettingsFile;
 
 class PictureEditors {
 public:
-    // The editors work with the program's engine and write their choices
-    // to settings.
+    // The editors work through the program's engine and keep their choices
+    // in settings.
     PictureEditors(CBQEffect& engine, const SettingsFile& settings)
         : m_engine(&engine), m_settings(&settings)
     {
@@ -26,9 +26,10 @@ public:
     virtual bool compose(QWidget* parent, const std::string& selectFileName);
 
 protected:
-    // For stand-ins (tests) that replace both editors.
+    // For stand-ins that replace both editors.
     PictureEditors() = default;
 
+private:
     CBQEffect* m_engine = nullptr;
     const SettingsFile* m_settings = nullptr;
 };

@@ -20,6 +20,8 @@ struct Volume {
     std::string root;         // the mount point, ending in "/"
     std::string displayName;  // its label, or the kind of volume
     VolumeKind kind = VolumeKind::Fixed;
+
+    bool operator==(const Volume&) const = default;
 };
 
 // The mount point of the volume holding path, ending in "/"; "/" when the

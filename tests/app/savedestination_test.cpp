@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/settingsfile.h"
 #include "tempdir.h"
 
@@ -25,7 +27,8 @@ protected:
     SaveDestination page()
     {
         return SaveDestination(
-            m_settings, [this] { return volumes(); }, volume("system") + "bin/quillane");
+            m_settings, [this] { return m_mounted.value_or(volumes()); },
+            volume("system") + "bin/quillane");
     }
     // The page started with drive E stored and the given choices.
     SaveDestination startedOnDriveE(int chooseType, int saveType)
@@ -44,6 +47,8 @@ protected:
 
     TempDir m_dir;
     SettingsFile m_settings;
+    // The volumes mounted now, when not all three.
+    std::optional<std::vector<Volume>> m_mounted;
 };
 
 TEST_F(SaveDestinationTest, MarkedCardIsChosenOverTheStoredDriveForAnOpeningWallpaper)
@@ -128,6 +133,31 @@ TEST_F(SaveDestinationTest, ACardFolderFollowsTheWallpaperKindChosenSinceThePage
     destination.pageShown();
     EXPECT_EQ(destination.cardFolder(), volume("E") + "DCIM/HDD_NAVI");
     EXPECT_EQ(history("ExportMsDirName"), volume("E") + "PRIVATE/TORVANE/USR_OPNG");
+}
+
+TEST_F(SaveDestinationTest, ACardPutInOrPulledOutIsSeenWhenThePageIsShownAgain)
+{
+    m_mounted = {volumes()[0], volumes()[1]};
+    SaveDestination destination = startedOnDriveE(2, 1);
+    EXPECT_EQ(destination.currentVolume(), 1);
+    EXPECT_FALSE(destination.pageShown());
+
+    // A Memory Stick put in while the wizard was on another page is chosen.
+    WriteFile(volume("F") + "MEMSTICK.IND", "");
+    m_mounted.reset();
+    EXPECT_TRUE(destination.pageShown());
+    EXPECT_EQ(destination.volumes().size(), 3u);
+    EXPECT_EQ(destination.currentVolume(), 2);
+    EXPECT_EQ(history("ExportDrive"), volume("F"));
+    EXPECT_EQ(history("ExportMsDirName"), volume("F") + "MSTOR/USR_OPNG");
+
+    // Pulled out again: the stored drive is gone, the program's volume
+    // takes its place, and no folder is left pointing at the card.
+    m_mounted = {volumes()[0], volumes()[1]};
+    std::filesystem::remove(volume("F") + "MEMSTICK.IND");
+    EXPECT_TRUE(destination.pageShown());
+    EXPECT_EQ(destination.currentVolume(), 0);
+    EXPECT_EQ(history("ExportMsDirName"), volume("system") + "MSTOR/USR_OPNG");
 }
 
 }  // namespace

@@ -133,6 +133,32 @@ TEST(MeasureStem, CountsShiftJisBytesAndFindsWhatTheUnitCannotShow)
     }
 }
 
+// A field that holds a set number of bytes stands in for the dialog's
+// field and its font.
+TEST(ShortenedName, KeepsTheExtensionAndAsMuchOfTheStemAsFits)
+{
+    struct Case {
+        std::string name;
+        std::size_t room;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"photo.jpg", 20, "photo.jpg"},
+        {"hokkaido_summer_trip.jpg", 20, "hokkaido_summ....jpg"},
+        // Never shorter than 10 bytes of the stem, even when that is too wide.
+        {"hokkaido_summer_trip.jpg", 8, "hokkaido_s....jpg"},
+        // Whole characters only: 12 bytes of room for the stem hold 4 of 5.
+        {"夏休みの海辺写真.png", 19, "夏休みの....png"},
+        {"no_extension_at_all_here", 16, "no_extension_..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shown =
+            ShortenedName(c.name, [&](std::string_view text) { return text.size() <= c.room; });
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST(DisplayName, ReplacesTheWorkExtensionsByTheWallpapers)
 {
     EXPECT_EQ(DisplayName("photo.jpg.bmp", 1), "photo.bmp");

@@ -515,7 +515,7 @@ void WizardTest::makeWizardWithDialogJobs(int count)
     makeWizard(photos(count));
     m_settings->writeString(kHistoryData, "LatestOpenDirectory", m_dir->file("my [photos]* "));
     m_engine = std::make_unique<CBQEffect>();
-    m_dialogJobs = std::make_unique<DialogJobs>(*m_engine, *m_settings, m_wizard.get());
+    m_dialogJobs = std::make_unique<DialogJobs>(*m_engine, *m_settings, m_wizard.get(), *m_sink);
     m_wizard->setJobs(m_dialogJobs.get());
 }
 

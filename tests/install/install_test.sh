@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, starts the installed wizard
 # headless in a throw-away home and checks that it found its manual and its
-# screen frames in the installed data folder, and that the menu entry, the
+# screen frames in the installed data folder, that the compose dialog's
+# frames and stamps are installed, and that the menu entry, the
 # software-centre description and the icons are in place and valid.
 set -euo pipefail
 build=$1
@@ -26,6 +27,13 @@ kill -0 "$pid" 2>/dev/null || fail "the installed wizard did not stay open"
 grep -qx 'PDFCheck=1' "$ini" || fail "manual not found: $(grep PDF "$ini" || true)"
 grep -qx 'FrameCheck=1' "$ini" || fail "frames not found"
 grep -qx "CurDirName=$prefix/share/quillane/" "$ini" || fail "data folder: $(grep CurDirName "$ini")"
+data=$prefix/share/quillane
+for part in Frame/Big/f00_フレームなし.bmp Frame/Middle/f00_フレームなし.bmp \
+  Stamp/Big/s00_スタンプなし.bmp Stamp/Middle/s00_スタンプなし.bmp; do
+  [[ -f $data/$part ]] || fail "compose part $part not installed"
+done
+(( $(ls "$data/Frame/Big" | wc -l) >= 9 && $(ls "$data/Stamp/Big" | wc -l) >= 13 )) ||
+  fail "too few frames or stamps installed"
 grep -qx 'Exec=quillane' "$prefix/share/applications/quillane.desktop" || fail "no menu entry"
 for size in 16 22 24 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/quillane.png

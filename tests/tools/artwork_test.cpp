@@ -95,6 +95,9 @@ void ArtworkTest::skinPicturesHaveTheirSizes_data()
     QTest::newRow("current placeholder") << 179 << QSize(96, 96);
     QTest::newRow("list edge") << 180 << QSize(6, 6);
     QTest::newRow("completion") << 308 << QSize(716, 413);
+    QTest::newRow("destination") << 340 << QSize(716, 413);
+    QTest::newRow("folder icon, active") << 161 << QSize(16, 16);
+    QTest::newRow("folder icon") << 162 << QSize(16, 16);
     QTest::newRow("user wallpaper button") << 268 << QSize(252, 28);
     QTest::newRow("opening button, disabled") << 273 << QSize(290, 27);
     QTest::newRow("full size, lit") << 314 << QSize(150, 26);

@@ -114,7 +114,6 @@ QList<SkinPicture> EditArt::all()
     pictures.append({361, titleStrip()});
     pictures.append({354, panel()});
     pictures.append({366, sizeBar()});
-    pictures.append({198, bottomBar()});
     pictures.append({380, rangeButton(false)});
     pictures.append({381, rangeButton(true)});
     pictures.append({363, turnArrow(true)});
@@ -168,19 +167,6 @@ QImage EditArt::sizeBar()
     QPainter painter(&image);
     ArtworkPainter::roundedPanel(painter, QRectF(0.5, 0.5, SizeBarWidth - 1, SizeBarHeight - 1), 6,
                                  PanelFill, PanelBorder);
-    return image;
-}
-
-QImage EditArt::bottomBar()
-{
-    QImage image = ArtworkPainter::canvas(DialogWidth, BottomHeight, QColor(0xEE, 0xF1, 0xF4));
-    QPainter painter(&image);
-    QLinearGradient tone(0, 0, DialogWidth, 0);
-    tone.setColorAt(0, QColor(0xEE, 0xF1, 0xF4));
-    tone.setColorAt(1, QColor(0xDB, 0xDC, 0xE0));
-    painter.fillRect(ArtworkPainter::logicalRect(image), tone);
-    painter.fillRect(QRectF(0, 0, DialogWidth, 1), QColor(0xB8, 0xC0, 0xCA));
-    painter.fillRect(QRectF(0, 1, DialogWidth, 1), Qt::white);
     return image;
 }
 

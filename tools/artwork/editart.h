@@ -1,7 +1,8 @@
 #pragma once
 
 // The image edit dialog's pictures, drawn anew: its title strip (361), right
-// panel (354), size bar (366) and bottom bar (198); the range button (380
+// panel (354) and size bar (366) (its bottom bar, 198, it shares with the
+// compose dialog); the range button (380
 // normal, 381 highlighted); the turn arrows (363 left, 364 right); the six
 // draw tools, normal and highlighted (pencil 373/374, ellipse 369/370,
 // filled ellipse 367/368, line 371/372, rectangle 377/379, filled rectangle
@@ -24,13 +25,11 @@ public:
     static constexpr int PanelHeight = 488;
     static constexpr int SizeBarWidth = 560;
     static constexpr int SizeBarHeight = 56;
-    static constexpr int BottomHeight = 52;
 
 private:
     static QImage titleStrip();
     static QImage panel();
     static QImage sizeBar();
-    static QImage bottomBar();
     static QImage rangeButton(bool highlighted);
     static QImage turnArrow(bool left);
     // tool: 1 pencil, 2 ellipse, 3 filled ellipse, 4 line, 5 rectangle,

@@ -4,6 +4,8 @@
 //                                 DIR/<number>@2x.png, and DIR/skins.qrc
 //                                 listing them under /skin
 //   quillane-artwork frames DIR   the screen frames as DIR/Frame/*.bmp
+//   quillane-artwork parts DIR    the compose dialog's frames and stamps as
+//                                 DIR/{Frame,Stamp}/{Big,Middle}/*.bmp
 //   quillane-artwork icons DIR    the program's icon as an icon theme folder:
 //                                 DIR/<n>x<n>/apps/quillane.png and
 //                                 DIR/scalable/apps/quillane.svg
@@ -20,6 +22,7 @@
 #include "artworkpainter.h"
 #include "aviwriter.h"
 #include "frameart.h"
+#include "partsart.h"
 #include "skinart.h"
 
 namespace {
@@ -86,6 +89,19 @@ bool writeFrames(const QDir& dir)
     return true;
 }
 
+bool writeParts(const QDir& dir)
+{
+    for (const PartPicture& part : PartsArt::all()) {
+        const QString big = part.folder + QStringLiteral("/Big/");
+        const QString middle = part.folder + QStringLiteral("/Middle/");
+        if (!dir.mkpath(big) || !dir.mkpath(middle) ||
+            !part.big.save(dir.filePath(big + part.fileName), "BMP") ||
+            !part.thumbnail.save(dir.filePath(middle + part.fileName), "BMP"))
+            return false;
+    }
+    return true;
+}
+
 bool writeAnimations(const QDir& dir)
 {
     for (const AnimationFile& animation : AnimationArt::all()) {
@@ -103,6 +119,8 @@ bool write(const QString& what, const QDir& dir)
         return writeSkins(dir);
     if (what == QLatin1String("frames"))
         return writeFrames(dir);
+    if (what == QLatin1String("parts"))
+        return writeParts(dir);
     if (what == QLatin1String("icons"))
         return writeIcons(dir);
     return writeAnimations(dir);
@@ -115,9 +133,10 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QStringList commands = {QStringLiteral("skins"), QStringLiteral("frames"),
-                                  QStringLiteral("icons"), QStringLiteral("animations")};
+                                  QStringLiteral("parts"), QStringLiteral("icons"),
+                                  QStringLiteral("animations")};
     if (args.size() != 3 || !commands.contains(args[1])) {
-        std::fputs("usage: quillane-artwork skins|frames|icons|animations DIR\n", stderr);
+        std::fputs("usage: quillane-artwork skins|frames|parts|icons|animations DIR\n", stderr);
         return 2;
     }
     QDir dir(args[2]);

@@ -5,6 +5,7 @@
 #include <QSvgRenderer>
 
 #include "artworkpainter.h"
+#include "composeskinart.h"
 #include "editart.h"
 #include "sceneryart.h"
 
@@ -50,6 +51,7 @@ const ButtonPictures Buttons[] = {
     {298, 296, 297, 299, 260, 26, "メモリースティックに保存する"},
     {306, 304, 305, 307, 260, 26, "SDカードに保存する"},
     {302, 300, 301, 303, 260, 26, "PCに保存する"},
+    {384, 383, 382, 385, 232, 28, "パーツの合成を確定する"},
 };
 
 void drawPc(QPainter& painter, QPointF origin)
@@ -186,6 +188,23 @@ void drawSaveChoice(QPainter& painter, const QRectF& panel, double buttonTop,
                          Qt::AlignCenter);
 }
 
+// A titled frame around a group of controls, its title breaking the top
+// line, as a group box draws itself.
+void drawGroup(QPainter& painter, const QRectF& rect, const QString& title)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xB4, 0xBE, 0xCA), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect, 4, 4);
+    const QFont font = ArtworkPainter::font(12);
+    const double width = QFontMetricsF(font).horizontalAdvance(title) + 12;
+    const QRectF label(rect.left() + 12, rect.top() - 9, width, 18);
+    painter.fillRect(label, QColor(0xEF, 0xF1, 0xF5));
+    painter.restore();
+    ArtworkPainter::text(painter, label, title, font, Navy, Qt::AlignCenter);
+}
+
 // A text of the method page's instructions, wrapped inside rect.
 void drawInstruction(QPainter& painter, const QRectF& rect, const char* text)
 {
@@ -205,6 +224,9 @@ QList<SkinPicture> SkinArt::all()
     pictures.append({308, completion()});
     pictures.append({309, methodInstructions()});
     pictures.append({341, saveFormat()});
+    pictures.append({340, destination()});
+    pictures.append({161, folderIcon(true)});
+    pictures.append({162, folderIcon(false)});
     pictures.append({128, icon()});
     pictures.append({178, placeholder(false)});
     pictures.append({179, placeholder(true)});
@@ -217,6 +239,7 @@ QList<SkinPicture> SkinArt::all()
             pictures.append({ids[state], pictureButton(QSize(button.width, button.height),
                                                        QString::fromUtf8(button.label), state)});
     }
+    pictures.append(ComposeSkinArt::all());
     return pictures;
 }
 
@@ -306,6 +329,76 @@ QImage SkinArt::saveFormat()
                                   "オープニング画面に表示される画像になります。\n"
                                   "JPEG 形式、496×240 ドットの .opg ファイルで保存します。"),
                    QStringLiteral("表示例：オープニング画面"), true);
+    return image;
+}
+
+// The destination page: a memory card or a PC folder, each on a panel
+// with its group of controls; the page lays the radio buttons, picture
+// buttons, the drive list and the folder field over the panels.
+QImage SkinArt::destination()
+{
+    QImage image = pageCanvas();
+    QPainter painter(&image);
+    ArtworkPainter::text(painter, QRectF(40, 10, 640, 26),
+                         QStringLiteral("変換した画像の保存先を選んでください。"),
+                         ArtworkPainter::font(14, true), Navy);
+    ArtworkPainter::text(
+        painter, QRectF(40, 36, 640, 40),
+        QStringLiteral("メモリーカードに保存した場合は、そのままHDDナビに画像を取り込むことができ"
+                       "ます。\nPCに保存した場合は、PC上でメモリーカードにコピーすることで同様に"
+                       "HDDナビに画像を取り込むことができます。"),
+        ArtworkPainter::font(12), Ink, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+
+    const QColor panel(0xEF, 0xF1, 0xF5);
+    const QColor panelBorder(0xC9, 0xD3, 0xDD);
+    ArtworkPainter::roundedPanel(painter, QRectF(40, 84, 636, 138), 10, panel, panelBorder);
+    drawGroup(painter, QRectF(84, 134, 572, 70),
+              QStringLiteral("挿入されているドライブを選択してください"));
+    ArtworkPainter::text(painter, QRectF(100, 156, 110, 26), QStringLiteral("ドライブの設定："),
+                         ArtworkPainter::font(12), Ink);
+
+    ArtworkPainter::roundedPanel(painter, QRectF(40, 234, 636, 166), 10, panel, panelBorder);
+    ArtworkPainter::text(painter, QRectF(84, 268, 560, 22),
+                         QStringLiteral("PC上の保存先のフォルダを指定してください。"),
+                         ArtworkPainter::font(12), Ink);
+    drawGroup(painter, QRectF(84, 308, 572, 72), QStringLiteral("保存用フォルダ"));
+    ArtworkPainter::text(painter, QRectF(100, 332, 90, 26), QStringLiteral("パスの設定："),
+                         ArtworkPainter::font(12), Ink);
+    return image;
+}
+
+// The folder button's icon (16 x 16): a folder, opened and in colour while
+// the pointer is over the button.
+QImage SkinArt::folderIcon(bool active)
+{
+    QImage image(qRound(16 * ArtworkPainter::scale()), qRound(16 * ArtworkPainter::scale()),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ArtworkPainter::scale());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor back = active ? QColor(0xE0, 0xA1, 0x2E) : QColor(0xA8, 0xA8, 0xA8);
+    const QColor front = active ? QColor(0xF6, 0xC8, 0x5A) : QColor(0xCF, 0xCF, 0xCF);
+    painter.setPen(QPen(back.darker(130), 1));
+    painter.setBrush(back);
+    QPainterPath tab;
+    tab.moveTo(1.5, 3.5);
+    tab.lineTo(6.5, 3.5);
+    tab.lineTo(8, 5);
+    tab.lineTo(14.5, 5);
+    tab.lineTo(14.5, 13.5);
+    tab.lineTo(1.5, 13.5);
+    tab.closeSubpath();
+    painter.drawPath(tab);
+    painter.setBrush(front);
+    QPainterPath cover;
+    const double lift = active ? 2.5 : 0;
+    cover.moveTo(1.5 + lift, 7);
+    cover.lineTo(15, 7);
+    cover.lineTo(14.5 - lift, 13.5);
+    cover.lineTo(1.5, 13.5);
+    cover.closeSubpath();
+    painter.drawPath(cover);
     return image;
 }
 

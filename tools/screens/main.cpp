@@ -7,10 +7,12 @@
 // tree, a fixed user name).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,18 +25,24 @@
 #include "app/caboutdlg.h"
 #include "app/conversionrun.h"
 #include "app/cql_previewdlg.h"
+#include "app/cql_renamedlg.h"
+#include "app/cql_renameinputdlg.h"
+#include "app/cql_savecopydlg.h"
 #include "app/cqldlg.h"
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
 #include "app/wizardjobs.h"
 #include "app/wizardmessage.h"
+#include "controls/ccolourpickerxp.h"
 #include "controls/ccolourpopupxp.h"
 #include "controls/cfolderdialog.h"
 #include "editors/cimageedit.h"
+#include "editors/cql_editframe.h"
 #include "editors/cql_editimage.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
 #include "pages/cql_methoddlg.h"
+#include "pages/cql_savedlg.h"
 #include "pages/cql_scenerydlg.h"
 #include "pages/pictureeditors.h"
 #include "select/cql_listctrl.h"
@@ -233,6 +241,131 @@ bool saveEditDialog(CBQEffect& engine, const AppLocations& locations, MessageSin
     return saved;
 }
 
+// The drives the destination page lists: the same on every machine, a
+// Memory Stick among them, and a PC folder remembered from an earlier save.
+std::vector<Volume> shownVolumes()
+{
+    return {{"/", "ローカル ディスク", VolumeKind::Fixed},
+            {"/media/user/NAVI_CARD/", "NAVI_CARD", VolumeKind::Removable},
+            {"/media/user/USB_DISK/", "USB_DISK", VolumeKind::Removable}};
+}
+
+void rememberDestination(const SettingsFile& settings)
+{
+    settings.writeString(Setting::ExportDrive, "/media/user/NAVI_CARD/");
+    settings.writeString(Setting::ExportPcDirName, "/home/user/Pictures/HDDナビ壁紙");
+    settings.writeInt(Setting::SaveType, kSaveToMemoryStick);
+}
+
+void saveIntoTheHome(const AppLocations& locations, const SettingsFile& settings)
+{
+    settings.writeString(Setting::ExportPcDirName, locations.picturesFolder);
+    settings.writeInt(Setting::SaveType, kSaveToPcFolder);
+}
+
+// The preview of the picture the rename dialog asks about, as the
+// conversion leaves it in the preview work folder.
+void makeRenamePreview(const AppLocations& locations, const SettingsFile& settings)
+{
+    const char* name = "hokkaido_summer_trip_panorama_2024.jpg";
+    const QImage photo(QString::fromStdString(locations.picturesFolder) +
+                       QStringLiteral("2026 夏休み/") + QString::fromUtf8(name));
+    const std::string folder = locations.cacheFolder + "Temp/View_ReSize";
+    QDir().mkpath(QString::fromStdString(folder));
+    settings.writeString(Setting::ViewReSizeDirName, folder);
+    settings.writeInt(Setting::SizeType, kSizeFit);
+    photo.scaled(144, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .save(QString::fromStdString(folder + "/" + name + ".bmp"), "BMP");
+    settings.writeString(Setting::ExportingFileName, std::string(name) + ".bmp");
+}
+
+// A work picture of the compose dialog: a sky over hills, as the
+// conversion leaves it (444 x 240) in the edit and resize folders.
+std::string makeComposeFolders(const QString& root, SettingsFile& settings)
+{
+    QImage photo(444, 240, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    QLinearGradient sky(0, 0, 0, 240);
+    sky.setColorAt(0, QColor(0x4F, 0x8F, 0xC8));
+    sky.setColorAt(1, QColor(0xF9, 0xD9, 0x8C));
+    painter.fillRect(photo.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x5C, 0xA8, 0x4A));
+    painter.drawEllipse(QRectF(-80, 150, 360, 200));
+    painter.setBrush(QColor(0x3F, 0x8A, 0x3A));
+    painter.drawEllipse(QRectF(180, 170, 400, 200));
+    painter.end();
+    for (const char* folder : {"Edit", "ReSize"}) {
+        QDir(root).mkpath(QString::fromLatin1(folder));
+        photo.save(root + QStringLiteral("/%1/beach.jpg.bmp").arg(QString::fromLatin1(folder)),
+                   "BMP");
+    }
+    settings.writeString(Setting::CurDirName, QUILLANE_BIN_DIR "/");
+    settings.writeString(Setting::EditDirName, (root + QStringLiteral("/Edit")).toStdString());
+    settings.writeString(Setting::ReSizeDirName, (root + QStringLiteral("/ReSize")).toStdString());
+    settings.writeString(Setting::SelectFileName,
+                         (root + QStringLiteral("/Edit/beach.jpg.bmp")).toStdString());
+    settings.writeInt(Setting::SizeType, kSizeFit);
+    return (root + QStringLiteral("/Edit/beach.jpg.bmp")).toStdString();
+}
+
+void clickItem(QListWidget* list, int row)
+{
+    list->setFocus();
+    list->setCurrentRow(row);
+    QCoreApplication::processEvents();
+}
+
+void pointer(QWidget* area, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, area->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &event);
+}
+
+// The compose dialog with a frame tried, a stamp being dragged and a text in
+// outline style.
+bool renderCompose(CBQEffect& engine, const QString& root, const QDir& dir)
+{
+    SettingsFile settings((root + QStringLiteral("/compose.ini")).toStdString());
+    makeComposeFolders(root, settings);
+    SilentSink sink;
+    bool saved = true;
+    {
+        CQL_EditFrame dialog(engine, settings, nullptr, &sink);
+        dialog.show();
+        dialog.activateWindow();
+        QElapsedTimer clock;
+        clock.start();
+        while (!dialog.isActiveWindow() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        clickItem(dialog.findChild<QListWidget*>(QStringLiteral("list1162")), 4);
+        saved &= save(dialog, dir, QStringLiteral("compose-frame"));
+        dialog.ConfirmPending();
+        clickItem(dialog.findChild<QListWidget*>(QStringLiteral("list1163")), 8);
+        auto* area = dialog.findChild<QWidget*>(QStringLiteral("frame1161"));
+        const QPoint at = dialog.picturePosition();
+        pointer(area, QEvent::MouseButtonPress, at + QPoint(230, 120));
+        pointer(area, QEvent::MouseMove, at + QPoint(300, 150));
+        saved &= save(dialog, dir, QStringLiteral("compose-stamp"));
+        pointer(area, QEvent::MouseButtonRelease, at + QPoint(300, 150));
+        dialog.ConfirmPending();
+        dialog.findChild<QPushButton*>(QStringLiteral("button1172"))->click();
+        dialog.findChild<QComboBox*>(QStringLiteral("combo1176"))->setCurrentIndex(2);
+        dialog.findChild<CColourPickerXP*>(QStringLiteral("picker1177"))->setColour(Qt::white);
+        dialog.findChild<CColourPickerXP*>(QStringLiteral("picker1178"))
+            ->setColour(QColor(0x1F, 0x3B, 0x5C));
+        dialog.findChild<QLineEdit*>(QStringLiteral("edit1173"))
+            ->setText(QStringLiteral("夏の思い出 2026"));
+        pointer(area, QEvent::MouseButtonPress, dialog.textCentre());
+        pointer(area, QEvent::MouseMove, at + QPoint(150, 60));
+        pointer(area, QEvent::MouseButtonRelease, at + QPoint(150, 60));
+        saved &= save(dialog, dir, QStringLiteral("compose-text"));
+    }
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -257,6 +390,7 @@ int main(int argc, char* argv[])
     // settings; the photos' folder is remembered after it.
     CQLDlg wizard(locations);
     makePhotos(locations, SettingsFile::program());
+    rememberDestination(SettingsFile::program());
     wizard.setMessageSink(&sink);
     wizard.setJobs(&jobs);
     auto* selection =
@@ -267,6 +401,7 @@ int main(int argc, char* argv[])
     auto* scenery = new CQL_SceneryDlg(engine, SettingsFile::program(),
                                        [&wizard] { return wizard.convertedCount(); });
     wizard.setPage(3, scenery);
+    wizard.setPage(4, new CQL_SaveDlg(SettingsFile::program(), shownVolumes, "/usr/bin/quillane"));
     wizard.show();
     waitForThumbnails(*selection, wizard);
     selection->list()->item(0)->setSelected(true);
@@ -280,6 +415,10 @@ int main(int argc, char* argv[])
             saved &= saveScreens(wizard, *scenery, dir);
         else
             saved &= save(wizard, dir, QStringLiteral("wizard-page-%1").arg(page));
+        // The card shown on page 4 is made up: the save goes to a folder
+        // that exists, so that the free-space test lets it through.
+        if (page == WizardFlow::DestinationPage)
+            saveIntoTheHome(locations, SettingsFile::program());
         wizard.OnNext();
     }
 
@@ -290,6 +429,29 @@ int main(int argc, char* argv[])
     progress.start();
     saved &= save(progress, dir, QStringLiteral("conversion-progress"));
     progress.close();
+
+    CQL_SaveCopyDlg saving(QUILLANE_BIN_DIR "/", &wizard);
+    saving.setRange(3);
+    saving.setPosition(1);
+    saving.setFileName("夕焼けの海岸.bmp");
+    saving.setDescription(
+        "/home/user/Pictures/2026 夏休み　から　"
+        "/media/user/NAVI_CARD/DCIM/HDD_NAVI　へ　　");
+    saving.start();
+    saved &= save(saving, dir, QStringLiteral("save-progress"));
+    saving.close();
+
+    makeRenamePreview(locations, SettingsFile::program());
+    CQL_ReNameInputDlg rename({"hokkaido_summer_trip_panorama_2024.jpg", "hokkaido", ".bmp", false},
+                              SettingsFile::program(), sink, &wizard);
+    rename.nameEdit()->setText(QStringLiteral("北海道の夏"));
+    rename.show();
+    saved &= save(rename, dir, QStringLiteral("rename"));
+    CQL_ReNameDlg overwrite(
+        "このフォルダにはすでに‘ IMG_2041.bmp ’ファイルが存在します。\n上書きしますか？",
+        {"IMG_2041.bmp", "IMG_2041", ".bmp", false}, SettingsFile::program(), sink, &wizard);
+    overwrite.show();
+    saved &= save(overwrite, dir, QStringLiteral("overwrite"));
 
     CAboutDlg about(sink);
     about.findChild<QLabel*>(QStringLiteral("text1008"))->setText(QStringLiteral("user"));
@@ -303,5 +465,6 @@ int main(int argc, char* argv[])
     saved &= saveEditDialog(engine, locations, sink, dir);
     CColourPopupXP popup(Qt::red);
     saved &= save(popup, dir, QStringLiteral("colour-popup"));
+    saved &= renderCompose(engine, home.path(), dir);
     return saved ? 0 : 1;
 }

@@ -1,0 +1,238 @@
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "app/settingsfile.h"
+#include "app/wizardmessage.h"
+#include "controls/cdrivecmb.h"
+#include "controls/cfolderdialog.h"
+#include "controls/cimagebutton.h"
+#include "controls/cxpstylebuttonst.h"
+#include "controls/skins.h"
+#include "pages/cql_savedlg.h"
+#include "tempdir.h"
+
+// Folders of a temporary folder stand in for the program's volume and two
+// cards, E and F.
+class SaveDlgTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensOnTheMarkedCardWithItsLayout();
+    void thePcFolderLeavesTheCardFolderAsItWas();
+    void anotherDriveRebuildsTheCardFolder();
+    void browseChoosesThePcFolder();
+    void aStoredSdCardKeepsItsLayoutWithItsControlsHidden();
+    void aCardPutInAfterTheStartIsListedWhenThePageShows();
+    void backAndHelpKeysGoToTheWizard();
+
+private:
+    std::string volume(const char* name) const { return m_dir->file(name) + "/"; }
+    std::vector<Volume> volumes() const
+    {
+        return {{volume("system"), "ローカル ディスク", VolumeKind::Fixed},
+                {volume("E"), "CARD E", VolumeKind::Removable},
+                {volume("F"), "CARD F", VolumeKind::Removable}};
+    }
+    std::unique_ptr<CQL_SaveDlg> makePage()
+    {
+        return std::make_unique<CQL_SaveDlg>(
+            *m_settings, [this] { return m_mounted; }, volume("system") + "bin/quillane");
+    }
+    std::string history(const char* key) const
+    {
+        return m_settings->readString(kHistoryData, key, "(missing)");
+    }
+
+    std::unique_ptr<TempDir> m_dir;
+    std::unique_ptr<SettingsFile> m_settings;
+    std::vector<Volume> m_mounted;
+};
+
+void SaveDlgTest::init()
+{
+    m_dir = std::make_unique<TempDir>();
+    for (const char* name : {"system", "E", "F", "pc"})
+        std::filesystem::create_directory(m_dir->file(name));
+    m_settings = std::make_unique<SettingsFile>(m_dir->file("Quillane.ini"));
+    m_mounted = volumes();
+}
+
+void SaveDlgTest::cleanup()
+{
+    m_settings.reset();
+    m_dir.reset();
+}
+
+void SaveDlgTest::opensOnTheMarkedCardWithItsLayout()
+{
+    m_settings->writeString(kHistoryData, "ExportDrive", volume("E"));
+    m_settings->writeString(kHistoryData, "ExportPcDirName", m_dir->file("pc"));
+    m_settings->writeInt(kHistoryData, "ChooseType", 2);
+    WriteFile(volume("F") + "MEMSTICK.IND", "");
+    const auto page = makePage();
+
+    QCOMPARE(page->driveList()->count(), 3);
+    QCOMPARE(page->driveList()->itemText(0),
+             QString::fromStdString(volume("system") + " ローカル ディスク"));
+    QCOMPARE(page->driveList()->currentIndex(), 2);
+    QCOMPARE(page->driveList()->currentText(), QString::fromStdString(volume("F") + " CARD F"));
+    QCOMPARE(page->driveList()->driveType(2), int(VolumeKind::Removable));
+    QVERIFY(!page->driveList()->itemIcon(2).isNull());
+    QCOMPARE(page->driveList()->toolTip(), QStringLiteral("ドライブ選択"));
+
+    QVERIFY(page->cardRadio()->isChecked());
+    QCOMPARE(page->cardButton()->state(), int(CImageButton::Lit));
+    QCOMPARE(page->pcButton()->state(), int(CImageButton::Normal));
+    QVERIFY(page->pcFolderEdit()->isReadOnly());
+    QCOMPARE(page->pcFolderEdit()->text(), QString::fromStdString(m_dir->file("pc")));
+
+    QCOMPARE(history("ExportDrive"), volume("F"));
+    QCOMPARE(history("ExportMsDirName"), volume("F") + "MSTOR/USR_OPNG");
+    QCOMPARE(history("SaveType"), std::string("1"));
+
+    // The skin shows around the controls.
+    const QImage shown = page->grab().toImage();
+    const QImage skin = Skins::picture(340, QSize(716, 413));
+    for (const QPoint& spot : {QPoint(20, 20), QPoint(420, 110), QPoint(650, 390)})
+        QCOMPARE(shown.pixelColor(spot), skin.pixelColor(spot));
+}
+
+void SaveDlgTest::thePcFolderLeavesTheCardFolderAsItWas()
+{
+    m_settings->writeString(kHistoryData, "ExportDrive", volume("E"));
+    m_settings->writeInt(kHistoryData, "SaveType", 1);
+    const auto page = makePage();
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    const std::string cardFolder = history("ExportMsDirName");
+    QCOMPARE(cardFolder, volume("E") + "DCIM/HDD_NAVI");
+    m_settings->writeString(kHistoryData, "ExportMsDirName", "/kept/as/it/was");
+
+    QTest::mouseClick(page->pcButton(), Qt::LeftButton);
+    QVERIFY(page->pcRadio()->isChecked());
+    QCOMPARE(page->pcButton()->state(), int(CImageButton::Lit));
+    QCOMPARE(page->cardButton()->state(), int(CImageButton::Normal));
+    QCOMPARE(history("SaveType"), std::string("2"));
+    QCOMPARE(history("SaveTypeMC"), std::string("1"));
+    QCOMPARE(history("ExportMsDirName"), std::string("/kept/as/it/was"));
+
+    QTest::mouseClick(page->cardRadio(), Qt::LeftButton, {}, QPoint(8, 7));
+    QCOMPARE(page->cardButton()->state(), int(CImageButton::Lit));
+    QCOMPARE(history("SaveType"), std::string("1"));
+    QCOMPARE(history("ExportMsDirName"), cardFolder);
+}
+
+void SaveDlgTest::anotherDriveRebuildsTheCardFolder()
+{
+    m_settings->writeString(kHistoryData, "ExportDrive", volume("E"));
+    m_settings->writeInt(kHistoryData, "ChooseType", 2);
+    const auto page = makePage();
+    QCOMPARE(page->driveList()->currentIndex(), 1);
+    page->driveList()->setCurrentIndex(2);
+    QCOMPARE(history("ExportDrive"), volume("F"));
+    QCOMPARE(history("ExportMsDirName"), volume("F") + "MSTOR/USR_OPNG");
+}
+
+void SaveDlgTest::browseChoosesThePcFolder()
+{
+    // A folder name a desktop allows: brackets, a star, a trailing blank.
+    const std::string odd = m_dir->file("pc/[壁紙]* ");
+    std::filesystem::create_directory(odd);
+    m_settings->writeString(kHistoryData, "ExportPcDirName", m_dir->file("pc"));
+    const auto page = makePage();
+    page->show();
+    QString title;
+    QString startedAt;
+    QTimer::singleShot(0, this, [&] {
+        auto* chooser = qobject_cast<CFolderDialog*>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        title = chooser->prompt();
+        startedAt = chooser->GetFolderPath();
+        chooser->setStartFolder(QString::fromStdString(odd));
+        chooser->okButton()->click();
+    });
+    QTest::mouseClick(page->browseButton(), Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral(" ＰＣに保存する為のフォルダを選択してください。"));
+    QCOMPARE(startedAt, QString::fromStdString(m_dir->file("pc")));
+    QCOMPARE(page->pcFolderEdit()->text(), QString::fromStdString(odd));
+    QCOMPARE(history("ExportPcDirName"), odd);
+    QCOMPARE(page->browseButton()->toolTip(), QStringLiteral("フォルダ選択"));
+
+    // Cancel keeps the folder.
+    QTimer::singleShot(0, this, [] {
+        auto* chooser = qobject_cast<CFolderDialog*>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        chooser->setStartFolder(QStringLiteral("/"));
+        chooser->cancelButton()->click();
+    });
+    QTest::mouseClick(page->browseButton(), Qt::LeftButton);
+    QCOMPARE(history("ExportPcDirName"), odd);
+    QCOMPARE(page->pcFolderEdit()->text(), QString::fromStdString(odd));
+}
+
+void SaveDlgTest::aStoredSdCardKeepsItsLayoutWithItsControlsHidden()
+{
+    m_settings->writeString(kHistoryData, "ExportDrive", volume("E"));
+    m_settings->writeInt(kHistoryData, "ChooseType", 2);
+    m_settings->writeInt(kHistoryData, "SaveType", 3);
+    const auto page = makePage();
+    page->show();
+    QVERIFY(page->sdCardRadio()->isChecked());
+    QVERIFY(!page->sdCardRadio()->isVisible());
+    QVERIFY(!page->sdCardButton()->isVisible());
+    QCOMPARE(page->cardButton()->state(), int(CImageButton::Normal));
+    QCOMPARE(history("ExportMsDirName"), volume("E") + "PRIVATE/TORVANE/USR_OPNG");
+    QCOMPARE(history("SaveTypeMC"), std::string("3"));
+
+    // The Memory Stick chosen, the layout follows.
+    QTest::mouseClick(page->cardButton(), Qt::LeftButton);
+    QVERIFY(page->cardRadio()->isChecked());
+    QCOMPARE(history("ExportMsDirName"), volume("E") + "MSTOR/USR_OPNG");
+}
+
+void SaveDlgTest::aCardPutInAfterTheStartIsListedWhenThePageShows()
+{
+    m_mounted = {volumes()[0]};
+    const auto page = makePage();
+    QCOMPARE(page->driveList()->count(), 1);
+    QCOMPARE(page->driveList()->currentIndex(), 0);
+    m_mounted = volumes();
+    WriteFile(volume("E") + "MEMSTICK.IND", "");
+    page->enterPage();
+    QCOMPARE(page->driveList()->count(), 3);
+    QCOMPARE(page->driveList()->currentIndex(), 1);
+    QCOMPARE(history("ExportDrive"), volume("E"));
+}
+
+void SaveDlgTest::backAndHelpKeysGoToTheWizard()
+{
+    class Receiver : public QObject {
+    public:
+        void customEvent(QEvent* event) override
+        {
+            if (auto* message = dynamic_cast<WizardMessage*>(event))
+                codes.push_back(message->param());
+        }
+        std::vector<int> codes;
+    } receiver;
+    WizardMessage::setReceiver(&receiver);
+    const auto page = makePage();
+    page->show();
+    page->activateWindow();
+    page->cardRadio()->setFocus();
+    for (Qt::Key key : {Qt::Key_B, Qt::Key_H, Qt::Key_N})
+        QTest::keyClick(page->cardRadio(), key);
+    QCoreApplication::sendPostedEvents(&receiver);
+    WizardMessage::setReceiver(nullptr);
+    QCOMPARE(receiver.codes, (std::vector<int>{QL_KEY_BACK, QL_KEY_HELP}));
+}
+
+QTEST_MAIN(SaveDlgTest)
+#include "savedlg_test.moc"
