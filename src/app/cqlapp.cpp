@@ -48,7 +48,7 @@ int CQLApp::run()
     SettingsFile::setProgramPath(JoinPath(locations.configFolder, "Quillane.ini"));
     // The one effect engine, kept until the program ends.
     CBQEffect engine;
-    PictureEditors editors(engine);
+    PictureEditors editors(engine, SettingsFile::program());
     CQLDlg wizard(locations);
     DialogJobs jobs(engine, SettingsFile::program(), &wizard, wizard.flow().messageSink());
     wizard.setJobs(&jobs);

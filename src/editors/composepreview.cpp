@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "editors/dibimage.h"
+#include "controls/dibimage.h"
 #include "imaging/ccompositeimage.h"
 #include "select/thumbnailhandover.h"
 
@@ -16,7 +16,7 @@ const QSize PictureSize(QL_COMPOSITE_WIDTH, QL_COMPOSITE_HEIGHT);
 // The picture with its pixels of the key colour see-through.
 QImage SeeThroughKey(const Dib& dib)
 {
-    QImage image = DibImage::ToImage(dib).convertToFormat(QImage::Format_ARGB32);
+    QImage image = DibToImage(dib).convertToFormat(QImage::Format_ARGB32);
     const QRgb key = KeyColour.rgb();
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -50,10 +50,10 @@ QImage ComposePreview::Render(const ComposeView& view)
     if (view.textMode) {
         painter.fillRect(QRect(at, PictureSize), KeyColour);
         if (base && *base)
-            painter.drawImage(at, DibImage::ToImage(**base));
+            painter.drawImage(at, DibToImage(**base));
         drawText(painter, view);
     } else if (view.stampDrag && base && *base) {
-        painter.drawImage(at, DibImage::ToImage(**base));
+        painter.drawImage(at, DibToImage(**base));
         drawStampDrag(painter, view);
     } else if (view.shown) {
         painter.drawImage(at, ThumbnailHandOver::ToImage(*view.shown));

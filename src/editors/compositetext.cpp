@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "app/settingsfile.h"
-#include "editors/dibimage.h"
+#include "controls/dibimage.h"
 
 namespace {
 
@@ -67,14 +67,14 @@ void CompositeText::Draw(QPainter& painter, const QString& text, const TextLook&
 int CompositeText::RenderText(Dib& picture, const QString& text, const TextLook& look,
                               QPoint centre)
 {
-    QImage canvas = DibImage::ToImage(picture);
+    QImage canvas = DibToImage(picture);
     if (canvas.isNull())
         return 0;
     {
         QPainter painter(&canvas);
         Draw(painter, text, look, centre);
     }
-    Dib drawn = DibImage::ToDib(canvas);
+    Dib drawn = ImageToDib(canvas);
     if (drawn.isNull() || drawn.width() != picture.width() || drawn.height() != picture.height())
         return 0;
     picture = std::move(drawn);

@@ -334,6 +334,11 @@ int BQEffect_GrayScale(Dib& out, const Dib* in, int variant)
     return Transform(out, in, [grey](const Dib& dib) { return GreyDib(dib, grey); });
 }
 
+int BQEffect_MapChannels(Dib& out, const Dib* in, const std::array<std::uint8_t, 256>& table)
+{
+    return Transform(out, in, [&table](const Dib& dib) { return MapChannels(dib, table); });
+}
+
 int BQEffect_ChangeXBPP(Dib& out, const Dib* in, int bits)
 {
     if (bits != 1)

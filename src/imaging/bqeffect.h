@@ -10,6 +10,7 @@
 // library's source picture when `in` is null. Statuses are 0 for success and
 // one of BQStatus otherwise.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -90,6 +91,8 @@ int BQEffect_InvertH(Dib& out, const Dib* in);
 int BQEffect_InvertV(Dib& out, const Dib* in);
 int BQEffect_Sepia(Dib& out, const Dib* in);
 int BQEffect_GrayScale(Dib& out, const Dib* in, int variant);
+// Every colour channel through the table; the result is 24-bit.
+int BQEffect_MapChannels(Dib& out, const Dib* in, const std::array<std::uint8_t, 256>& table);
 // bits must be 1.
 int BQEffect_ChangeXBPP(Dib& out, const Dib* in, int bits);
 int BQEffect_Change4BPP(Dib& out, const Dib* in);

@@ -131,6 +131,16 @@ int CBQEffect::SetDib(const Dib* dib)
     return dib ? BQEffect_SetBitmap_DIB2(*dib) : 0;
 }
 
+int CBQEffect::AdoptCurrent()
+{
+    const auto lock = Lock();
+    if (!m_current)
+        return 0;
+    const int status = BQEffect_SetBitmap_DIB2(*m_current);
+    m_current.reset();
+    return status;
+}
+
 bool CBQEffect::IsLoaded()
 {
     const auto lock = Lock();
@@ -341,31 +351,27 @@ int CBQEffect::AdjustTone(int brightness, int contrast, int, ImageRef image)
 {
     const auto lock = Lock();
     const Dib* in = resolve(image);
-    BitmapInfoHeader header;
-    // 16- and 32-bit pixels are packed; their bytes are toned as 24-bit ones.
-    const bool paletted = GetInfoHeader(header, image) && header.biBitCount < 16;
-    const int status = apply([&](Dib& out) {
-        return paletted ? BQEffect_Copy(out, in) : BQEffect_Change24BPP(out, in);
-    });
-    if (status != 0)
-        return status;
     const int c = std::clamp(contrast, -100, 100);
     const int d = std::clamp(brightness, -100, 100);
     const double factor = 256.0 / (256 - 2 * c);
-    const auto tone = [&](std::uint8_t& v) { v = Tone(v, factor, c, d); };
-    if (paletted) {
-        std::vector<RgbQuad> palette = m_current->palette();
-        for (RgbQuad& entry : palette) {
-            tone(entry.rgbBlue);
-            tone(entry.rgbGreen);
-            tone(entry.rgbRed);
-        }
-        m_current->setPalette(std::move(palette));
-        return 0;
+    std::array<std::uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        table[static_cast<std::size_t>(v)] = Tone(static_cast<std::uint8_t>(v), factor, c, d);
+    BitmapInfoHeader header;
+    // Paletted pictures have their palette toned; 16- and 32-bit pixels are
+    // packed, and their colours are toned as 24-bit ones.
+    if (!GetInfoHeader(header, image) || header.biBitCount >= 16)
+        return apply([&](Dib& out) { return BQEffect_MapChannels(out, in, table); });
+    const int status = apply([&](Dib& out) { return BQEffect_Copy(out, in); });
+    if (status != 0)
+        return status;
+    std::vector<RgbQuad> palette = m_current->palette();
+    for (RgbQuad& entry : palette) {
+        entry.rgbBlue = table[entry.rgbBlue];
+        entry.rgbGreen = table[entry.rgbGreen];
+        entry.rgbRed = table[entry.rgbRed];
     }
-    ForEachRow(*m_current, [&](std::uint8_t* row, int width) {
-        std::for_each(row, row + static_cast<std::ptrdiff_t>(width) * 3, tone);
-    });
+    m_current->setPalette(std::move(palette));
     return 0;
 }
 
@@ -382,6 +388,18 @@ std::optional<Dib> CBQEffect::CreateBitmapHandle(ImageRef image)
     if (BQEffect_Copy(copy, resolve(image)) != 0)
         return std::nullopt;
     return copy;
+}
+
+bool CBQEffect::ReadImage(ImageRef image, const std::function<void(const Dib&)>& reader)
+{
+    const auto lock = Lock();
+    const Dib* dib = resolve(image);
+    if (!dib)
+        dib = BQEffect_GetSrcBm();
+    if (!dib || dib->isNull())
+        return false;
+    reader(*dib);
+    return true;
 }
 
 int CBQEffect::SaveImage(const std::string& path, int format, ImageRef image, int quality)

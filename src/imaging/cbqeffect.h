@@ -18,6 +18,7 @@
 // program's, created at start and kept to the end.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -81,6 +82,9 @@ public:
     // dib is null.
     int SetDib(const Dib* dib);
     bool IsLoaded();
+    // Makes the current image the source picture and drops it as the
+    // current image; 0 without doing anything when there is none.
+    int AdoptCurrent();
     // Flags QL_RELEASE_SOURCE and/or QL_RELEASE_CURRENT. 0 when a source was
     // dropped, else -1.
     int Release(int flags);
@@ -121,6 +125,10 @@ public:
     int Copy(Dib& destination, ImageRef image);
     // A copy of the image to show, owned by the caller; none when there is no image.
     std::optional<Dib> CreateBitmapHandle(ImageRef image);
+    // Hands the image itself to reader, under the engine's lock, for a
+    // caller that only reads it (a view of a large picture made without a
+    // copy); false when there is no image.
+    bool ReadImage(ImageRef image, const std::function<void(const Dib&)>& reader);
     // Format QL_FORMAT_* (0 or less: by the path's extension).
     int SaveImage(const std::string& path, int format, ImageRef image, int quality);
     // True for files the program treats as pictures; decides by extension and,

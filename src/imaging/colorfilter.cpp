@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "imaging/parallelrows.h"
 #include "imaging/pixelops.h"
 
 namespace {
@@ -18,20 +19,29 @@ std::uint8_t GreyOf(const std::uint8_t* bgr, GreyVariant variant)
     return static_cast<std::uint8_t>((299 * r + 587 * g + 114 * b + 500) / 1000);
 }
 
-std::uint8_t Clamp255(double v)
+// Thousandths of a channel, rounded, at most 255.
+std::uint8_t Thousandths(unsigned value)
 {
-    return static_cast<std::uint8_t>(std::min(255.0, v + 0.5));
+    return static_cast<std::uint8_t>(std::min(255u, (value + 500) / 1000));
 }
 
+// A new 24-bit picture whose pixel is fn(source pixel, result pixel), rows
+// shared among the cores.
 template <typename PixelFn>
 Dib MapPixels(const Dib& dib, PixelFn fn)
 {
-    Dib out = dib.toRgb24();
-    for (int y = 0; y < out.height(); ++y) {
-        std::uint8_t* p = out.scanLine(y);
-        for (int x = 0; x < out.width(); ++x, p += 3)
-            fn(p);
-    }
+    if (dib.bitCount() != 24)
+        return MapPixels(dib.toRgb24(), fn);
+    Dib out(dib.width(), dib.height(), 24);
+    const std::int64_t pixels = std::int64_t{dib.width()} * dib.height();
+    ParallelRows(dib.height(), pixels, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const std::uint8_t* in = dib.scanLine(y);
+            std::uint8_t* p = out.scanLine(y);
+            for (int x = 0; x < dib.width(); ++x, in += 3, p += 3)
+                fn(in, p);
+        }
+    });
     return out;
 }
 
@@ -39,15 +49,26 @@ Dib MapPixels(const Dib& dib, PixelFn fn)
 
 Dib GreyDib(const Dib& dib, GreyVariant variant)
 {
-    return MapPixels(dib, [variant](std::uint8_t* p) { p[0] = p[1] = p[2] = GreyOf(p, variant); });
+    return MapPixels(dib, [variant](const std::uint8_t* in, std::uint8_t* p) {
+        p[0] = p[1] = p[2] = GreyOf(in, variant);
+    });
 }
 
 Dib SepiaDib(const Dib& dib)
 {
-    return MapPixels(dib, [](std::uint8_t* p) {
-        const double b = p[0], g = p[1], r = p[2];
-        p[2] = Clamp255(0.393 * r + 0.769 * g + 0.189 * b);
-        p[1] = Clamp255(0.349 * r + 0.686 * g + 0.168 * b);
-        p[0] = Clamp255(0.272 * r + 0.534 * g + 0.131 * b);
+    return MapPixels(dib, [](const std::uint8_t* in, std::uint8_t* p) {
+        const unsigned b = in[0], g = in[1], r = in[2];
+        p[2] = Thousandths(393 * r + 769 * g + 189 * b);
+        p[1] = Thousandths(349 * r + 686 * g + 168 * b);
+        p[0] = Thousandths(272 * r + 534 * g + 131 * b);
+    });
+}
+
+Dib MapChannels(const Dib& dib, const std::array<std::uint8_t, 256>& table)
+{
+    return MapPixels(dib, [&table](const std::uint8_t* in, std::uint8_t* p) {
+        p[0] = table[in[0]];
+        p[1] = table[in[1]];
+        p[2] = table[in[2]];
     });
 }

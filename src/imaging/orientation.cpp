@@ -1,8 +1,10 @@
 #include "imaging/orientation.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "imaging/byteorder.h"
+#include "imaging/parallelrows.h"
 
 namespace {
 
@@ -43,33 +45,65 @@ bool SwapsSides(Orientation orientation)
     return static_cast<int>(orientation) >= 5;
 }
 
+namespace {
+
+// Output rows and columns are walked in square blocks, so that a quarter
+// turn reads the source rows a block at a time and not the whole height
+// for each pixel.
+constexpr int kBlock = 64;
+
+template <std::size_t PixelBytes>
+void OrientRows(const Dib& source, const Mapping& m, Dib& out, int first, int last)
+{
+    const auto stride = static_cast<std::ptrdiff_t>(source.stride());
+    const auto bytes = static_cast<std::ptrdiff_t>(PixelBytes);
+    // Source rows are bottom-up in memory; step through them as byte offsets.
+    const auto offsetOf = [&](int x, int y) {
+        return static_cast<std::ptrdiff_t>(source.height() - 1 - y) * stride + x * bytes;
+    };
+    const std::ptrdiff_t stepColumn = m.stepXx * bytes - m.stepXy * stride;
+    const std::uint8_t* base = source.bits().data();
+    for (int top = first; top < last; top += kBlock) {
+        const int bottom = std::min(top + kBlock, last);
+        for (int left = 0; left < out.width(); left += kBlock) {
+            const int right = std::min(left + kBlock, out.width());
+            for (int y = top; y < bottom; ++y) {
+                std::ptrdiff_t at = offsetOf(m.originX + y * m.stepYx + left * m.stepXx,
+                                             m.originY + y * m.stepYy + left * m.stepXy);
+                std::uint8_t* dst = out.scanLine(y) + left * bytes;
+                for (int x = left; x < right; ++x, at += stepColumn, dst += bytes)
+                    std::memcpy(dst, base + at, PixelBytes);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 Dib OrientDib(const Dib& dib, Orientation orientation)
 {
     if (orientation == Orientation::Upright || dib.isNull())
         return dib;
-    const Dib source = dib.bitCount() == 8 || dib.bitCount() == 24 ? dib : dib.toRgb24();
+    if (dib.bitCount() != 8 && dib.bitCount() != 24)
+        return OrientDib(dib.toRgb24(), orientation);
     const bool swap = SwapsSides(orientation);
-    const int outWidth = swap ? source.height() : source.width();
-    const int outHeight = swap ? source.width() : source.height();
-    Dib out(outWidth, outHeight, source.bitCount());
-    if (source.bitCount() == 8)
-        out.setPalette(source.palette());
-
-    const auto pixelBytes = static_cast<std::ptrdiff_t>(source.bitCount() / 8);
-    const Mapping m = MappingFor(orientation, source.width(), source.height());
-    // Source rows are bottom-up in memory; step through them as byte offsets.
-    const auto stride = static_cast<std::ptrdiff_t>(source.stride());
-    const auto offsetOf = [&](int x, int y) {
-        return static_cast<std::ptrdiff_t>(source.height() - 1 - y) * stride + x * pixelBytes;
-    };
-    const std::ptrdiff_t stepColumn = m.stepXx * pixelBytes - m.stepXy * stride;
-    const std::uint8_t* base = source.bits().data();
-    for (int y = 0; y < outHeight; ++y) {
-        std::ptrdiff_t at = offsetOf(m.originX + y * m.stepYx, m.originY + y * m.stepYy);
-        std::uint8_t* dst = out.scanLine(y);
-        for (int x = 0; x < outWidth; ++x, at += stepColumn, dst += pixelBytes)
-            std::memcpy(dst, base + at, static_cast<std::size_t>(pixelBytes));
-    }
+    const int outWidth = swap ? dib.height() : dib.width();
+    const int outHeight = swap ? dib.width() : dib.height();
+    Dib out(outWidth, outHeight, dib.bitCount());
+    if (dib.bitCount() == 8)
+        out.setPalette(dib.palette());
+    const Mapping m = MappingFor(orientation, dib.width(), dib.height());
+    const std::int64_t pixels = std::int64_t{outWidth} * outHeight;
+    ParallelRows(outHeight, pixels, [&](int first, int last) {
+        if (orientation == Orientation::MirrorVertical) {
+            for (int y = first; y < last; ++y)
+                std::memcpy(out.scanLine(y), dib.scanLine(outHeight - 1 - y), dib.stride());
+        } else if (dib.bitCount() == 8) {
+            OrientRows<1>(dib, m, out, first, last);
+        } else {
+            OrientRows<3>(dib, m, out, first, last);
+        }
+    });
     return out;
 }
 

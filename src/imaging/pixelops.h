@@ -4,6 +4,7 @@
 // bitmap to a new one. Results are 24-bit unless said otherwise; inputs may
 // have any depth.
 
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -30,6 +31,8 @@ std::pair<std::int64_t, std::int64_t> RotatedSize(int width, int height, double 
 enum class GreyVariant { Luminance, Average, Lightness };
 Dib GreyDib(const Dib& dib, GreyVariant variant);
 Dib SepiaDib(const Dib& dib);
+// Every colour channel of every pixel through a table.
+Dib MapChannels(const Dib& dib, const std::array<std::uint8_t, 256>& table);
 
 // The picture at 1, 4, 8, 16 or 24 bits. Paletted depths keep the exact
 // colours when the picture has few enough of them, and otherwise take the

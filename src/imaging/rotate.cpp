@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "imaging/orientation.h"
+#include "imaging/parallelrows.h"
 #include "imaging/pixelops.h"
 
 namespace {
@@ -19,35 +20,6 @@ Orientation QuarterTurn(int quarters)
         default:
             return Orientation::Upright;
     }
-}
-
-std::uint8_t Mix(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, double fx,
-                 double fy)
-{
-    const double top = a + (b - a) * fx;
-    const double bottom = c + (d - c) * fx;
-    return static_cast<std::uint8_t>(std::lround(top + (bottom - top) * fy));
-}
-
-// Bilinear sample at (x, y) in pixel-centre coordinates, clamped to the picture.
-RgbQuad Sample(const Dib& source, double x, double y)
-{
-    const int w = source.width(), h = source.height();
-    x = std::clamp(x, 0.0, w - 1.0);
-    y = std::clamp(y, 0.0, h - 1.0);
-    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-    const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
-    const double fx = x - x0, fy = y - y0;
-    const std::uint8_t* r0 = source.scanLine(y0);
-    const std::uint8_t* r1 = source.scanLine(y1);
-    RgbQuad out;
-    std::uint8_t* channels[3] = {&out.rgbBlue, &out.rgbGreen, &out.rgbRed};
-    for (std::size_t c = 0; c < 3; ++c)
-        *channels[c] =
-            Mix(r0[static_cast<std::size_t>(x0) * 3 + c], r0[static_cast<std::size_t>(x1) * 3 + c],
-                r1[static_cast<std::size_t>(x0) * 3 + c], r1[static_cast<std::size_t>(x1) * 3 + c],
-                fx, fy);
-    return out;
 }
 
 // A turn in degrees taken into [0, 360).
@@ -77,27 +49,68 @@ std::pair<std::int64_t, std::int64_t> FreeTurnSize(double w, double h, double tu
     return {side(w * c + h * s), side(w * s + h * c)};
 }
 
+// Source positions are kept in 1/65536 pixel; the blend between the four
+// nearest pixels is weighed in 1/256.
+constexpr int kFractionBits = 16;
+constexpr std::int64_t kOne = std::int64_t{1} << kFractionBits;
+
+std::int64_t Fixed(double v)
+{
+    return std::llround(v * static_cast<double>(kOne));
+}
+
+// The bilinear blend at source position (fx, fy) in fixed point, clamped to
+// the picture, written to out.
+void Sample(const Dib& source, std::int64_t fx, std::int64_t fy, std::uint8_t* out)
+{
+    const int w = source.width(), h = source.height();
+    fx = std::clamp<std::int64_t>(fx, 0, (w - 1) * kOne);
+    fy = std::clamp<std::int64_t>(fy, 0, (h - 1) * kOne);
+    const auto x0 = static_cast<int>(fx >> kFractionBits);
+    const auto y0 = static_cast<int>(fy >> kFractionBits);
+    const auto wx = static_cast<unsigned>((fx & (kOne - 1)) >> 8);
+    const auto wy = static_cast<unsigned>((fy & (kOne - 1)) >> 8);
+    const std::uint8_t* r0 = source.scanLine(y0) + static_cast<std::ptrdiff_t>(x0) * 3;
+    const std::uint8_t* r1 =
+        source.scanLine(std::min(y0 + 1, h - 1)) + static_cast<std::ptrdiff_t>(x0) * 3;
+    const std::ptrdiff_t right = x0 + 1 < w ? 3 : 0;
+    for (int c = 0; c < 3; ++c) {
+        const unsigned top = r0[c] * (256 - wx) + r0[c + right] * wx;
+        const unsigned bottom = r1[c] * (256 - wx) + r1[c + right] * wx;
+        out[c] = static_cast<std::uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
+    }
+}
+
 Dib RotateFree(const Dib& dib, double degrees, RgbQuad fill)
 {
-    const Dib source = dib.toRgb24();
+    if (dib.bitCount() != 24)
+        return RotateFree(dib.toRgb24(), degrees, fill);
     const double radians = degrees * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
-    const double w = source.width(), h = source.height();
+    const double w = dib.width(), h = dib.height();
     const auto [width, height] = FreeTurnSize(w, h, degrees);
     Dib out(static_cast<int>(width), static_cast<int>(height), 24);
     const double cx = w / 2.0, cy = h / 2.0;
     const double ox = out.width() / 2.0, oy = out.height() / 2.0;
-    for (int y = 0; y < out.height(); ++y) {
-        const double dy = y + 0.5 - oy;
-        for (int x = 0; x < out.width(); ++x) {
-            const double dx = x + 0.5 - ox;
+    // The part of the source a pixel centre may fall in, half a pixel round.
+    const std::int64_t low = -kOne / 2, highX = Fixed(w - 0.5), highY = Fixed(h - 0.5);
+    const std::int64_t stepX = Fixed(c), stepY = Fixed(s);
+    const std::uint8_t background[3] = {fill.rgbBlue, fill.rgbGreen, fill.rgbRed};
+    ParallelRows(out.height(), width * height, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const double dy = y + 0.5 - oy, dx = 0.5 - ox;
             // Back from the turned picture (y down, turned left) into the source.
-            const double sx = dx * c - dy * s + cx - 0.5;
-            const double sy = dx * s + dy * c + cy - 0.5;
-            const bool inside = sx >= -0.5 && sy >= -0.5 && sx <= w - 0.5 && sy <= h - 0.5;
-            out.setPixel(x, y, inside ? Sample(source, sx, sy) : fill);
+            std::int64_t sx = Fixed(dx * c - dy * s + cx - 0.5);
+            std::int64_t sy = Fixed(dx * s + dy * c + cy - 0.5);
+            std::uint8_t* p = out.scanLine(y);
+            for (int x = 0; x < out.width(); ++x, p += 3, sx += stepX, sy += stepY) {
+                if (sx >= low && sy >= low && sx <= highX && sy <= highY)
+                    Sample(dib, sx, sy, p);
+                else
+                    std::copy(background, background + 3, p);
+            }
         }
-    }
+    });
     return out;
 }
 

@@ -8,16 +8,19 @@
 
 class CBQEffect;
 class QWidget;
+class SettingsFile;
 
 class PictureEditors {
 public:
-    // The editors work through the program's engine.
-    explicit PictureEditors(CBQEffect& engine) : m_engine(&engine) {}
+    // The editors work through the program's engine and keep their choices
+    // in settings.
+    PictureEditors(CBQEffect& engine, const SettingsFile& settings)
+        : m_engine(&engine), m_settings(&settings)
+    {
+    }
     virtual ~PictureEditors() = default;
 
     // The image edit dialog: size, crop, turns, flips, tones, drawing.
-    // Until it is part of the program it accepts at once and leaves the file
-    // as it is.
     virtual bool edit(QWidget* parent, const std::string& selectFileName);
     // The image compose dialog: frames, stamps and text.
     virtual bool compose(QWidget* parent, const std::string& selectFileName);
@@ -28,4 +31,5 @@ protected:
 
 private:
     CBQEffect* m_engine = nullptr;
+    const SettingsFile* m_settings = nullptr;
 };

@@ -267,7 +267,7 @@ void SaveRoadTest::makeWizard()
                                    {m_card, "NAVI CARD", VolumeKind::Removable}};
     };
     m_engine = std::make_unique<CBQEffect>();
-    m_editors = std::make_unique<PictureEditors>(*m_engine);
+    m_editors = std::make_unique<PictureEditors>(*m_engine, *m_settings);
     m_wizard = std::make_unique<CQLDlg>(m_locations);
     // The selection page opens the photos' folder (the wizard's first run
     // has written the settings file).

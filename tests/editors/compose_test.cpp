@@ -20,10 +20,10 @@
 #include "app/wizardmessage.h"
 #include "controls/ccolourpickerxp.h"
 #include "controls/cimagebutton.h"
+#include "controls/dibimage.h"
 #include "editors/cfontchooser.h"
 #include "editors/compositetext.h"
 #include "editors/cql_editframe.h"
-#include "editors/dibimage.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_methoddlg.h"
@@ -48,7 +48,7 @@ CBQEffect& Engine()
 
 void WriteBmp(const std::string& path, const QImage& image)
 {
-    const ByteBuffer bytes = EncodeBmp(DibImage::ToDib(image));
+    const ByteBuffer bytes = EncodeBmp(ImageToDib(image));
     WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
@@ -175,8 +175,8 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QCoreApplication::processEvents();
     }
-    QImage backResult() { return DibImage::ToImage(*m_dialog->layer().Back().Result()); }
-    QImage backBase() { return DibImage::ToImage(*m_dialog->layer().Back().Base()); }
+    QImage backResult() { return DibToImage(*m_dialog->layer().Back().Result()); }
+    QImage backBase() { return DibToImage(*m_dialog->layer().Back().Base()); }
     bool confirmEnabled() { return control<CImageButton>("button1183")->isEnabled(); }
 
 private slots:
@@ -504,8 +504,8 @@ private slots:
                 QCOMPARE(back.Compose(partKind), 1);
                 // Every part lets some of the picture show, and every one but
                 // the entry for none changes it.
-                const QImage result = DibImage::ToImage(*back.Result());
-                const QImage base = DibImage::ToImage(*back.Base());
+                const QImage result = DibToImage(*back.Result());
+                const QImage base = DibToImage(*back.Base());
                 int shown = 0;
                 for (int y = 0; y < 240; y += 2)
                     for (int x = 0; x < 444; x += 2)
@@ -541,7 +541,7 @@ private slots:
             1);
         SettingsFile::setProgramPath(m_settings->path());
 
-        PictureEditors editors(Engine());
+        PictureEditors editors(Engine(), *m_settings);
         CQL_MethodDlg page(Engine(), *m_settings, m_sink, editors);
         page.show();
         page.enterPage();
@@ -614,10 +614,10 @@ private slots:
     {
         QFont font = CompositeText::FontFromSettings(*m_settings, QStringLiteral("IPAPGothic"));
         font.setPixelSize(40);
-        Dib picture = DibImage::ToDib(Filled(200, 80, QColor(128, 128, 128)));
+        Dib picture = ImageToDib(Filled(200, 80, QColor(128, 128, 128)));
         const TextLook look{font, QL_TEXT_OUTLINE, Qt::white, Qt::black};
         QCOMPARE(CompositeText::RenderText(picture, QStringLiteral("I"), look, QPoint(100, 40)), 1);
-        const QImage drawn = DibImage::ToImage(picture);
+        const QImage drawn = DibToImage(picture);
         // Along every row, the first and last pixels the text changed are
         // the shadow's; whites lie between them.
         int rows = 0, whites = 0;
@@ -640,10 +640,10 @@ private slots:
         QVERIFY(whites > 20);
 
         // Plain text has no shadow at all.
-        Dib plain = DibImage::ToDib(Filled(200, 80, QColor(128, 128, 128)));
+        Dib plain = ImageToDib(Filled(200, 80, QColor(128, 128, 128)));
         const TextLook plainLook{font, QL_TEXT_PLAIN, Qt::white, Qt::black};
         CompositeText::RenderText(plain, QStringLiteral("I"), plainLook, QPoint(100, 40));
-        const QImage plainDrawn = DibImage::ToImage(plain);
+        const QImage plainDrawn = DibToImage(plain);
         for (int y = 0; y < plainDrawn.height(); ++y)
             for (int x = 0; x < plainDrawn.width(); ++x)
                 QVERIFY(qRed(plainDrawn.pixel(x, y)) >= 128);

@@ -6,6 +6,7 @@
 
 #include "artworkpainter.h"
 #include "composeskinart.h"
+#include "editart.h"
 #include "sceneryart.h"
 
 namespace {
@@ -230,6 +231,7 @@ QList<SkinPicture> SkinArt::all()
     pictures.append({178, placeholder(false)});
     pictures.append({179, placeholder(true)});
     pictures.append({180, listEdge()});
+    pictures.append(EditArt::all());
     pictures.append(SceneryArt::all());
     for (const ButtonPictures& button : Buttons) {
         const int ids[4] = {button.normal, button.lit, button.hover, button.disabled};

@@ -5,6 +5,7 @@
 // real, and a save that succeeds, in a throw-away home, so the user's own settings are not touched;
 // what the pictures show is the same on every machine (a fixture folder
 // tree, a fixed user name).
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/caboutdlg.h"
@@ -34,7 +36,9 @@
 #include "controls/ccolourpickerxp.h"
 #include "controls/ccolourpopupxp.h"
 #include "controls/cfolderdialog.h"
+#include "editors/cimageedit.h"
 #include "editors/cql_editframe.h"
+#include "editors/cql_editimage.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
 #include "pages/cql_methoddlg.h"
@@ -184,6 +188,59 @@ void waitForFolders(CFolderDialog& chooser, const QString& home)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// A drag with the left button across a widget, through a few points.
+void drag(QWidget* widget, const QList<QPoint>& points)
+{
+    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, points.first(), Qt::LeftButton);
+    for (const QPoint& point : points)
+        send(QEvent::MouseMove, point, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, points.last(), Qt::NoButton);
+}
+
+// The image edit dialog on one of the photos: a selection in range mode,
+// and shapes drawn in drawing mode.
+bool saveEditDialog(CBQEffect& engine, const AppLocations& locations, MessageSink& sink,
+                    const QDir& dir)
+{
+    const QString photo = QString::fromStdString(locations.picturesFolder) +
+                          QStringLiteral("2026 夏休み/IMG_2042.jpg");
+    const QString copy =
+        QString::fromStdString(locations.cacheFolder) + QStringLiteral("IMG_2042.jpg.bmp");
+    QImage(photo).save(copy, "BMP");
+    SettingsFile::program().writeString(Setting::SelectFileName, copy.toStdString());
+    bool saved = true;
+    {
+        CQL_EditImage dialog(engine, SettingsFile::program(), &sink);
+        dialog.show();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("button1112"))->click();
+        drag(dialog.canvas(), {QPoint(120, 60), QPoint(300, 140), QPoint(420, 200)});
+        saved &= save(dialog, dir, QStringLiteral("edit-range"));
+    }
+    {
+        SettingsFile::program().writeInt(Setting::PaintCombo, 1);
+        SettingsFile::program().writeInt(Setting::PaintColor, 0x1E7AE8);
+        CQL_EditImage dialog(engine, SettingsFile::program(), &sink);
+        dialog.show();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("button1132"))->click();
+        QList<QPoint> wave;
+        for (int x = 60; x <= 260; x += 10)
+            wave << QPoint(x, 230 + static_cast<int>(30 * std::sin(x / 25.0)));
+        drag(dialog.canvas(), wave);
+        dialog.findChild<QAbstractButton*>(QStringLiteral("button1136"))->click();
+        drag(dialog.canvas(), {QPoint(320, 60), QPoint(470, 150)});
+        dialog.findChild<QAbstractButton*>(QStringLiteral("button1133"))->click();
+        drag(dialog.canvas(), {QPoint(330, 180), QPoint(500, 270)});
+        saved &= save(dialog, dir, QStringLiteral("edit-draw"));
+        dialog.reject();
+    }
+    return saved;
+}
+
 // The drives the destination page lists: the same on every machine, a
 // Memory Stick among them, and a PC folder remembered from an earlier save.
 std::vector<Volume> shownVolumes()
@@ -328,7 +385,7 @@ int main(int argc, char* argv[])
     SilentSink sink;
     CBQEffect engine;
     SucceedingJobs jobs(engine);
-    PictureEditors editors(engine);
+    PictureEditors editors(engine, SettingsFile::program());
     // The wizard's first start writes the work folders into the new
     // settings; the photos' folder is remembered after it.
     CQLDlg wizard(locations);
@@ -405,6 +462,7 @@ int main(int argc, char* argv[])
     chooser.show();
     waitForFolders(chooser, home.path());
     saved &= save(chooser, dir, QStringLiteral("folder-chooser"));
+    saved &= saveEditDialog(engine, locations, sink, dir);
     CColourPopupXP popup(Qt::red);
     saved &= save(popup, dir, QStringLiteral("colour-popup"));
     saved &= renderCompose(engine, home.path(), dir);

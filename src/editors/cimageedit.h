@@ -1,0 +1,166 @@
+#pragma once
+
+// The picture area of the image edit dialog. It shows the engine's image
+// (its current image, else its source picture) at one screen pixel per
+// picture pixel from the top-left corner, scrolls and pans it when it is
+// larger than the control, lets the user drag a selection (free or in the
+// fixed proportion 1.85 : 1) and move it, and draw free-hand strokes, lines,
+// ellipses and rectangles over it. Shapes stay vector records until
+// BurnAnnotations draws them into the picture.
+//
+// Every picture operation reads the engine's source picture and leaves its
+// result as the engine's current image, then shows it; results of the
+// engine are handed back unchanged (0 for success). The canvas reports to
+// its dialog with notify(code).
+
+#include <QImage>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "editors/cannotation.h"
+#include "editors/editgeometry.h"
+
+class CBQEffect;
+class QScrollBar;
+
+class CImageEdit : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int ControlId = 9999;
+
+    // Codes of notify.
+    static constexpr int PictureChanged = 1;
+    static constexpr int SelectionDragged = 2;
+    static constexpr int SelectionReset = 4;
+
+    enum Tool {
+        NoTool = 0,
+        ReservedTool = 1,
+        FreeHandTool = 2,
+        LineTool = 3,
+        EllipseTool = 4,
+        RectangleTool = 5
+    };
+    enum SelectionMode { SelectionOff = 0, SelectionFree = 1, SelectionFixed = 2 };
+    enum MouseState { Idle = 0, Panning = 1, Selecting = 2, MovingSelection = 3 };
+    // Cursor shape settings 0..7; each shows one of the cursors 221..225.
+    enum CursorShape {
+        ArrowCursor = 0,
+        OpenHandCursor = 1,
+        ClosedHandCursor = 2,
+        CrossCursor = 3,
+        PencilCursor = 5
+    };
+
+    // The control's background beside the picture, RGB(193, 196, 202).
+    static const QColor Background;
+
+    explicit CImageEdit(CBQEffect& engine, QWidget* parent = nullptr);
+
+    ColorRef SetPenColor(ColorRef colour);
+    int SetPenWidth(int width);
+    int SetFill(int fill);
+    int SetTool(int tool);
+    int SetSelectionMode(int mode);
+    int SetCursorShape(int shape);
+    bool HasSelection() const { return !m_selection.isEmpty(); }
+    EditRect GetSelection() const { return m_selection; }
+    void ClearSelection();
+    int GetAnnotationCount() const { return static_cast<int>(m_annotations.size()); }
+    const std::vector<CAnnotation>& annotations() const { return m_annotations; }
+    int RemoveAnnotation(int index);
+
+    int LoadPicture(const std::string& path);
+    int ResizePicture(int width, int height);
+    // Positive degrees turn to the left.
+    int RotatePicture(double degrees);
+    // 1: top-bottom, 0: left-right.
+    int FlipPicture(int vertical);
+    int CropToSelection();
+    int AdjustPictureTone(int brightness, int contrast, int third);
+    // 0..2: three kinds of grey, 3: sepia; -1 for any other effect.
+    int ApplyColorEffect(int effect);
+    void DiscardWork();
+    // Draws the shapes into the picture, which becomes the engine's source
+    // picture at 24 bits; 0 when the picture cannot be copied (the shapes
+    // stay), 1 otherwise.
+    int BurnAnnotations();
+    // Rebuilds the picture shown, shapes drawn in, and repaints.
+    void Refresh();
+
+    // What the canvas shows and how.
+    QSize pictureSize() const { return {m_pictureWidth, m_pictureHeight}; }
+    QPoint offset() const { return {m_offsetX, m_offsetY}; }
+    int mouseState() const { return m_mouseState; }
+    int cursorShape() const { return m_cursorShape; }
+    int tool() const { return m_tool; }
+    int selectionMode() const { return m_selectionMode; }
+    bool hasView() const { return !m_view.isNull(); }
+    QScrollBar* horizontalBar() const { return m_horizontal; }
+    QScrollBar* verticalBar() const { return m_vertical; }
+    // The area the picture is shown in, without the scroll bars.
+    QSize clientSize() const;
+    // The picture as the control shows it: the visible part of the picture
+    // with its shapes, the shape being dragged and the selection frame.
+    QImage Compose() const;
+
+    // The cursor of a shape setting, drawn for the program.
+    static QCursor CursorFor(int shape);
+
+signals:
+    void notify(int controlId, int code);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void rebuildView();
+    // Reads the picture's size from the engine.
+    void readPictureSize();
+    // Ends an operation: shows the picture and tells the dialog.
+    int finishOperation(int status);
+    void updateScrollBars();
+    void onScrolled();
+    void pointerMove(QPoint point);
+    bool autoScroll(QPoint point);
+    void onAutoScroll();
+    QPoint toPicture(QPoint point) const { return point + QPoint(m_offsetX, m_offsetY); }
+    QPoint clampToPicture(QPoint point) const;
+    void updateIdleCursor(QPoint picturePoint);
+    void report(int code) { emit notify(ControlId, code); }
+    // The shape in progress, drawn over the picture while dragging.
+    bool extraShape(CAnnotation& shape) const;
+
+    CBQEffect& m_engine;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
+    QImage m_view;
+    int m_offsetX = 0;
+    int m_offsetY = 0;
+    ColorRef m_penColour = 0;
+    int m_penWidth = 1;
+    int m_fill = 0;
+    int m_tool = NoTool;
+    int m_selectionMode = SelectionOff;
+    int m_mouseState = Idle;
+    int m_cursorShape = ArrowCursor;
+    EditRect m_selection;
+    EditRect m_selectionAtPress;
+    EditRect m_drag;
+    QPoint m_press;
+    QPoint m_lastPointer;
+    QPoint m_autoScrollPoint;
+    std::vector<std::pair<int, int>> m_stroke;
+    std::vector<CAnnotation> m_annotations;
+    QScrollBar* m_horizontal;
+    QScrollBar* m_vertical;
+    QTimer m_autoScrollTimer;
+};
