@@ -18,9 +18,11 @@
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
+#include "colournear.h"
 #include "controls/ccolourpickerxp.h"
 #include "controls/cimagebutton.h"
 #include "controls/dibimage.h"
+#include "countingprogress.h"
 #include "editors/cfontchooser.h"
 #include "editors/compositetext.h"
 #include "editors/cql_editframe.h"
@@ -72,20 +74,6 @@ QImage Photo(int width, int height)
 QImage ReadPicture(const std::string& path)
 {
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
-}
-
-class QuietProgress : public ProgressSink {
-public:
-    void setRange(int) override {}
-    void setPosition(int) override {}
-    void setFileName(const std::string&) override {}
-    bool isCancelled() override { return false; }
-};
-
-bool Near(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
-           std::abs(a.blue() - b.blue()) <= 6;
 }
 
 // Receives what the dialog posts to the wizard.
@@ -535,7 +523,7 @@ private slots:
         m_settings->writeString(Setting::LatestOpenDirectory, path("photos"));
         m_settings->writeString(Setting::MyDocDirName, path("Temp"));
         m_settings->writeString(Setting::CurDirName, QUILLANE_BIN_DIR "/");
-        QuietProgress progress;
+        CountingProgress progress;
         QCOMPARE(
             ConversionRun(Engine(), *m_settings).run({path("photos/g.jpg")}, progress).converted,
             1);

@@ -10,7 +10,9 @@
 #include "app/inputmode.h"
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
+#include "colournear.h"
 #include "controls/cimagebutton.h"
+#include "countingprogress.h"
 #include "editors/cimageedit.h"
 #include "editors/cql_editimage.h"
 #include "editortestsupport.h"
@@ -27,20 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietProgress : public ProgressSink {
-public:
-    void setRange(int) override {}
-    void setPosition(int) override {}
-    void setFileName(const std::string&) override {}
-    bool isCancelled() override { return false; }
-};
-
-bool Near(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
-           std::abs(a.blue() - b.blue()) <= 6;
-}
 
 QColor Centre(const QImage& picture)
 {
@@ -79,7 +67,7 @@ void EditFlowTest::anEditReachesThePreviewAndTheWallpaper()
     QImage photo(300, 200, QImage::Format_RGB32);
     photo.fill(Qt::green);
     QVERIFY(photo.save(QString::fromStdString(dir.file("photos/a.jpg")), "JPG", 95));
-    QuietProgress progress;
+    CountingProgress progress;
     CBQEffect& engine = TestEngine();
     QCOMPARE(ConversionRun(engine, settings).run({dir.file("photos/a.jpg")}, progress).converted,
              1);

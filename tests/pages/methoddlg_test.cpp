@@ -8,8 +8,10 @@
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
+#include "colournear.h"
 #include "controls/cimagebutton.h"
 #include "controls/skins.h"
+#include "countingprogress.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_methoddlg.h"
 #include "pages/pictureeditors.h"
@@ -20,14 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietProgress : public ProgressSink {
-public:
-    void setRange(int) override {}
-    void setPosition(int) override {}
-    void setFileName(const std::string&) override {}
-    bool isCancelled() override { return false; }
-};
 
 // Editors that paint the whole picture in one colour and answer as told,
 // recording what they were opened on.
@@ -61,12 +55,6 @@ private:
         return accept;
     }
 };
-
-bool Near(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
-           std::abs(a.blue() - b.blue()) <= 3;
-}
 
 // Records the messages posted to the wizard.
 class WizardStandIn : public QObject {
@@ -170,7 +158,7 @@ void MethodDlgTest::convert(const std::vector<std::string>& names)
     std::vector<std::string> paths;
     for (const std::string& name : names)
         paths.push_back(m_dir->file("photos/" + name));
-    QuietProgress progress;
+    CountingProgress progress;
     QCOMPARE(ConversionRun(*m_engine, *m_settings).run(paths, progress).converted,
              int(names.size()));
 }
