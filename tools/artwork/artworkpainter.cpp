@@ -1,5 +1,7 @@
 #include "artworkpainter.h"
 
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPainterPath>
 
 QFont ArtworkPainter::font(int pixelSize, bool bold)
@@ -29,6 +31,18 @@ QImage ArtworkPainter::canvas(int width, int height, const QColor& fill)
     QImage image(qRound(width * s_scale), qRound(height * s_scale), QImage::Format_RGB32);
     image.setDevicePixelRatio(s_scale);
     image.fill(fill);
+    return image;
+}
+
+QImage ArtworkPainter::washedCanvas(int width)
+{
+    constexpr int kHeight = 413;
+    QImage image = canvas(width, kHeight, QColor(0xF4, 0xF6, 0xF8));
+    QPainter painter(&image);
+    QLinearGradient wash(0, 0, 0, kHeight);
+    wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
+    wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
+    painter.fillRect(logicalRect(image), wash);
     return image;
 }
 

@@ -22,6 +22,9 @@ public:
     // A new opaque picture of width x height logical pixels filled with a
     // colour, at the scale set: a painter on it works in logical pixels.
     static QImage canvas(int width, int height, const QColor& fill);
+    // A canvas as tall as a page (413 logical pixels) with the pages' light
+    // wash from top to bottom.
+    static QImage washedCanvas(int width);
     // The picture's rectangle in logical pixels.
     static QRectF logicalRect(const QImage& image);
 

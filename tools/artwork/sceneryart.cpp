@@ -1,7 +1,5 @@
 #include "sceneryart.h"
 
-#include <QLinearGradient>
-
 #include "artworkpainter.h"
 
 namespace {
@@ -36,12 +34,8 @@ QList<SkinPicture> SceneryArt::all()
 // title strip to over the instruction strip.
 QImage SceneryArt::background()
 {
-    QImage image = ArtworkPainter::canvas(716, 413, QColor(0xF4, 0xF6, 0xF8));
+    QImage image = ArtworkPainter::washedCanvas(716);
     QPainter painter(&image);
-    QLinearGradient wash(0, 0, 0, 413);
-    wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
-    wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
-    painter.fillRect(ArtworkPainter::logicalRect(image), wash);
     ArtworkPainter::roundedPanel(painter, QRectF(16.5, 66.5, 683, 298), 10, PageBrush,
                                  QColor(0xA9, 0xB0, 0xBA));
     return image;

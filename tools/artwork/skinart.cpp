@@ -126,18 +126,6 @@ void drawNavigationUnit(QPainter& painter, QPointF origin)
                          QStringLiteral("HDDナビ"), ArtworkPainter::font(13), Ink, Qt::AlignCenter);
 }
 
-// A page's background: a light wash from top to bottom.
-QImage pageCanvas()
-{
-    QImage image = ArtworkPainter::canvas(716, 413, QColor(0xF4, 0xF6, 0xF8));
-    QPainter painter(&image);
-    QLinearGradient wash(0, 0, 0, 413);
-    wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
-    wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
-    painter.fillRect(ArtworkPainter::logicalRect(image), wash);
-    return image;
-}
-
 // A small screen of the navigation unit showing a wallpaper: behind the
 // audio controls, or whole with the opening's title.
 void drawScreenExample(QPainter& painter, const QRectF& body, bool opening)
@@ -286,7 +274,7 @@ QImage SkinArt::footer()
 
 QImage SkinArt::completion()
 {
-    QImage image = pageCanvas();
+    QImage image = ArtworkPainter::washedCanvas(716);
     QPainter painter(&image);
 
     ArtworkPainter::roundedPanel(painter, QRectF(40, 28, 636, 150), 12, Qt::white,
@@ -313,7 +301,7 @@ QImage SkinArt::completion()
 // panels' left.
 QImage SkinArt::saveFormat()
 {
-    QImage image = pageCanvas();
+    QImage image = ArtworkPainter::washedCanvas(716);
     QPainter painter(&image);
     ArtworkPainter::text(
         painter, QRectF(40, 18, 640, 40),
@@ -337,7 +325,7 @@ QImage SkinArt::saveFormat()
 // buttons, the drive list and the folder field over the panels.
 QImage SkinArt::destination()
 {
-    QImage image = pageCanvas();
+    QImage image = ArtworkPainter::washedCanvas(716);
     QPainter painter(&image);
     ArtworkPainter::text(painter, QRectF(40, 10, 640, 26),
                          QStringLiteral("変換した画像の保存先を選んでください。"),
@@ -409,12 +397,8 @@ QImage SkinArt::folderIcon(bool active)
 // behind its radio buttons.
 QImage SkinArt::methodInstructions()
 {
-    QImage image = ArtworkPainter::canvas(336, 413, QColor(0xF4, 0xF6, 0xF8));
+    QImage image = ArtworkPainter::washedCanvas(336);
     QPainter painter(&image);
-    QLinearGradient wash(0, 0, 0, 413);
-    wash.setColorAt(0, QColor(0xFB, 0xFC, 0xFD));
-    wash.setColorAt(1, QColor(0xE3, 0xE9, 0xEF));
-    painter.fillRect(ArtworkPainter::logicalRect(image), wash);
     const QColor panelBorder(0xC9, 0xD3, 0xDD);
 
     drawInstruction(painter, QRectF(12, 8, 316, 52),
