@@ -2,9 +2,11 @@
 // 12-megapixel photo made in the program (4000 x 3000, gradients and
 // grain): a tone step, a 1° turn, a quarter turn, a flip, monochrome and
 // sepia through the engine, and one repaint of the edit canvas while a
-// selection is dragged over the picture. Each is run several times; the
-// time of one copy of the picture is printed first as the machine's floor,
-// and the last line gives the medians:
+// selection is dragged over the picture. Each is run several times. Printed
+// first are the time of one copy of the picture into fresh memory, which
+// every step would cost were its memory not reused, and a tone step as the
+// dialog shows it (the step, the canvas's new view and its repaint); the
+// last line gives the medians:
 //   tone N ms, turn1 N ms, turn90 N ms, flip N ms, mono N ms, sepia N ms, repaint N ms
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,10 +72,8 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at)
     QCoreApplication::sendEvent(widget, &event);
 }
 
-// One frame: the selection dragged by a pixel, composed and painted.
-double RepaintWhileDragging(CBQEffect& engine)
+void ShowCanvas(CImageEdit& canvas)
 {
-    CImageEdit canvas(engine);
     canvas.resize(800, 600);
     canvas.show();
     QElapsedTimer waited;
@@ -82,6 +82,11 @@ double RepaintWhileDragging(CBQEffect& engine)
            waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     canvas.Refresh();
+}
+
+// One frame: the selection dragged by a pixel, composed and painted.
+double RepaintWhileDragging(CImageEdit& canvas)
+{
     canvas.SetSelectionMode(CImageEdit::SelectionFree);
     SendMouse(&canvas, QEvent::MouseButtonPress, QPoint(100, 100));
     SendMouse(&canvas, QEvent::MouseMove, QPoint(400, 300));
@@ -112,12 +117,15 @@ int main(int argc, char* argv[])
     const double flip = Time([&] { engine.FlipHorizontal(ImageForm::Source); });
     const double mono = Time([&] { engine.GrayScale(0, ImageForm::Source); });
     const double sepia = Time([&] { engine.Sepia(ImageForm::Source); });
-    // What any step that makes a new picture costs at least: a fresh
-    // picture's memory, filled with a copy.
-    const double floor = Time([&] { Dib copy = photo; });
+    const double freshCopy = Time([&] { Dib copy = photo; });
     engine.Release(QL_RELEASE_CURRENT);
-    const double repaint = RepaintWhileDragging(engine);
-    std::printf("floor (a copy of the picture) %.0f ms\n", floor);
+    CImageEdit canvas(engine);
+    ShowCanvas(canvas);
+    const double shownTone = Time([&] { canvas.AdjustPictureTone(25, 25, 64); });
+    canvas.DiscardWork();
+    const double repaint = RepaintWhileDragging(canvas);
+    std::printf("a copy of the picture into fresh memory %.0f ms\n", freshCopy);
+    std::printf("a tone step shown on the canvas %.0f ms\n", shownTone);
     std::printf(
         "tone %.0f ms, turn1 %.0f ms, turn90 %.0f ms, flip %.0f ms, mono %.0f ms, sepia %.0f ms, "
         "repaint %.1f ms\n",

@@ -26,5 +26,5 @@ row "flip" "$flip" 60 "flip < 60"
 row "monochrome" "$mono" 40 "mono < 40"
 row "sepia" "$sepia" 40 "sepia < 40"
 row "canvas repaint while dragging" "$repaint" 16 "${repaint%.*} < 16"
-echo "$output" | head -1
+echo "$output" | head -2
 echo "$result"

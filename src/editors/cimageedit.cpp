@@ -241,16 +241,19 @@ void CImageEdit::readPictureSize()
 
 void CImageEdit::rebuildView()
 {
-    m_view = QImage();
     BitmapInfoHeader header;
     if (!m_engine.GetInfoHeader(header, ImageForm::Current)) {
+        m_view = QImage();
         m_pictureWidth = m_pictureHeight = 0;
         updateScrollBars();
         return;
     }
     m_pictureWidth = header.biWidth;
     m_pictureHeight = header.biHeight;
-    m_engine.ReadImage(ImageForm::Current, [this](const Dib& dib) { m_view = DibToImage(dib); });
+    // Each step of a photo-sized picture is shown in the memory of the view before.
+    if (!m_engine.ReadImage(ImageForm::Current,
+                            [this](const Dib& dib) { DibToImage(dib, m_view); }))
+        m_view = QImage();
     if (m_view.isNull())
         m_pictureWidth = m_pictureHeight = 0;
     else if (!m_annotations.empty()) {

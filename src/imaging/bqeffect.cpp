@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "imaging/bmpcodec.h"
 #include "imaging/bytesource.h"
@@ -151,19 +152,28 @@ int Input(const Dib* in, const Dib*& pixels)
 }
 
 // Runs a pixel operation on the input; an empty result means bad arguments.
+// The operation is handed the memory `out` held, to make its result in,
+// unless `out` is the input itself.
 template <typename Op>
-int Transform(Dib& out, const Dib* in, Op op)
+int TransformInto(Dib& out, const Dib* in, Op op)
 {
     return Contained([&]() -> int {
         const Dib* pixels = nullptr;
         if (const int status = Input(in, pixels); status != BQ_OK)
             return status;
-        Dib result = op(*pixels);
+        Dib result = op(*pixels, &out == pixels ? Dib() : std::exchange(out, Dib()));
         if (result.isNull())
             return BQ_BAD_ARGUMENT;
         out = std::move(result);
         return BQ_OK;
     });
+}
+
+// The same for an operation that makes its result in memory of its own.
+template <typename Op>
+int Transform(Dib& out, const Dib* in, Op op)
+{
+    return TransformInto(out, in, [&op](const Dib& dib, Dib&&) { return op(dib); });
 }
 
 int Encode(const Dib& dib, int format, const BQSaveOptions* options, ByteBuffer& out)
@@ -306,24 +316,28 @@ int BQEffect_Rotate(Dib& out, const Dib* in, double degrees, double, int)
     const auto [width, height] = RotatedSize(pixels->width(), pixels->height(), degrees);
     if (!WithinPixelLimit(width, height))
         return BQ_TOO_LARGE;
-    return Transform(out, pixels, [&](const Dib& dib) { return RotateDib(dib, degrees, Fill()); });
+    return TransformInto(out, pixels, [&](const Dib& dib, Dib&& storage) {
+        return RotateDib(dib, degrees, Fill(), std::move(storage));
+    });
 }
 
 int BQEffect_InvertH(Dib& out, const Dib* in)
 {
-    return Transform(out, in,
-                     [](const Dib& dib) { return OrientDib(dib, Orientation::MirrorHorizontal); });
+    return TransformInto(out, in, [](const Dib& dib, Dib&& storage) {
+        return OrientDib(dib, Orientation::MirrorHorizontal, std::move(storage));
+    });
 }
 
 int BQEffect_InvertV(Dib& out, const Dib* in)
 {
-    return Transform(out, in,
-                     [](const Dib& dib) { return OrientDib(dib, Orientation::MirrorVertical); });
+    return TransformInto(out, in, [](const Dib& dib, Dib&& storage) {
+        return OrientDib(dib, Orientation::MirrorVertical, std::move(storage));
+    });
 }
 
 int BQEffect_Sepia(Dib& out, const Dib* in)
 {
-    return Transform(out, in, SepiaDib);
+    return TransformInto(out, in, SepiaDib);
 }
 
 int BQEffect_GrayScale(Dib& out, const Dib* in, int variant)
@@ -331,12 +345,16 @@ int BQEffect_GrayScale(Dib& out, const Dib* in, int variant)
     const GreyVariant grey = variant == BQ_GRAY_AVERAGE     ? GreyVariant::Average
                              : variant == BQ_GRAY_LIGHTNESS ? GreyVariant::Lightness
                                                             : GreyVariant::Luminance;
-    return Transform(out, in, [grey](const Dib& dib) { return GreyDib(dib, grey); });
+    return TransformInto(out, in, [grey](const Dib& dib, Dib&& storage) {
+        return GreyDib(dib, grey, std::move(storage));
+    });
 }
 
 int BQEffect_MapChannels(Dib& out, const Dib* in, const std::array<std::uint8_t, 256>& table)
 {
-    return Transform(out, in, [&table](const Dib& dib) { return MapChannels(dib, table); });
+    return TransformInto(out, in, [&table](const Dib& dib, Dib&& storage) {
+        return MapChannels(dib, table, std::move(storage));
+    });
 }
 
 int BQEffect_ChangeXBPP(Dib& out, const Dib* in, int bits)

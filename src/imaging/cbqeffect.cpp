@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
@@ -109,11 +110,22 @@ Dib* CBQEffect::resolveMutable(ImageForm form)
 template <typename Call>
 int CBQEffect::apply(Call call)
 {
-    Dib result;
+    Dib result = std::exchange(m_spare, Dib());
     const int status = call(result);
-    if (status == 0)
-        m_current = std::move(result);
+    if (status != 0) {
+        m_spare = std::move(result);
+        return status;
+    }
+    dropCurrent();
+    m_current = std::move(result);
     return status;
+}
+
+void CBQEffect::dropCurrent()
+{
+    if (m_current)
+        m_spare = std::move(*m_current);
+    m_current.reset();
 }
 
 int CBQEffect::LoadFile(const std::string& path)
@@ -137,7 +149,7 @@ int CBQEffect::AdoptCurrent()
     if (!m_current)
         return 0;
     const int status = BQEffect_SetBitmap_DIB2(*m_current);
-    m_current.reset();
+    dropCurrent();
     return status;
 }
 
@@ -156,7 +168,9 @@ int CBQEffect::Release(int flags)
         status = 0;
     }
     if (flags & QL_RELEASE_CURRENT)
-        m_current.reset();
+        dropCurrent();
+    if (flags & QL_RELEASE_SOURCE)
+        m_spare = Dib();
     return status;
 }
 

@@ -168,9 +168,12 @@ public:
 private:
     const Dib* resolve(ImageRef image) const;
     Dib* resolveMutable(ImageForm form);
-    // Runs a library call that writes the current image.
+    // Runs a library call that writes the current image, in the memory of
+    // the image the last call replaced.
     template <typename Call>
     int apply(Call call);
+    // Drops the current image, keeping its memory for the next call.
+    void dropCurrent();
     // Loads a file into a work slot at 24 bits, leaving the engine empty.
     int loadSlot(const std::string& path, Dib& slot);
     void releaseSlots();
@@ -180,6 +183,10 @@ private:
 
     std::recursive_mutex m_mutex;
     std::optional<Dib> m_current;
+    // Memory of the last current image, for the next step to write into:
+    // each edit step replaces a photo-sized picture, and fresh pages of that
+    // size cost more to touch than the step itself. Dropped with the source.
+    Dib m_spare;
     Dib m_slotA;
     Dib m_slotB;
     Dib m_slotMask;

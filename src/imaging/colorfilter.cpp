@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "imaging/parallelrows.h"
 #include "imaging/pixelops.h"
@@ -28,11 +29,11 @@ std::uint8_t Thousandths(unsigned value)
 // A new 24-bit picture whose pixel is fn(source pixel, result pixel), rows
 // shared among the cores.
 template <typename PixelFn>
-Dib MapPixels(const Dib& dib, PixelFn fn)
+Dib MapPixels(const Dib& dib, Dib storage, PixelFn fn)
 {
     if (dib.bitCount() != 24)
-        return MapPixels(dib.toRgb24(), fn);
-    Dib out(dib.width(), dib.height(), 24);
+        return MapPixels(dib.toRgb24(), std::move(storage), fn);
+    Dib out(dib.width(), dib.height(), 24, std::move(storage));
     const std::int64_t pixels = std::int64_t{dib.width()} * dib.height();
     ParallelRows(dib.height(), pixels, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
@@ -47,16 +48,16 @@ Dib MapPixels(const Dib& dib, PixelFn fn)
 
 }  // namespace
 
-Dib GreyDib(const Dib& dib, GreyVariant variant)
+Dib GreyDib(const Dib& dib, GreyVariant variant, Dib storage)
 {
-    return MapPixels(dib, [variant](const std::uint8_t* in, std::uint8_t* p) {
+    return MapPixels(dib, std::move(storage), [variant](const std::uint8_t* in, std::uint8_t* p) {
         p[0] = p[1] = p[2] = GreyOf(in, variant);
     });
 }
 
-Dib SepiaDib(const Dib& dib)
+Dib SepiaDib(const Dib& dib, Dib storage)
 {
-    return MapPixels(dib, [](const std::uint8_t* in, std::uint8_t* p) {
+    return MapPixels(dib, std::move(storage), [](const std::uint8_t* in, std::uint8_t* p) {
         const unsigned b = in[0], g = in[1], r = in[2];
         p[2] = Thousandths(393 * r + 769 * g + 189 * b);
         p[1] = Thousandths(349 * r + 686 * g + 168 * b);
@@ -64,9 +65,9 @@ Dib SepiaDib(const Dib& dib)
     });
 }
 
-Dib MapChannels(const Dib& dib, const std::array<std::uint8_t, 256>& table)
+Dib MapChannels(const Dib& dib, const std::array<std::uint8_t, 256>& table, Dib storage)
 {
-    return MapPixels(dib, [&table](const std::uint8_t* in, std::uint8_t* p) {
+    return MapPixels(dib, std::move(storage), [&table](const std::uint8_t* in, std::uint8_t* p) {
         p[0] = table[in[0]];
         p[1] = table[in[1]];
         p[2] = table[in[2]];

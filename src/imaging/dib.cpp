@@ -5,7 +5,9 @@
 
 #include "imaging/byteorder.h"
 
-Dib::Dib(int width, int height, int bitCount)
+Dib::Dib(int width, int height, int bitCount) : Dib(width, height, bitCount, Dib()) {}
+
+Dib::Dib(int width, int height, int bitCount, Dib&& storage)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -17,6 +19,8 @@ Dib::Dib(int width, int height, int bitCount)
         m_palette.resize(std::size_t{1} << bitCount);
         m_header.biClrUsed = static_cast<std::uint32_t>(m_palette.size());
     }
+    m_bits = std::move(storage.m_bits);
+    storage = Dib();
     m_bits.assign(m_header.biSizeImage, 0);
 }
 

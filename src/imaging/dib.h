@@ -48,6 +48,12 @@ public:
     // pixels zero, with a palette of 2^bitCount black entries for the
     // paletted depths. An empty Dib when the size is not positive.
     Dib(int width, int height, int bitCount);
+    // The same, made in the pixel memory of `storage` when it holds enough;
+    // `storage` is left empty.
+    // A step that replaces a picture by one of its size so writes into pages
+    // already in use: fresh pages of a photo-sized bitmap cost more to touch
+    // than the step itself.
+    Dib(int width, int height, int bitCount, Dib&& storage);
 
     bool isNull() const { return m_header.biWidth <= 0 || m_header.biHeight <= 0; }
     int width() const { return m_header.biWidth; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "imaging/byteorder.h"
 #include "imaging/parallelrows.h"
@@ -80,16 +81,16 @@ void OrientRows(const Dib& source, const Mapping& m, Dib& out, int first, int la
 
 }  // namespace
 
-Dib OrientDib(const Dib& dib, Orientation orientation)
+Dib OrientDib(const Dib& dib, Orientation orientation, Dib storage)
 {
     if (orientation == Orientation::Upright || dib.isNull())
         return dib;
     if (dib.bitCount() != 8 && dib.bitCount() != 24)
-        return OrientDib(dib.toRgb24(), orientation);
+        return OrientDib(dib.toRgb24(), orientation, std::move(storage));
     const bool swap = SwapsSides(orientation);
     const int outWidth = swap ? dib.height() : dib.width();
     const int outHeight = swap ? dib.width() : dib.height();
-    Dib out(outWidth, outHeight, dib.bitCount());
+    Dib out(outWidth, outHeight, dib.bitCount(), std::move(storage));
     if (dib.bitCount() == 8)
         out.setPalette(dib.palette());
     const Mapping m = MappingFor(orientation, dib.width(), dib.height());

@@ -19,8 +19,9 @@ enum class Orientation {
 };
 
 // Applies the transform; paletted bitmaps of 8 bits and 24-bit bitmaps keep
-// their depth, other depths come out at 24 bits.
-Dib OrientDib(const Dib& dib, Orientation orientation);
+// their depth, other depths come out at 24 bits. The result is made in the
+// memory of `storage` when it holds enough.
+Dib OrientDib(const Dib& dib, Orientation orientation, Dib storage = {});
 
 // True for the orientations that swap width and height.
 bool SwapsSides(Orientation orientation);

@@ -2,7 +2,8 @@
 
 // The pixel operations of the image library, each a pure function from a
 // bitmap to a new one. Results are 24-bit unless said otherwise; inputs may
-// have any depth.
+// have any depth. Those taking `storage` make their result in its memory when
+// it holds enough (a picture the result replaces; never the input itself).
 
 #include <array>
 #include <cstdint>
@@ -24,15 +25,15 @@ Dib ClipDib(const Dib& dib, int left, int top, int right, int bottom, RgbQuad fi
 
 // Turned by degrees, positive to the left. Multiples of 90 are exact and keep
 // an 8-bit palette; other angles interpolate and the new corners take `fill`.
-Dib RotateDib(const Dib& dib, double degrees, RgbQuad fill);
+Dib RotateDib(const Dib& dib, double degrees, RgbQuad fill, Dib storage = {});
 // The width and height RotateDib gives a width x height picture (degrees finite).
 std::pair<std::int64_t, std::int64_t> RotatedSize(int width, int height, double degrees);
 
 enum class GreyVariant { Luminance, Average, Lightness };
-Dib GreyDib(const Dib& dib, GreyVariant variant);
-Dib SepiaDib(const Dib& dib);
+Dib GreyDib(const Dib& dib, GreyVariant variant, Dib storage = {});
+Dib SepiaDib(const Dib& dib, Dib storage = {});
 // Every colour channel of every pixel through a table.
-Dib MapChannels(const Dib& dib, const std::array<std::uint8_t, 256>& table);
+Dib MapChannels(const Dib& dib, const std::array<std::uint8_t, 256>& table, Dib storage = {});
 
 // The picture at 1, 4, 8, 16 or 24 bits. Paletted depths keep the exact
 // colours when the picture has few enough of them, and otherwise take the

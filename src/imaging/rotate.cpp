@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "imaging/orientation.h"
 #include "imaging/parallelrows.h"
@@ -81,15 +82,15 @@ void Sample(const Dib& source, std::int64_t fx, std::int64_t fy, std::uint8_t* o
     }
 }
 
-Dib RotateFree(const Dib& dib, double degrees, RgbQuad fill)
+Dib RotateFree(const Dib& dib, double degrees, RgbQuad fill, Dib storage)
 {
     if (dib.bitCount() != 24)
-        return RotateFree(dib.toRgb24(), degrees, fill);
+        return RotateFree(dib.toRgb24(), degrees, fill, std::move(storage));
     const double radians = degrees * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
     const double w = dib.width(), h = dib.height();
     const auto [width, height] = FreeTurnSize(w, h, degrees);
-    Dib out(static_cast<int>(width), static_cast<int>(height), 24);
+    Dib out(static_cast<int>(width), static_cast<int>(height), 24, std::move(storage));
     const double cx = w / 2.0, cy = h / 2.0;
     const double ox = out.width() / 2.0, oy = out.height() / 2.0;
     // The part of the source a pixel centre may fall in, half a pixel round.
@@ -126,13 +127,13 @@ std::pair<std::int64_t, std::int64_t> RotatedSize(int width, int height, double 
                              : std::pair<std::int64_t, std::int64_t>{height, width};
 }
 
-Dib RotateDib(const Dib& dib, double degrees, RgbQuad fill)
+Dib RotateDib(const Dib& dib, double degrees, RgbQuad fill, Dib storage)
 {
     if (dib.isNull() || !std::isfinite(degrees))
         return {};
     const double turn = NormalTurn(degrees);
     const int quarters = QuarterTurns(turn);
     if (quarters >= 0)
-        return OrientDib(dib, QuarterTurn(quarters));
-    return RotateFree(dib, turn, fill);
+        return OrientDib(dib, QuarterTurn(quarters), std::move(storage));
+    return RotateFree(dib, turn, fill, std::move(storage));
 }

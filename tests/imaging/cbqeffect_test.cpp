@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "allocationlimit.h"
 #include "imaging/bmpcodec.h"
@@ -22,7 +23,9 @@
 #include "imaging/copgjpeg.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/opgcheck.h"
+#include "imaging/orientation.h"
 #include "imaging/picturecodec.h"
+#include "imaging/pixelops.h"
 #include "imaging/pngcodec.h"
 #include "picturefixtures.h"
 #include "tempdir.h"
@@ -547,6 +550,52 @@ TEST_F(EngineTest, ImageFormsAndRelease)
     EXPECT_EQ(header.biWidth, 6);  // the source shows again
     EXPECT_EQ(engine.Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT), 0);
     EXPECT_FALSE(engine.IsLoaded());
+}
+
+// Each step is made in the memory of the image the step before left, which
+// may be larger and hold other pixels; the result must be what the pixel
+// routine makes afresh, the row padding included.
+TEST_F(EngineTest, StepsMadeInReusedMemoryMatchFreshResults)
+{
+    const Dib photo = NoiseDib(7, 5, 3);  // rows of 21 bytes and 3 of padding
+    ASSERT_EQ(engine.SetDib(&photo), 0);
+    const RgbQuad fill = ColorRefToQuad(engine.GetTransparentColor());
+    const Dib quarter = RotateDib(photo, 90, fill);
+    struct Step {
+        const char* name;
+        std::function<int()> run;
+        Dib expected;
+    };
+    const std::vector<Step> steps = {
+        {"1° turn", [&] { return engine.Rotate(1, ImageForm::Source); }, RotateDib(photo, 1, fill)},
+        {"sepia", [&] { return engine.Sepia(ImageForm::Source); }, SepiaDib(photo)},
+        {"quarter turn", [&] { return engine.Rotate(90, ImageForm::Source); }, quarter},
+        {"grey of the turned picture", [&] { return engine.GrayScale(0, ImageForm::Current); },
+         GreyDib(quarter, GreyVariant::Luminance)},
+        {"flip", [&] { return engine.FlipHorizontal(ImageForm::Source); },
+         OrientDib(photo, Orientation::MirrorHorizontal)},
+        {"after release", [&] { return engine.Release(QL_RELEASE_CURRENT) == -1 ? 0 : -1; }, photo},
+        {"-3° turn", [&] { return engine.Rotate(-3, ImageForm::Source); },
+         RotateDib(photo, -3, fill)},
+        {"upside down", [&] { return engine.FlipVertical(ImageForm::Source); },
+         OrientDib(photo, Orientation::MirrorVertical)},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(step.run(), 0) << step.name;
+        const Dib result = current();
+        EXPECT_EQ(std::make_pair(result.width(), result.height()),
+                  std::make_pair(step.expected.width(), step.expected.height()))
+            << step.name;
+        EXPECT_EQ(result.bits(), step.expected.bits()) << step.name;
+    }
+}
+
+TEST_F(EngineTest, ALibraryStepOverItsOwnInputReadsTheWholeInput)
+{
+    Dib dib = NoiseDib(7, 5, 4);
+    const Dib expected = SepiaDib(dib);
+    ASSERT_EQ(BQEffect_Sepia(dib, &dib), BQ_OK);
+    EXPECT_EQ(dib.bits(), expected.bits());
 }
 
 // A large JPEG is decoded small for a thumbnail, yet the engine reports and
