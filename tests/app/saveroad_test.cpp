@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -91,12 +92,15 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_progress && watched == m_progress->fileName() && event->type() == QEvent::Paint)
-            noteName(m_progress->fileName()->text());
+        // The label itself is watched: its events go on while the dialog
+        // is destroyed.
+        if (event->type() == QEvent::Paint && watched == m_progressName)
+            noteName(static_cast<const QLabel*>(watched)->text());
         if (event->type() != QEvent::Show)
             return false;
         if (auto* progress = qobject_cast<CQL_SaveCopyDlg*>(watched)) {
             m_progress = progress;
+            m_progressName = progress->fileName();
             caption = progress->windowTitle();
             wizardDisabled = !m_wizard->isEnabled();
             connect(progress->progressBar(), &QProgressBar::valueChanged, this,
@@ -129,7 +133,8 @@ private:
     QWidget* m_wizard;
     std::vector<Answer> m_answers;
     std::size_t m_next = 0;
-    CQL_SaveCopyDlg* m_progress = nullptr;
+    QPointer<CQL_SaveCopyDlg> m_progress;
+    QPointer<const QObject> m_progressName;
 };
 
 // The rename dialog: type a name, tick the automatic renaming or not, OK.
@@ -235,7 +240,7 @@ void SaveRoadTest::init()
     WritePhoto(photos + QStringLiteral("beach.jpg"), QColor(0x4F, 0x8F, 0xC8));
     WritePhoto(photos + QStringLiteral("夕焼けの海岸.png"), QColor(0xF0, 0x7E, 0x3C));
     WritePhoto(photos + QStringLiteral("flower.bmp"), QColor(0xC2, 0x4E, 0x5B));
-    WriteFile(m_photos + "/broken.jpg", std::string("\xFF\xD8\xFF\xE0 not a picture", 20));
+    WriteFile(m_photos + "/broken.jpg", std::string("\xFF\xD8\xFF\xE0 not a picture"));
     // An opening picture made earlier, in its container.
     const std::string jpeg = m_dir->file("opening.jpg");
     WritePhoto(QString::fromStdString(jpeg), QColor(0x1B, 0x2A, 0x4E), QSize(496, 240));

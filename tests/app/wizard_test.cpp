@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -52,14 +53,18 @@ public:
         auto* dialog = qobject_cast<CQL_PreviewDlg*>(watched);
         if (dialog && event->type() == QEvent::Show && dialog != m_dialog) {
             m_dialog = dialog;
+            m_fileName = dialog->fileName();
             caption = dialog->windowTitle();
             connect(dialog->progressBar(), &QProgressBar::valueChanged, this,
                     [this](int value) { onProgress(value); });
         }
-        if (m_dialog && watched == m_dialog->fileName() && event->type() == QEvent::Paint &&
-            !m_dialog->fileName()->text().isEmpty() &&
-            (names.empty() || names.back() != m_dialog->fileName()->text()))
-            names.push_back(m_dialog->fileName()->text());
+        // The label itself is watched: its events go on while the dialog
+        // is destroyed.
+        if (event->type() == QEvent::Paint && watched == m_fileName) {
+            const QString name = static_cast<const QLabel*>(watched)->text();
+            if (!name.isEmpty() && (names.empty() || names.back() != name))
+                names.push_back(name);
+        }
         return false;
     }
 
@@ -87,7 +92,8 @@ private:
     }
 
     QWidget* m_wizard;
-    CQL_PreviewDlg* m_dialog = nullptr;
+    QPointer<CQL_PreviewDlg> m_dialog;
+    QPointer<const QObject> m_fileName;
     int m_cancelAt;
 };
 
