@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -178,33 +177,45 @@ KeyPosition FindKey(const std::vector<std::string>& lines, std::string_view sect
     return position;
 }
 
-// Writes the lines to a new file beside path and renames it over path.
+// The file a write of path changes: path itself, or the file it links to, so
+// that a settings file kept elsewhere and linked here stays linked.
+std::string WrittenFile(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec))
+        return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target.string();
+}
+
+// The program reads back what it writes: a settings file that its owner
+// could not read or write (and that was replaced, so is now this user's)
+// gets those rights, its other permissions kept.
+void LetTheOwnerReadAndWrite(const std::string& file)
+{
+    constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+    struct stat status {};
+    if (stat(file.c_str(), &status) == 0 && (status.st_mode & kOwnerReadWrite) != kOwnerReadWrite)
+        chmod(file.c_str(), (status.st_mode & 07777) | kOwnerReadWrite);
+}
+
+// Makes the lines the new content of path, never leaving a partial file.
 void ReplaceFile(const std::string& path, const std::vector<std::string>& lines)
 {
-    std::string folder = path;
+    const std::string file = WrittenFile(path);
+    std::string folder = file;
     PathRemoveFileName(folder);
     if (!folder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
     }
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return;
     std::string text;
     for (const std::string& line : lines) {
         text += line;
         text += '\n';
     }
-    bool ok = fchmod(fd, 0644) == 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0)
-        unlink(temp.c_str());
+    if (WriteFileReplacing(file, text.data(), text.size()))
+        LetTheOwnerReadAndWrite(file);
 }
 
 int LeadingNumber(std::string_view text)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include "tempdir.h"
@@ -45,6 +47,33 @@ TEST(SettingsFile, WritesSectionsAReaderOfIniFilesUnderstands)
               "ThumbFileName=\n");
     EXPECT_EQ(settings.readString(kProgramData, "CurDirName"), "/home/ユーザー/quillane/");
     EXPECT_EQ(settings.readInt(kHistoryData, "SizeType", 0), -1);
+}
+
+// A settings file kept with the user's other settings and linked into place
+// stays a link: the file it links to takes the value and keeps its
+// permissions, and no temporary file is left beside either.
+TEST(SettingsFile, ALinkedFileStaysALinkAndItsTargetIsWritten)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::create_directories(dir.file("dotfiles"));
+    fs::create_directories(dir.file("config"));
+    const std::string kept = dir.file("dotfiles/Quillane.ini");
+    WriteFile(kept, "[HistoryData]\nSizeType=1\n");
+    const fs::perms privateFile = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(kept, privateFile);
+    fs::create_symlink("../dotfiles/Quillane.ini", dir.file("config/Quillane.ini"));
+
+    const SettingsFile settings(dir.file("config/Quillane.ini"));
+    settings.writeInt(kHistoryData, "SizeType", 2);
+    EXPECT_TRUE(fs::is_symlink(settings.path()));
+    EXPECT_EQ(ReadFile(kept), "[HistoryData]\nSizeType=2\n");
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, privateFile);
+    const auto entries = [](const std::string& folder) {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+    EXPECT_EQ(entries(dir.file("dotfiles")), 1);
+    EXPECT_EQ(entries(dir.file("config")), 1);
 }
 
 TEST(SettingsFile, KeysAndSectionsMatchWithoutCase)
