@@ -10,8 +10,8 @@
 // library's source picture when `in` is null. The turns, flips and colour
 // operations make their result in the memory `out` holds when it is enough,
 // so a caller that passes the picture a step replaces spares the step fresh
-// memory; `out` may be left empty by a failed one. Statuses are 0 for success and
-// one of BQStatus otherwise.
+// memory; `out` may be left empty by a failed one. Statuses are 0 for
+// success and one of BQStatus otherwise.
 
 #include <array>
 #include <cstdint>
