@@ -178,10 +178,16 @@ int CImageEdit::CropToSelection()
         m_engine.Clip(r.left, r.top, r.right - 1, r.bottom - 1, ImageForm::Source));
 }
 
-int CImageEdit::AdjustPictureTone(int brightness, int contrast, int third)
+int CImageEdit::AdjustPictureTone(int brightness, int contrast, int third, ImageForm image)
 {
     const auto lock = m_engine.Lock();
-    return finishOperation(m_engine.AdjustTone(brightness, contrast, third, ImageForm::Source));
+    return finishOperation(m_engine.AdjustTone(brightness, contrast, third, image));
+}
+
+int CImageEdit::MapPictureTones(const std::array<std::uint8_t, 256>& table, ImageForm image)
+{
+    const auto lock = m_engine.Lock();
+    return finishOperation(m_engine.MapTones(table, image));
 }
 
 int CImageEdit::ApplyColorEffect(int effect)

@@ -22,8 +22,8 @@
 
 #include "editors/cannotation.h"
 #include "editors/editgeometry.h"
+#include "imaging/cbqeffect.h"
 
-class CBQEffect;
 class QScrollBar;
 
 class CImageEdit : public QWidget {
@@ -81,7 +81,12 @@ public:
     // 1: top-bottom, 0: left-right.
     int FlipPicture(int vertical);
     int CropToSelection();
-    int AdjustPictureTone(int brightness, int contrast, int third);
+    // Tones the source picture, or the current image when `image` says so
+    // (an effect shown before the tone).
+    int AdjustPictureTone(int brightness, int contrast, int third,
+                          ImageForm image = ImageForm::Source);
+    // Puts every colour value of the picture through table.
+    int MapPictureTones(const std::array<std::uint8_t, 256>& table, ImageForm image);
     // 0..2: three kinds of grey, 3: sepia; -1 for any other effect.
     int ApplyColorEffect(int effect);
     void DiscardWork();

@@ -33,7 +33,9 @@ const QRect kFrameRect(12, 52, 560, 420);
 constexpr int kJpegQuality = 95;
 constexpr int kToneThird = 64;
 constexpr int kSizeStep = 20;
-constexpr int kToneStep = 25;
+// The tone sliders: an arrow key moves by one, PageUp, PageDown and a click
+// on the track by a tick.
+constexpr int kToneTick = 25;
 
 // The draw tools 1..6: their buttons' pictures and what they set on the canvas.
 struct DrawToolEntry {
@@ -95,15 +97,15 @@ QPushButton* Button(QWidget* parent, int id, const char* text, const QRect& geom
     return button;
 }
 
-CTransSlider* Slider(QWidget* parent, int id, int minimum, int maximum, int step,
+CTransSlider* Slider(QWidget* parent, int id, int minimum, int maximum, int step, int tick,
                      const QRect& geometry)
 {
     auto* slider = new CTransSlider(Qt::Horizontal, parent);
     slider->setObjectName(QStringLiteral("slider%1").arg(id));
     slider->setRange(minimum, maximum);
     slider->setSingleStep(step);
-    slider->setPageStep(step);
-    slider->setTickInterval(step);
+    slider->setPageStep(tick);
+    slider->setTickInterval(tick);
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setGeometry(geometry);
     return slider;
@@ -195,7 +197,7 @@ void CQL_EditImage::buildSizeBar()
         Label(this, 1145, "画像サイズ ：", QRect(230, 498, 78, 20)),
         Label(this, 1147, "0　　　　　　　　　　100　　　　　　　　　200", QRect(314, 514, 252, 16),
               7)};
-    m_slider1146 = Slider(this, 1146, 0, 200, kSizeStep, QRect(310, 486, 250, 28));
+    m_slider1146 = Slider(this, 1146, 0, 200, kSizeStep, kSizeStep, QRect(310, 486, 250, 28));
     m_slider1146->setToolTip(
         QStringLiteral("ズームイン（PageDown, →, Ctrl++）、ズームアウト（PageUp, ←, Ctrl+-）"));
     for (QWidget* control : controls)
@@ -245,8 +247,8 @@ void CQL_EditImage::buildPanel()
     controls << m_button1126 << m_button1127;
     controls << Label(this, 1124, "明るさ ：", QRect(600, 302, 90, 20));
     controls << Label(this, 1125, "コントラスト ：", QRect(600, 330, 90, 20));
-    m_slider1128 = Slider(this, 1128, -100, 100, kToneStep, QRect(690, 298, 170, 26));
-    m_slider1129 = Slider(this, 1129, -100, 100, kToneStep, QRect(690, 326, 170, 26));
+    m_slider1128 = Slider(this, 1128, -100, 100, 1, kToneTick, QRect(690, 298, 170, 26));
+    m_slider1129 = Slider(this, 1129, -100, 100, 1, kToneTick, QRect(690, 326, 170, 26));
     controls << m_slider1128 << m_slider1129;
     controls << Label(this, 1130, "-100　　　　　0　　　　　+100", QRect(692, 352, 176, 16), 7);
 
@@ -278,8 +280,8 @@ void CQL_EditImage::buildBottomBar()
 {
     auto* bar = Skin(this, 1105, 198, QRect(0, 548, kDialogWidth, 52));
     AddControl(bar, 0, 1, 1, 1);
-    // No mnemonic: Alt+H is the wizard's Help in every window of the program.
-    m_button1106 = Button(this, 1106, "ヘルプ(H)", QRect(12, 560, 100, 30));
+    // Alt+H presses it: the wizard's own Alt+H waits while this dialog is open.
+    m_button1106 = Button(this, 1106, "ヘルプ(&H)", QRect(12, 560, 100, 30));
     m_button1108 = Button(this, 1108, "１段階戻す", QRect(426, 560, 110, 30));
     const QList<QWidget*> left = {
         m_button1106, Button(this, 1107, "元画像に戻す", QRect(300, 560, 120, 30)), m_button1108};
@@ -440,7 +442,7 @@ void CQL_EditImage::CommitPicture()
         m_engine.SaveImage(m_picturePath, QL_FORMAT_BY_EXTENSION, ImageForm::Source, kJpegQuality);
     }
     ReloadPicture(false);
-    ResetAdjusters();
+    KeepAdjusters();
     QApplication::restoreOverrideCursor();
 }
 
@@ -455,16 +457,45 @@ void CQL_EditImage::ReloadPicture(bool takeFullSize)
 }
 
 // The size slider's 100 % becomes the picture shown; a resize still
-// waiting for its timer is forgotten.
+// waiting for its timer is forgotten. The tone stays as the picture has it.
 void CQL_EditImage::ResetAdjusters()
 {
     m_referenceSize = shownSize();
-    m_angle = m_lastBrightness = m_lastContrast = 0;
-    m_resizeTimer.stop();
-    m_waitingPercent = -1;
+    m_sizePercent = 100;
+    m_angle = 0;
+    forgetWaitingResize();
     SetSliderQuietly(m_slider1146, 100);
+}
+
+// After a commit the sliders go on showing the picture: the size slider
+// keeps its percentage of what its 100 % stood for, the tone sliders the
+// tone now in the picture.
+void CQL_EditImage::KeepAdjusters()
+{
+    m_referenceSize =
+        EditGeometry::ReferenceAfterCommit(m_referenceSize, m_sizePercent, shownSize());
+    m_angle = 0;
+    forgetWaitingResize();
+    m_committedTone = m_lastTone;
+}
+
+// Back to the picture before any tone.
+void CQL_EditImage::ResetTone()
+{
+    m_committedTone = m_lastTone = EditTone{};
     SetSliderQuietly(m_slider1128, 0);
     SetSliderQuietly(m_slider1129, 0);
+}
+
+EditTone CQL_EditImage::sliderTone() const
+{
+    return {m_slider1128->value(), m_slider1129->value()};
+}
+
+void CQL_EditImage::forgetWaitingResize()
+{
+    m_resizeTimer.stop();
+    m_waitingPercent = -1;
 }
 
 void CQL_EditImage::FinishPendingEdit()
@@ -502,6 +533,9 @@ void CQL_EditImage::FinishPendingEdit()
         case SizeMode:
             if (m_sizeKind == NoSize)
                 return;
+            // The size the slider shows is the size committed.
+            if (m_resizeTimer.isActive())
+                OnResizeTimer();
             CommitPicture();
             ResetEditMode(false);
             break;
@@ -601,7 +635,9 @@ void CQL_EditImage::ResizeTo(int percent)
     const EditSize size = EditGeometry::ScaledSize(m_referenceSize, percent);
     const int delay = EditGeometry::ResizeDelay(size);
     if (delay == 0) {
+        forgetWaitingResize();
         m_canvas->ResizePicture(size.width, size.height);
+        m_sizePercent = percent;
         return;
     }
     if (percent != m_waitingPercent) {
@@ -613,44 +649,61 @@ void CQL_EditImage::ResizeTo(int percent)
 
 void CQL_EditImage::OnResizeTimer()
 {
-    m_resizeTimer.stop();
+    const int percent = m_waitingPercent;
+    forgetWaitingResize();
     m_canvas->ResizePicture(m_waitingSize.width, m_waitingSize.height);
-    m_waitingPercent = -1;
+    m_sizePercent = percent;
 }
 
+// Brightness, contrast, monochrome and sepia are one colour edit: each is
+// taken from the committed picture with the others, so a tone does not
+// commit an effect that could still be taken back.
 void CQL_EditImage::OnTone()
 {
-    if (!m_tonePending)
+    if (m_editMode != ColourMode)
         FinishPendingEdit();
     m_editMode = ColourMode;
-    const int brightness = m_slider1128->value(), contrast = m_slider1129->value();
-    if (brightness < -100 || brightness > 100 || contrast < -100 || contrast > 100)
+    const EditTone tone = sliderTone();
+    if (tone.brightness < -100 || tone.brightness > 100 || tone.contrast < -100 ||
+        tone.contrast > 100)
         return;
-    if (brightness != m_lastBrightness || contrast != m_lastContrast) {
-        m_lastBrightness = brightness;
-        m_lastContrast = contrast;
-        m_tonePending = true;
-    }
-    m_canvas->AdjustPictureTone(brightness, contrast, kToneThird);
+    m_lastTone = tone;
+    m_tonePending = tone != m_committedTone;
+    ShowColourEdit();
 }
 
 // Monochrome and sepia are both taken from the committed picture, so the
 // two never combine unless one was committed first.
 void CQL_EditImage::OnColourEffect(bool sepia)
 {
-    if (m_tonePending || m_editMode != ColourMode)
+    if (m_editMode != ColourMode)
         FinishPendingEdit();
     bool& on = sepia ? m_sepiaOn : m_monochromeOn;
-    if (on) {
-        m_canvas->DiscardWork();
-        on = false;
-    } else {
-        m_canvas->ApplyColorEffect(sepia ? 3 : 1);
-        on = true;
-    }
-    m_editMode = ColourMode;
+    on = !on;
     (sepia ? m_monochromeOn : m_sepiaOn) = false;
+    m_editMode = ColourMode;
+    ShowColourEdit();
     RefreshControls();
+}
+
+// The committed picture with the effect that is on, then the tone the
+// sliders ask for beyond the one the picture already has.
+void CQL_EditImage::ShowColourEdit()
+{
+    const int effect = m_monochromeOn ? 1 : m_sepiaOn ? 3 : 0;
+    if (effect == 0 && !m_tonePending) {
+        m_canvas->DiscardWork();
+        return;
+    }
+    if (effect != 0)
+        m_canvas->ApplyColorEffect(effect);
+    if (!m_tonePending)
+        return;
+    const ImageForm image = effect != 0 ? ImageForm::Current : ImageForm::Source;
+    if (m_committedTone == EditTone{})
+        m_canvas->AdjustPictureTone(m_lastTone.brightness, m_lastTone.contrast, kToneThird, image);
+    else
+        m_canvas->MapPictureTones(EditTone::CorrectionTable(m_committedTone, m_lastTone), image);
 }
 
 void CQL_EditImage::OnQuarterTurn(int degrees)
@@ -788,6 +841,7 @@ void CQL_EditImage::OnRestoreOriginal()
     setUpdatesEnabled(false);
     restoreBackup();
     m_canvas->DiscardWork();
+    ResetTone();
     ResetEditMode(true);
     RefreshControls();
     setUpdatesEnabled(true);

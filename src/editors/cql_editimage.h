@@ -19,6 +19,7 @@
 
 #include "controls/cresizedialog.h"
 #include "editors/editgeometry.h"
+#include "editors/edittone.h"
 
 class CBQEffect;
 class CColourPickerXP;
@@ -78,6 +79,10 @@ private:
     void CommitPicture();
     void ReloadPicture(bool takeFullSize);
     void ResetAdjusters();
+    void KeepAdjusters();
+    void ResetTone();
+    EditTone sliderTone() const;
+    void forgetWaitingResize();
     void FinishPendingEdit();
     void ResetEditMode(bool reload);
     void RefreshControls();
@@ -90,6 +95,7 @@ private:
     void OnResizeTimer();
     void OnTone();
     void OnColourEffect(bool sepia);
+    void ShowColourEdit();
     void OnQuarterTurn(int degrees);
     void OnFlip(int vertical);
     void OnFineTurn(int degrees);
@@ -132,12 +138,16 @@ private:
     bool m_tonePending = false;
     int m_sizeKind = NoSize;
     int m_angle = 0;
-    int m_lastBrightness = 0;
-    int m_lastContrast = 0;
+    // The tone the sliders last asked for, and the one the committed
+    // picture has.
+    EditTone m_lastTone;
+    EditTone m_committedTone;
     int m_drawTool = 0;
     int m_shapeCount = 0;
     EditSize m_fullSize;
     EditSize m_referenceSize;
+    // The percentage of the reference size the picture shown has.
+    int m_sizePercent = 100;
     int m_waitingPercent = -1;
     EditSize m_waitingSize;
     QTimer m_resizeTimer;

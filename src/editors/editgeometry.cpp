@@ -107,6 +107,21 @@ EditSize EditGeometry::ScaledSize(EditSize reference, int percent)
     return {side(reference.width), side(reference.height)};
 }
 
+EditSize EditGeometry::ReferenceAfterCommit(EditSize reference, int percent, EditSize committed)
+{
+    const EditSize scaled = ScaledSize(reference, percent);
+    if (scaled == committed)
+        return reference;
+    if (scaled == EditSize{committed.height, committed.width})
+        return {reference.height, reference.width};
+    if (percent <= 0)
+        return reference;
+    const auto side = [percent](int length) {
+        return static_cast<int>(std::lround(static_cast<double>(length) * 100.0 / percent));
+    };
+    return {side(committed.width), side(committed.height)};
+}
+
 int EditGeometry::ResizeDelay(EditSize size)
 {
     struct Step {

@@ -69,6 +69,13 @@ public:
     // The size of `reference` at `percent`, each side at least MinimumSide.
     static EditSize ScaledSize(EditSize reference, int percent);
 
+    // What the size slider's 100 % stands for once the picture, shown at
+    // `percent` of `reference`, is committed at `committed`: the slider
+    // keeps showing the picture's size. The reference stays while the
+    // picture has the size the slider gave it, turns with a quarter turn,
+    // and otherwise (a 1° turn) is the committed size taken back to 100 %.
+    static EditSize ReferenceAfterCommit(EditSize reference, int percent, EditSize committed);
+
     // The wait before the size slider resizes a picture to `size`, in
     // milliseconds: 0 below 786,432 pixels, growing with the pixels.
     static int ResizeDelay(EditSize size);

@@ -363,14 +363,19 @@ int CBQEffect::GrayScale(int variant, ImageRef image)
 
 int CBQEffect::AdjustTone(int brightness, int contrast, int, ImageRef image)
 {
-    const auto lock = Lock();
-    const Dib* in = resolve(image);
     const int c = std::clamp(contrast, -100, 100);
     const int d = std::clamp(brightness, -100, 100);
     const double factor = 256.0 / (256 - 2 * c);
     std::array<std::uint8_t, 256> table{};
     for (int v = 0; v < 256; ++v)
         table[static_cast<std::size_t>(v)] = Tone(static_cast<std::uint8_t>(v), factor, c, d);
+    return MapTones(table, image);
+}
+
+int CBQEffect::MapTones(const std::array<std::uint8_t, 256>& table, ImageRef image)
+{
+    const auto lock = Lock();
+    const Dib* in = resolve(image);
     BitmapInfoHeader header;
     // Paletted pictures have their palette toned; 16- and 32-bit pixels are
     // packed, and their colours are toned as 24-bit ones.

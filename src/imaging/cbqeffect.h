@@ -17,6 +17,7 @@
 // one source picture per process, so one engine lives at a time: the
 // program's, created at start and kept to the end.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -121,6 +122,9 @@ public:
     int GrayScale(int variant, ImageRef image);
     // Brightness and contrast, each -100..100; `unused` has no effect.
     int AdjustTone(int brightness, int contrast, int unused, ImageRef image);
+    // Every colour value of the image (of its palette, under 16 bits) put
+    // through table.
+    int MapTones(const std::array<std::uint8_t, 256>& table, ImageRef image);
     // A copy of the image into destination, owned by the caller.
     int Copy(Dib& destination, ImageRef image);
     // A copy of the image to show, owned by the caller; none when there is no image.

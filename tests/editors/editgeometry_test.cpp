@@ -102,6 +102,33 @@ TEST(EditGeometryTest, scaledSizeRoundsAndKeepsSixteenPixels)
     EXPECT_EQ(EditGeometry::ScaledSize({333, 240}, 200), (EditSize{666, 480}));
 }
 
+// The slider keeps its percentage over a commit: 100 % still means the
+// size it meant, turned with the picture; a 1° turn's larger picture is
+// taken back to 100 % from its own size.
+TEST(EditGeometryTest, theReferenceFollowsTheCommittedPicture)
+{
+    const EditSize fitted{560, 303};
+    const struct {
+        const char* name;
+        int percent;
+        EditSize committed;
+        EditSize want;
+    } cases[] = {
+        {"same size", 60, {336, 182}, fitted},
+        {"quarter turn", 60, {182, 336}, {303, 560}},
+        {"unchanged at 100", 100, {560, 303}, fitted},
+        {"smallest at 0", 0, {16, 16}, fitted},
+        {"one degree turned", 50, {300, 170}, {600, 340}},
+        {"turned at 0", 0, {18, 18}, fitted},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EditGeometry::ReferenceAfterCommit(fitted, c.percent, c.committed), c.want)
+            << c.name;
+    // Moving the slider back to 100 then gives the reference again.
+    const EditSize turned = EditGeometry::ReferenceAfterCommit(fitted, 60, {182, 336});
+    EXPECT_EQ(EditGeometry::ScaledSize(turned, 100), (EditSize{303, 560}));
+}
+
 TEST(EditGeometryTest, resizeDelayGrowsWithThePixels)
 {
     const std::pair<EditSize, int> cases[] = {

@@ -83,6 +83,13 @@ private slots:
     void closingPutsTheFileBackAsItWas();
     void restoringGoesBackToTheStartingPicture();
     void theSizeSliderScalesTheFittedPicture();
+    void aSizeWithoutDelayStopsAWaitingOne();
+    void theSizeSliderShowsThePictureAfterOtherEdits();
+    void theToneSlidersShowThePictureAfterALineIsDrawn();
+    void toneSlidersStepByOneAndMoveOnATrackClick();
+    void pageDownEnlargesAsTheToolTipSays();
+    void sepiaCanBeTakenBackAfterABrightnessChange();
+    void altHOpensTheManual();
     void helpAndBackKeysGoToTheWizard();
     void theHelpButtonOpensTheManualOrSaysWhy();
     void theTitleAndPenSettings();
@@ -96,6 +103,9 @@ private:
     void press(int id) const { QTest::mouseClick(button(id), Qt::LeftButton); }
     // The file as it stands now, its bytes.
     std::string picture() const { return ReadBytes(m_picture); }
+    QSlider* slider(int id) const;
+    // The picture as the canvas shows it, at (x, y) of the canvas.
+    QColor shown(int x, int y) const { return m_dialog->canvas()->Compose().pixelColor(x, y); }
 
     std::unique_ptr<TempDir> m_dir;
     std::unique_ptr<SettingsFile> m_settings;
@@ -134,6 +144,14 @@ CQL_EditImage* EditImageTest::open()
     if (!QTest::qWaitForWindowExposed(m_dialog.get()))
         qWarning("dialog not exposed");
     return m_dialog.get();
+}
+
+QSlider* EditImageTest::slider(int id) const
+{
+    auto* found = m_dialog->findChild<QSlider*>(QStringLiteral("slider%1").arg(id));
+    if (!found)
+        qFatal("no slider %d", id);
+    return found;
 }
 
 QAbstractButton* EditImageTest::button(int id) const
@@ -342,6 +360,147 @@ void EditImageTest::theSizeSliderScalesTheFittedPicture()
     QCOMPARE(m_dialog->canvas()->pictureSize(), QSize(16, 16));
     press(1109);
     QCOMPARE(FileSize(m_picture), QSize(16, 16));
+}
+
+// 1,000 x 800 at 110 % waits for its timer; 90 % does not, and the waiting
+// 110 % must not follow it. A size the slider shows is the size committed.
+void EditImageTest::aSizeWithoutDelayStopsAWaitingOne()
+{
+    TestEngine().SaveImage(m_picture, QL_FORMAT_BMP, PlaceDib(1000, 800), 95);
+    open();
+    press(1144);  // full size: 100 % is 1,000 x 800
+    slider(1146)->setValue(110);
+    QCOMPARE(m_dialog->canvas()->pictureSize(), QSize(1000, 800));
+    slider(1146)->setValue(90);
+    QCOMPARE(m_dialog->canvas()->pictureSize(), QSize(900, 720));
+    QTest::qWait(300);
+    QCOMPARE(m_dialog->canvas()->pictureSize(), QSize(900, 720));
+
+    // Another edit while 110 % still waits: the picture is committed at 110 %.
+    slider(1146)->setValue(110);
+    press(1126);
+    QCOMPARE(slider(1146)->value(), 110);
+    QCOMPARE(m_dialog->canvas()->pictureSize(), QSize(1100, 880));
+    QTest::qWait(300);
+    QCOMPARE(m_dialog->canvas()->pictureSize(), QSize(1100, 880));
+    press(1109);
+    QCOMPARE(FileSize(m_picture), QSize(1100, 880));
+}
+
+// The slider keeps saying how large the picture is once another edit has
+// committed the size: 100 % is still the fitted picture, turned with it.
+void EditImageTest::theSizeSliderShowsThePictureAfterOtherEdits()
+{
+    open();
+    slider(1146)->setValue(60);
+    press(1126);  // monochrome
+    QCOMPARE(slider(1146)->value(), 60);
+    QCOMPARE(m_dialog->canvas()->pictureSize(), QSize(336, 182));
+    press(1115);  // a quarter turn
+    QCOMPARE(slider(1146)->value(), 60);
+    QCOMPARE(m_dialog->canvas()->pictureSize(), QSize(182, 336));
+    slider(1146)->setValue(100);
+    QCOMPARE(m_dialog->canvas()->pictureSize(), kFitted.transposed());
+    press(1143);  // a fit makes the fitted size 100 % again
+    QCOMPARE(slider(1146)->value(), 100);
+}
+
+// Blue is 77 all over the picture: +50 makes it 127. The line commits the
+// brightness, and the slider goes on showing it; back at 0 the picture is
+// as bright as it was, the line kept.
+void EditImageTest::theToneSlidersShowThePictureAfterALineIsDrawn()
+{
+    open();
+    slider(1128)->setValue(50);
+    QCOMPARE(shown(10, 10).blue(), 127);
+    press(1135);  // line
+    QCOMPARE(slider(1128)->value(), 50);
+    Drag(m_dialog->canvas(), QPoint(100, 100), QPoint(200, 100));
+    press(1135);  // drawing ends, the line burned in
+    QCOMPARE(slider(1128)->value(), 50);
+    QCOMPARE(slider(1129)->value(), 0);
+    QCOMPARE(shown(10, 10).blue(), 127);
+    slider(1128)->setValue(0);
+    QVERIFY(qAbs(shown(10, 10).blue() - 77) <= 1);
+    slider(1129)->setValue(50);
+    slider(1129)->setValue(0);
+    QVERIFY(qAbs(shown(10, 10).blue() - 77) <= 1);
+    press(1109);
+    QVERIFY(qAbs(FilePixel(m_picture, 10, 10).blue() - 77) <= 1);
+    QCOMPARE(FilePixel(m_picture, 150, 100), QColor(Qt::black));
+}
+
+// Right moves a tone slider by one; PageDown and a click on the track by a
+// tick of 25.
+void EditImageTest::toneSlidersStepByOneAndMoveOnATrackClick()
+{
+    open();
+    QSlider* brightness = slider(1128);
+    brightness->setFocus();
+    for (int press = 0; press < 3; ++press)
+        QTest::keyClick(brightness, Qt::Key_Right);
+    QCOMPARE(brightness->value(), 3);
+    QCOMPARE(shown(10, 10).blue(), 80);
+    QTest::keyClick(brightness, Qt::Key_PageDown);
+    QCOMPARE(brightness->value(), 28);
+    QCOMPARE(shown(10, 10).blue(), 105);
+
+    QSlider* contrast = slider(1129);
+    QTest::mouseClick(contrast, Qt::LeftButton, {},
+                      QPoint(contrast->width() * 7 / 8, contrast->height() / 2));
+    QVERIFY(contrast->value() > 0);
+    QCOMPARE(brightness->value(), 28);
+    QVERIFY(shown(10, 10).blue() != 105);
+}
+
+void EditImageTest::pageDownEnlargesAsTheToolTipSays()
+{
+    open();
+    QSlider* size = slider(1146);
+    QVERIFY(size->toolTip().startsWith(QStringLiteral("ズームイン（PageDown")));
+    size->setFocus();
+    QTest::keyClick(size, Qt::Key_PageDown);
+    QCOMPARE(size->value(), 120);
+    QCOMPARE(m_dialog->canvas()->pictureSize(), QSize(672, 364));
+    QTest::keyClick(size, Qt::Key_PageUp);
+    QTest::keyClick(size, Qt::Key_PageUp);
+    QCOMPARE(size->value(), 80);
+    QCOMPARE(m_dialog->canvas()->pictureSize(), QSize(448, 242));
+}
+
+// Sepia and brightness are one colour edit: "元に戻す" still takes the sepia
+// back, and the brightness stays.
+void EditImageTest::sepiaCanBeTakenBackAfterABrightnessChange()
+{
+    open();
+    press(1127);
+    QCOMPARE(button(1127)->text(), QStringLiteral("元に戻す"));
+    const QColor sepia = shown(300, 10);
+    slider(1128)->setValue(25);
+    QCOMPARE(button(1127)->text(), QStringLiteral("元に戻す"));
+    QVERIFY(shown(300, 10).red() > sepia.red());
+    press(1127);
+    QCOMPARE(button(1127)->text(), QStringLiteral("セピア調"));
+    QCOMPARE(slider(1128)->value(), 25);
+    // The colours of the place picture again, 25 brighter: blue 77 + 25.
+    QCOMPARE(shown(10, 10).blue(), 102);
+    QCOMPARE(shown(300, 10).blue(), 102);
+    QVERIFY(shown(300, 10).red() != shown(10, 10).red());
+}
+
+// As in the compose dialog, Alt+H presses the dialog's Help (the wizard's
+// Alt+H waits while a dialog is open in front of it).
+void EditImageTest::altHOpensTheManual()
+{
+    m_settings->writeString(Setting::PDFFileName, "/manual/Quillane_h.pdf");
+    m_settings->writeInt(Setting::PDFCheck, 1);
+    RecordingOpener opener;
+    open();
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    QCOMPARE(button(1106)->text(), QStringLiteral("ヘルプ(&H)"));
+    QTest::keyClick(m_dialog.get(), Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(opener.opened, QStringList{QStringLiteral("/manual/Quillane_h.pdf")});
 }
 
 void EditImageTest::helpAndBackKeysGoToTheWizard()
