@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -346,8 +347,7 @@ void CQL_EditFrame::startWork()
     if (!loadBase())
         return;
     m_usable = true;
-    m_textFont = CompositeText::FontFromSettings(m_settings, Skins::font().family());
-    m_fontName->setText(QString::fromStdString(m_settings.readString(Setting::FontName)));
+    takeTextFont();
     const int style = m_settings.readInt(Setting::CompImageCombo);
     {
         const QSignalBlocker blocker(m_styleList);
@@ -482,11 +482,26 @@ TextLook CQL_EditFrame::textLook() const
     return {m_textFont, m_textStyle, m_textColour->colour(), m_shadowColour->colour()};
 }
 
+// The text's font from the settings. The box shows the face the desktop
+// draws it with, and a stored face the desktop does not have (a Windows
+// font) gives way to it in the settings too.
+void CQL_EditFrame::takeTextFont()
+{
+    m_textFont = CompositeText::FontFromSettings(m_settings, Skins::font().family());
+    const QFontInfo used(m_textFont);
+    if (m_settings.readString(Setting::FontName) != used.family().toStdString() ||
+        m_settings.readString(Setting::FontStyleName) != used.styleName().toStdString()) {
+        m_settings.writeString(Setting::FontName, used.family().toStdString());
+        m_settings.writeString(Setting::FontStyleName, used.styleName().toStdString());
+    }
+    m_fontName->setText(used.family());
+}
+
+// The chooser opens on the font the text is drawn with.
 void CQL_EditFrame::OnFontButton()
 {
-    const QString face = QString::fromStdString(m_settings.readString(Setting::FontName));
-    const QString styleName = QString::fromStdString(m_settings.readString(Setting::FontStyleName));
-    CFontChooser chooser(face.isEmpty() ? m_textFont.family() : face, styleName,
+    const QFontInfo used(m_textFont);
+    CFontChooser chooser(used.family(), used.styleName(),
                          m_settings.readInt(Setting::FontHeight) / 10, this);
     m_textEdit->setEnabled(false);
     m_fontName->setEnabled(false);
@@ -502,8 +517,7 @@ void CQL_EditFrame::OnFontButton()
         m_settings.writeString(Setting::FontName, chooser.face().toStdString());
         m_settings.writeString(Setting::FontStyleName, chooser.style().toStdString());
         m_settings.writeInt(Setting::FontCharSet, Setting::FontCharSet.defaultValue);
-        m_textFont = CompositeText::FontFromSettings(m_settings, Skins::font().family());
-        m_fontName->setText(chooser.face());
+        takeTextFont();
         writeTextSettings();
         m_pictureArea->update();
     }

@@ -92,6 +92,7 @@ private:
     void OnPartChosen(CQL_ListCtrl* list);
     void OnTextStart();
     void OnTextChanged();
+    void takeTextFont();
     void OnFontButton();
     void OnColourMessage(int message, quint32 colour, int controlId);
     void OnHelp();

@@ -3,6 +3,7 @@
 // it writes and the copies it keeps; its messages and keys.
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -572,6 +573,47 @@ private slots:
         QCOMPARE(chooser.sizeList()->item(0)->text(), QStringLiteral("8"));
         QCOMPARE(chooser.points(), 28);
         QCOMPARE(chooser.face(), QStringLiteral("IPAPGothic"));
+    }
+
+    // A face the desktop lacks (the first run stores a Windows font) is not
+    // what the box shows: it shows, stores and offers the face the text is
+    // drawn with; an installed face stays as it was chosen.
+    void theFontBoxShowsTheFaceInUse_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("first run") << QString() << false;
+        QTest::newRow("a Windows font") << QStringLiteral("ＭＳ Ｐゴシック") << false;
+        QTest::newRow("installed") << QStringLiteral("IPAGothic") << true;
+    }
+    void theFontBoxShowsTheFaceInUse()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, kept);
+        if (!stored.isEmpty())
+            m_settings->writeString(Setting::FontName, stored.toStdString());
+        open();
+        const QString shown = control<QLineEdit>("edit1175")->text();
+        QVERIFY2(QFontDatabase::families().contains(shown), qPrintable(shown));
+        QVERIFY(shown != QStringLiteral("ＭＳ Ｐゴシック"));
+        if (kept)
+            QCOMPARE(shown, stored);
+        QCOMPARE(QString::fromStdString(m_settings->readString(Setting::FontName)), shown);
+        const QString style =
+            QString::fromStdString(m_settings->readString(Setting::FontStyleName));
+        QVERIFY2(QFontDatabase::styles(shown).contains(style), qPrintable(style));
+
+        QString chooserFace, chooserStyle;
+        QTimer::singleShot(0, this, [&] {
+            auto* chooser = qobject_cast<CFontChooser*>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            chooserFace = chooser->face();
+            chooserStyle = chooser->style();
+            chooser->reject();
+        });
+        QTest::mouseClick(control<QPushButton>("button1174"), Qt::LeftButton);
+        QCOMPARE(chooserFace, shown);
+        QCOMPARE(chooserStyle, style);
     }
 
     void aChosenFontAndColourAreKeptInTheSettings()
