@@ -1,46 +1,34 @@
 #pragma once
 
-// The folder chooser: a prompt above a tree of the file system's folders,
-// with buttons to make a new folder, to choose ("選択") and to cancel
-// ("キャンセル"). It opens on a start folder, which is preselected, else on
-// the home folder.
+// The folder chooser: the desktop's own dialog for a folder (Qt's
+// QFileDialog, which is the desktop's native or portal dialog where there
+// is one and Qt's own otherwise), titled with the prompt, its buttons
+// reading "選択" and "キャンセル". It opens in the start folder, so that
+// choosing at once keeps that folder.
 
-#include <QDialog>
+#include <QString>
+#include <memory>
 
-class QFileSystemModel;
-class QLabel;
-class QPushButton;
-class QTreeView;
+class QFileDialog;
+class QWidget;
 
-class CFolderDialog : public QDialog {
-    Q_OBJECT
-
+class CFolderDialog {
 public:
     explicit CFolderDialog(const QString& prompt, QWidget* parent = nullptr);
+    ~CFolderDialog();
 
-    // Shows only the folders under folder (the whole file system otherwise).
-    void setRootFolder(const QString& folder);
-    // Preselects a folder, the home folder when it is not an existing one;
-    // one trailing separator is removed first.
+    // Opens the chooser in folder: one trailing separator removed, the home
+    // folder when it is not an existing folder.
     void setStartFolder(const QString& folder);
-    // Runs the chooser: 1 for OK, 0 otherwise.
+    // Runs the chooser from startFolder: 1 for OK, 0 otherwise.
     int DoModal(const QString& startFolder);
-    // The folder chosen (or selected so far).
-    QString GetFolderPath() const;
+    // The folder chosen.
+    QString GetFolderPath() const { return m_chosen; }
 
-    QPushButton* okButton() const { return m_ok; }
-    QPushButton* cancelButton() const { return m_cancel; }
-    QPushButton* newFolderButton() const { return m_newFolder; }
-    QString prompt() const;
+    // The chooser, set up and not shown.
+    QFileDialog* dialog() const { return m_dialog.get(); }
 
 private:
-    void makeNewFolder();
-    void selectionChanged();
-
-    QLabel* m_prompt;
-    QTreeView* m_tree;
-    QFileSystemModel* m_model;
-    QPushButton* m_newFolder;
-    QPushButton* m_ok;
-    QPushButton* m_cancel;
+    std::unique_ptr<QFileDialog> m_dialog;
+    QString m_chosen;
 };

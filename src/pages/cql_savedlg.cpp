@@ -86,6 +86,11 @@ CQL_SaveDlg::CQL_SaveDlg(const SettingsFile& settings, VolumeLister volumes,
     m_folder1041->setObjectName(QStringLiteral("edit1041"));
     m_folder1041->setGeometry(190, 333, 340, 24);
     m_folder1041->setReadOnly(true);
+    // The folder is chosen with "参照" only: the box has the colour of a box
+    // that takes no typing.
+    QPalette readOnly = m_folder1041->palette();
+    readOnly.setBrush(QPalette::Base, readOnly.brush(QPalette::Disabled, QPalette::Base));
+    m_folder1041->setPalette(readOnly);
     m_browse1042->setObjectName(QStringLiteral("button1042"));
     m_browse1042->setGeometry(540, 331, 96, 28);
     m_browse1042->setText(QStringLiteral("参照"));

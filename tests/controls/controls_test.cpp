@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QEnterEvent>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -92,13 +93,14 @@ private slots:
     void transparentImageShowsTheParentThrough();
     void driveListDrawsIconAndTextAtTheirOffsets();
     void driveListKeepsDriveTypes();
-    void folderChooserHasItsTitleAndButtons();
-    void folderChooserPreselectsTheStartFolder();
-    void folderChooserMakesANewFolder();
+    void folderChooserIsTheDesktopsFolderDialog();
+    void folderChooserOpensInTheStartFolder();
     void folderChooserFallsBackToTheHomeFolder_data();
     void folderChooserFallsBackToTheHomeFolder();
     void iconButtonSwitchesIconsByStyle();
     void sliderLetsTheParentShowThrough();
+    void sliderPagesAsItsToolTipSays();
+    void sliderPagesOnAPressBesideTheGroove();
     void colourPickerReportsAChoiceInOrder();
     void colourPickerReportsTheSameColourWithoutChange();
     void colourPickerReportsACancelInOrder();
@@ -288,39 +290,48 @@ void ControlsTest::driveListKeepsDriveTypes()
              CDriveCmb::ItemHeight);
 }
 
-void ControlsTest::folderChooserHasItsTitleAndButtons()
+// The desktop's folder dialog: nothing keeps it from being the native or
+// portal one; where there is none (here), Qt's own stands in.
+void ControlsTest::folderChooserIsTheDesktopsFolderDialog()
 {
-    CFolderDialog dialog(QStringLiteral("保存先を選んでください。"));
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("　フォルダの参照　"));
-    QCOMPARE(dialog.okButton()->text(), QStringLiteral("選択"));
-    QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("キャンセル"));
-    QCOMPARE(dialog.prompt(), QStringLiteral("保存先を選んでください。"));
+    CFolderDialog chooser(QStringLiteral(" 保存先を選んでください。"));
+    const QFileDialog* dialog = chooser.dialog();
+    QCOMPARE(dialog->windowTitle(), QStringLiteral(" 保存先を選んでください。"));
+    QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+    QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+    QVERIFY(!dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("選択"));
+    QCOMPARE(dialog->labelText(QFileDialog::Reject), QStringLiteral("キャンセル"));
 }
 
-void ControlsTest::folderChooserPreselectsTheStartFolder()
+// It opens in the start folder, and choosing at once keeps that folder; a
+// folder entered from there may have any name a desktop allows.
+void ControlsTest::folderChooserOpensInTheStartFolder()
 {
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("写真/夏")));
     const QString folder = dir.path() + QStringLiteral("/写真/夏");
-    CFolderDialog dialog(QString{});
-    dialog.setStartFolder(folder + QLatin1Char('/'));
-    QCOMPARE(dialog.GetFolderPath(), folder);
-    QVERIFY(dialog.okButton()->isEnabled());
-    QTimer::singleShot(0, dialog.okButton(), &QPushButton::click);
-    QCOMPARE(dialog.DoModal(folder), 1);
-    QTimer::singleShot(0, dialog.cancelButton(), &QPushButton::click);
-    QCOMPARE(dialog.DoModal(folder), 0);
-}
+    const QString odd = folder + QStringLiteral("/[壁紙]* \n");
+    QVERIFY(QDir().mkpath(odd));
+    CFolderDialog chooser(QString{});
+    QString openedIn;
+    QTimer::singleShot(0, this, [&] {
+        openedIn = chooser.dialog()->directory().absolutePath();
+        static_cast<QDialog*>(chooser.dialog())->accept();
+    });
+    QCOMPARE(chooser.DoModal(folder + QLatin1Char('/')), 1);
+    QCOMPARE(openedIn, folder);
+    QCOMPARE(chooser.GetFolderPath(), folder);
 
-void ControlsTest::folderChooserMakesANewFolder()
-{
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("新しいフォルダー")));
-    CFolderDialog dialog(QString{});
-    dialog.setStartFolder(dir.path());
-    dialog.newFolderButton()->click();
-    QVERIFY(QDir(dir.path()).exists(QStringLiteral("新しいフォルダー (2)")));
-    QCOMPARE(dialog.GetFolderPath(), dir.path() + QStringLiteral("/新しいフォルダー (2)"));
+    QTimer::singleShot(0, this, [&] {
+        chooser.dialog()->setDirectory(odd);
+        static_cast<QDialog*>(chooser.dialog())->accept();
+    });
+    QCOMPARE(chooser.DoModal(folder), 1);
+    QCOMPARE(chooser.GetFolderPath(), odd);
+
+    QTimer::singleShot(0, chooser.dialog(), &QDialog::reject);
+    QCOMPARE(chooser.DoModal(folder), 0);
+    QCOMPARE(chooser.GetFolderPath(), QString());
 }
 
 void ControlsTest::folderChooserFallsBackToTheHomeFolder_data()
@@ -340,11 +351,53 @@ void ControlsTest::folderChooserFallsBackToTheHomeFolder()
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toLocal8Bit());
-    CFolderDialog dialog(QString{});
-    dialog.setStartFolder(start);
+    CFolderDialog chooser(QString{});
+    chooser.setStartFolder(start);
     qputenv("HOME", oldHome);
-    QCOMPARE(dialog.GetFolderPath(), home.path());
-    QVERIFY(dialog.okButton()->isEnabled());
+    QCOMPARE(chooser.dialog()->directory().absolutePath(), home.path());
+}
+
+// PageDown enlarges and PageUp reduces, as the edit dialog's tool tip says;
+// the arrow keys step by one step.
+void ControlsTest::sliderPagesAsItsToolTipSays()
+{
+    CTransSlider slider(Qt::Horizontal);
+    slider.setRange(0, 200);
+    slider.setSingleStep(5);
+    slider.setPageStep(20);
+    slider.setValue(100);
+    QTest::keyClick(&slider, Qt::Key_PageDown);
+    QCOMPARE(slider.value(), 120);
+    QTest::keyClick(&slider, Qt::Key_PageUp);
+    QTest::keyClick(&slider, Qt::Key_PageUp);
+    QCOMPARE(slider.value(), 80);
+    QTest::keyClick(&slider, Qt::Key_Right);
+    QCOMPARE(slider.value(), 85);
+    QTest::keyClick(&slider, Qt::Key_Left);
+    QCOMPARE(slider.value(), 80);
+}
+
+// A press anywhere beside the handle, above or below the thin groove too,
+// pages toward it; one in line with the handle takes the handle.
+void ControlsTest::sliderPagesOnAPressBesideTheGroove()
+{
+    CTransSlider slider(Qt::Horizontal);
+    slider.setRange(-100, 100);
+    slider.setPageStep(25);
+    slider.setTickPosition(QSlider::TicksBelow);
+    slider.resize(170, 26);
+    slider.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slider));
+    for (const int y : {1, 13, 24}) {
+        slider.setValue(0);
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(150, y));
+        QCOMPARE(slider.value(), 25);
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(10, y));
+        QCOMPARE(slider.value(), 0);
+    }
+    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(85, 24));
+    QVERIFY(slider.isSliderDown());
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(85, 24));
 }
 
 void ControlsTest::iconButtonSwitchesIconsByStyle()

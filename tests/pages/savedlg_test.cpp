@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -8,7 +10,6 @@
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
 #include "controls/cdrivecmb.h"
-#include "controls/cfolderdialog.h"
 #include "controls/cimagebutton.h"
 #include "controls/cxpstylebuttonst.h"
 #include "controls/skins.h"
@@ -28,6 +29,7 @@ private slots:
     void thePcFolderLeavesTheCardFolderAsItWas();
     void anotherDriveRebuildsTheCardFolder();
     void browseChoosesThePcFolder();
+    void thePcFolderBoxIsReadOnlyInLook();
     void aStoredSdCardKeepsItsLayoutWithItsControlsHidden();
     void aCardPutInAfterTheStartIsListedWhenThePageShows();
     void backAndHelpKeysGoToTheWizard();
@@ -149,32 +151,54 @@ void SaveDlgTest::browseChoosesThePcFolder()
     const auto page = makePage();
     page->show();
     QString title;
-    QString startedAt;
+    QString startedIn;
     QTimer::singleShot(0, this, [&] {
-        auto* chooser = qobject_cast<CFolderDialog*>(QApplication::activeModalWidget());
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         QVERIFY(chooser);
-        title = chooser->prompt();
-        startedAt = chooser->GetFolderPath();
-        chooser->setStartFolder(QString::fromStdString(odd));
-        chooser->okButton()->click();
+        title = chooser->windowTitle();
+        startedIn = chooser->directory().absolutePath();
+        chooser->selectFile(QString::fromStdString(odd));
+        static_cast<QDialog*>(chooser)->accept();
     });
     QTest::mouseClick(page->browseButton(), Qt::LeftButton);
     QCOMPARE(title, QStringLiteral(" ＰＣに保存する為のフォルダを選択してください。"));
-    QCOMPARE(startedAt, QString::fromStdString(m_dir->file("pc")));
+    QCOMPARE(startedIn, QString::fromStdString(m_dir->file("pc")));
     QCOMPARE(page->pcFolderEdit()->text(), QString::fromStdString(odd));
     QCOMPARE(history("ExportPcDirName"), odd);
     QCOMPARE(page->browseButton()->toolTip(), QStringLiteral("フォルダ選択"));
 
-    // Cancel keeps the folder.
-    QTimer::singleShot(0, this, [] {
-        auto* chooser = qobject_cast<CFolderDialog*>(QApplication::activeModalWidget());
+    // It opens in the folder chosen; Cancel keeps the folder.
+    QTimer::singleShot(0, this, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         QVERIFY(chooser);
-        chooser->setStartFolder(QStringLiteral("/"));
-        chooser->cancelButton()->click();
+        startedIn = chooser->directory().absolutePath();
+        chooser->setDirectory(QStringLiteral("/"));
+        chooser->reject();
     });
     QTest::mouseClick(page->browseButton(), Qt::LeftButton);
+    QCOMPARE(startedIn, QString::fromStdString(odd));
     QCOMPARE(history("ExportPcDirName"), odd);
     QCOMPARE(page->pcFolderEdit()->text(), QString::fromStdString(odd));
+}
+
+// The PC folder's box takes no typing and looks it: it has the colour of a
+// box that cannot be typed into, not that of an editable one.
+void SaveDlgTest::thePcFolderBoxIsReadOnlyInLook()
+{
+    m_settings->writeString(kHistoryData, "ExportPcDirName", "/");
+    const auto page = makePage();
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QLineEdit* box = page->pcFolderEdit();
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    QCOMPARE(box->text(), QStringLiteral("/"));
+    QLineEdit editable;
+    editable.resize(box->size());
+    const QImage shown = box->grab().toImage();
+    const QImage typed = editable.grab().toImage();
+    const QPoint inside(box->width() - 8, box->height() / 2);
+    QCOMPARE(shown.pixelColor(inside), box->palette().color(QPalette::Disabled, QPalette::Base));
+    QVERIFY(shown.pixelColor(inside) != typed.pixelColor(inside));
 }
 
 void SaveDlgTest::aStoredSdCardKeepsItsLayoutWithItsControlsHidden()

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -35,7 +34,6 @@
 #include "app/wizardmessage.h"
 #include "controls/ccolourpickerxp.h"
 #include "controls/ccolourpopupxp.h"
-#include "controls/cfolderdialog.h"
 #include "editors/cimageedit.h"
 #include "editors/cql_editframe.h"
 #include "editors/cql_editimage.h"
@@ -106,7 +104,7 @@ bool saveScreens(CQLDlg& wizard, CQL_SceneryDlg& page, const QDir& dir)
     return saved;
 }
 
-// The folders of the throw-away home, as the folder chooser shows them.
+// The folders of the throw-away home.
 const char* const kHomeFolders[] = {"Documents",     "Pictures",    "Pictures/2026 夏休み",
                                     "Pictures/家族", "Pictures/車", "config",
                                     "cache"};
@@ -173,19 +171,6 @@ AppLocations throwAwayLocations(const QTemporaryDir& home)
     locations.documentsFolder = root + "Documents/";
     locations.picturesFolder = root + "Pictures/";
     return locations;
-}
-
-// Waits until the chooser's tree has read the folders it shows (it reads
-// them in the background).
-void waitForFolders(CFolderDialog& chooser, const QString& home)
-{
-    const auto* model = chooser.findChild<QFileSystemModel*>();
-    const QModelIndex pictures = model->index(home + QStringLiteral("/Pictures"));
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000 &&
-           (model->rowCount(model->index(home)) < 4 || model->rowCount(pictures) < 3))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 // A drag with the left button across a widget, through a few points.
@@ -456,12 +441,6 @@ int main(int argc, char* argv[])
     CAboutDlg about(sink);
     about.findChild<QLabel*>(QStringLiteral("text1008"))->setText(QStringLiteral("user"));
     saved &= save(about, dir, QStringLiteral("about"));
-    CFolderDialog chooser(QStringLiteral(" ＰＣに保存する為のフォルダを選択してください。"));
-    chooser.setRootFolder(home.path());
-    chooser.setStartFolder(QString::fromStdString(locations.picturesFolder));
-    chooser.show();
-    waitForFolders(chooser, home.path());
-    saved &= save(chooser, dir, QStringLiteral("folder-chooser"));
     saved &= saveEditDialog(engine, locations, sink, dir);
     CColourPopupXP popup(Qt::red);
     saved &= save(popup, dir, QStringLiteral("colour-popup"));
