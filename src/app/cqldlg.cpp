@@ -11,6 +11,8 @@
 
 #include "app/caboutdlg.h"
 #include "app/cqlplaceholderpage.h"
+#include "app/pagekeyfilter.h"
+#include "app/savenamerules.h"
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
 #include "controls/ctransparentimage.h"
@@ -96,11 +98,16 @@ void CQLDlg::centreOnScreen()
 }
 
 // The focus starts where a person starts: the page's first control, else
-// Next; its ring shows from the start.
+// Next, else Back (on the last page); never Help, never Exit, so that Enter
+// neither opens the manual nor ends the program. Its ring shows from the
+// start.
 void CQLDlg::focusFirstControl()
 {
-    QWidget* first = m_next;
-    CQLPage* page = m_pages.at(static_cast<std::size_t>(currentPage()));
+    const int shown = currentPage();
+    if (shown < 0 || shown >= PageCount)
+        return;
+    QWidget* first = m_next->isVisibleTo(this) && m_next->isEnabled() ? m_next : m_back;
+    CQLPage* page = m_pages.at(static_cast<std::size_t>(shown));
     for (QWidget* widget = page->nextInFocusChain(); widget != page && page->isAncestorOf(widget);
          widget = widget->nextInFocusChain()) {
         if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
@@ -189,13 +196,25 @@ void CQLDlg::buildWindow()
     // The window manager offers no menu of the program's own: the About box
     // is in the wizard's context menu (right click, or the menu key).
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        QAction* about = menu.addAction(QStringLiteral("バージョン情報(&A)..."));
-        about->setData(kAboutCommand);
-        if (menu.exec(mapToGlobal(at)) == about)
-            OnAbout();
-    });
+    connect(this, &QWidget::customContextMenuRequested, this, &CQLDlg::showContextMenu);
+}
+
+// The About box, and the automatic renaming of names too long for the
+// unit: the rename dialog switches it on, and this is where it is seen and
+// switched off again.
+void CQLDlg::showContextMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    QAction* about = menu.addAction(QStringLiteral("バージョン情報(&A)..."));
+    about->setData(kAboutCommand);
+    QAction* rename = menu.addAction(QStringLiteral("自動でファイル名を変更する(&R)"));
+    rename->setCheckable(true);
+    rename->setChecked(AutomaticRenaming(SettingsFile::program()));
+    QAction* chosen = menu.exec(mapToGlobal(at));
+    if (chosen == about)
+        OnAbout();
+    else if (chosen == rename)
+        SetAutomaticRenaming(SettingsFile::program(), rename->isChecked());
 }
 
 void CQLDlg::buildButtons()
@@ -213,6 +232,7 @@ void CQLDlg::buildButtons()
     m_back = makeButton(Back, QStringLiteral("< 戻る(&B)"), 392, 100);
     m_next = makeButton(Next, kNextText, 498, 100);
     m_exit = makeButton(Exit, QStringLiteral("終了"), 604, 100);
+    PageKeyFilter::keepEnterFrom(m_exit);
     paintBehind(m_help, QColor(0xEE, 0xF1, 0xF4));
     paintBehind(m_selectAll, QColor(0xEE, 0xF1, 0xF4));
     paintBehind(m_back, QColor(0xDB, 0xDC, 0xE0));
@@ -290,6 +310,7 @@ void CQLDlg::showPage(const WizardButtons& buttons, bool enterPage)
     if (enterPage)
         page(currentPage())->enterPage();
     ShowCurrentPage();
+    focusFirstControl();
     setUpdatesEnabled(true);
 }
 
@@ -314,8 +335,6 @@ void CQLDlg::showButtons(const WizardButtons& buttons)
     m_next->setVisible(buttons.nextShown);
     if (buttons.nextShown)
         setButtonText(m_next, buttons.nextSaves ? kSaveText : kNextText);
-    if (buttons.focusExit)
-        m_exit->setFocus();
 }
 
 void CQLDlg::ShowCurrentPage()

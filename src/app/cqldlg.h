@@ -71,6 +71,7 @@ protected:
 
 private:
     void buildWindow();
+    void showContextMenu(const QPoint& at);
     void centreOnScreen();
     void focusFirstControl();
     void buildButtons();

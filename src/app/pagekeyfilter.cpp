@@ -11,6 +11,9 @@
 
 namespace {
 
+// The property that keeps a button from Enter.
+constexpr char kKeptFromEnter[] = "quillaneKeptFromEnter";
+
 bool isTextEntry(QObject* widget)
 {
     if (auto* line = qobject_cast<QLineEdit*>(widget))
@@ -28,6 +31,17 @@ PageKeyFilter::PageKeyFilter(QWidget* page, QHash<int, int> letterCodes)
     : QObject(page), m_page(page), m_letterCodes(std::move(letterCodes))
 {
     qApp->installEventFilter(this);
+}
+
+void PageKeyFilter::keepEnterFrom(QAbstractButton* button)
+{
+    button->setProperty(kKeptFromEnter, true);
+}
+
+void PageKeyFilter::sendTab(QObject* watched)
+{
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(watched, &tab);
 }
 
 bool PageKeyFilter::inPage(QObject* watched) const
@@ -61,11 +75,9 @@ bool PageKeyFilter::filterPageKey(QObject* watched, QKeyEvent* key)
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Escape: {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(watched, &tab);
+        case Qt::Key_Escape:
+            sendTab(watched);
             return true;
-        }
         default:
             break;
     }
@@ -77,7 +89,9 @@ bool PageKeyFilter::filterFooterKey(QObject* watched, QKeyEvent* key)
 {
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         auto* button = static_cast<QAbstractButton*>(watched);
-        if (button->isEnabled())
+        if (button->property(kKeptFromEnter).toBool())
+            sendTab(watched);
+        else if (button->isEnabled())
             button->animateClick();
         return true;
     }

@@ -6,12 +6,16 @@
 // with their codes. It watches every widget inside its page; a letter typed
 // into an editable text field stays a letter. While the page is shown, the
 // buttons of the window around it (the wizard's footer) take the page's
-// letter keys too, and Enter presses the one that has the focus.
+// letter keys too, and Enter presses the one that has the focus, unless
+// that one is kept from Enter (a button that ends the program), where Enter
+// moves the focus like Tab.
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+class QAbstractButton;
 
 class PageKeyFilter : public QObject {
     Q_OBJECT
@@ -19,6 +23,9 @@ class PageKeyFilter : public QObject {
 public:
     // letterCodes: key (Qt::Key_B ...) → command code (QL_KEY_BACK ...).
     PageKeyFilter(QWidget* page, QHash<int, int> letterCodes);
+
+    // Enter never presses button.
+    static void keepEnterFrom(QAbstractButton* button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,6 +36,7 @@ private:
     bool filterPageKey(QObject* watched, QKeyEvent* key);
     bool filterFooterKey(QObject* watched, QKeyEvent* key);
     bool postLetter(QKeyEvent* key);
+    static void sendTab(QObject* watched);
 
     QPointer<QWidget> m_page;
     QHash<int, int> m_letterCodes;

@@ -286,6 +286,16 @@ std::string SaveNameRules::freeStem(std::string_view stem, std::string_view fold
     }
 }
 
+bool AutomaticRenaming(const SettingsFile& settings)
+{
+    return settings.readInt(Setting::ReNameType) != 0;
+}
+
+void SetAutomaticRenaming(const SettingsFile& settings, bool on)
+{
+    settings.writeInt(Setting::ReNameType, on ? 1 : 0);
+}
+
 int SaveNameRules::reNameType() const
 {
     return m_settings.readInt(Setting::ReNameType);
@@ -309,7 +319,7 @@ std::optional<std::string> SaveNameRules::acceptStem(const RenameAnswer& answer)
 {
     const StemCheck check = CheckNewStem(answer.stem);
     if (check == StemCheck::Ok) {
-        m_settings.writeInt(Setting::ReNameType, answer.autoRename ? 1 : 0);
+        SetAutomaticRenaming(m_settings, answer.autoRename);
         return answer.stem;
     }
     if (check != StemCheck::Empty)

@@ -56,6 +56,12 @@ StemMeasure MeasureStem(std::string_view stem);
 // and a device name gains a "_" (CON gives CON_).
 std::string AutomaticStem(std::string_view stem);
 
+// Whether names too long for the unit are cut without asking (ReNameType
+// 1): the rename dialog's tick box switches it on, the wizard's context
+// menu shows it and switches it off.
+bool AutomaticRenaming(const SettingsFile& settings);
+void SetAutomaticRenaming(const SettingsFile& settings, bool on);
+
 // The extension of the wallpaper kind, without dot: "opg" for the opening
 // wallpaper (chooseType 2), "bmp" otherwise.
 std::string_view WallpaperExtension(int chooseType);

@@ -81,7 +81,6 @@ WizardButtons WizardFlow::buttons() const
     buttons.backEnabled = m_menuNo != SelectionPage;
     buttons.nextShown = m_menuNo != CompletionPage;
     buttons.nextSaves = m_menuNo == DestinationPage;
-    buttons.focusExit = m_menuNo == CompletionPage;
     return buttons;
 }
 

@@ -16,8 +16,6 @@ struct WizardButtons {
     bool nextShown = true;
     // Next reads "save" (on the destination page).
     bool nextSaves = false;
-    // The keyboard focus goes to Exit (on the completion page).
-    bool focusExit = false;
 };
 
 class WizardView {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -29,7 +30,6 @@
 #include "app/dialogjobs.h"
 #include "app/settingsfile.h"
 #include "controls/cdrivecmb.h"
-#include "controls/cfolderdialog.h"
 #include "controls/cimagebutton.h"
 #include "controls/cxpstylebuttonst.h"
 #include "imaging/cbqeffect.h"
@@ -40,6 +40,7 @@
 #include "pages/cql_savedlg.h"
 #include "pages/cql_scenerydlg.h"
 #include "pages/pictureeditors.h"
+#include "recordingopener.h"
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
 #include "select/cql_selectdlg.h"
@@ -67,6 +68,18 @@ void WritePhoto(const QString& path, const QColor& sky, QSize size = QSize(800, 
 }
 
 // Commits text into the edit as an input method does, then presses Enter.
+// Clicks browse and chooses folder in the folder chooser it opens.
+void ChooseFolder(QWidget* browse, const std::string& folder)
+{
+    QTimer::singleShot(0, browse, [folder] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        chooser->setDirectory(QString::fromStdString(folder));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    QTest::mouseClick(browse, Qt::LeftButton);
+}
+
 void TypeAndPressEnter(QLineEdit* edit, const QString& text)
 {
     edit->selectAll();
@@ -195,6 +208,7 @@ private slots:
     void userWallpapersGoToTheCardAndToAPcFolder();
     void cancelInTheRenameDialogEndsTheSave();
     void theKeyboardAloneReachesTheLastPage();
+    void enterNeverOpensTheManualNorEndsTheWizard();
     void aCardPulledOutAfterThePageShowedIsRefused();
     void pcFoldersWithALineBreakOrWithoutWriteAccess();
 
@@ -443,13 +457,7 @@ void SaveRoadTest::userWallpapersGoToTheCardAndToAPcFolder()
     QCoreApplication::processEvents();
     QCOMPARE(m_wizard->currentPage(), 4);
     QTest::mouseClick(m_destination->pcButton(), Qt::LeftButton);
-    QTimer::singleShot(0, this, [pc] {
-        auto* chooser = qobject_cast<CFolderDialog*>(QApplication::activeModalWidget());
-        QVERIFY(chooser);
-        chooser->setStartFolder(QString::fromStdString(pc));
-        chooser->okButton()->click();
-    });
-    QTest::mouseClick(m_destination->browseButton(), Qt::LeftButton);
+    ChooseFolder(m_destination->browseButton(), pc);
     QCOMPARE(m_settings->readString(Setting::ExportPcDirName), pc);
     const std::string cardFolder = m_settings->readString(Setting::ExportMsDirName);
     save({});
@@ -535,6 +543,51 @@ void SaveRoadTest::theKeyboardAloneReachesTheLastPage()
     QVERIFY(m_sink->shown.empty());
 }
 
+// The focus rests where Enter does no harm: after the conversion on the
+// method page's first control (not on Help, where the wizard's window gets
+// it back from the progress dialog), on the last page on Back (not on
+// Exit). Enter on Exit moves on like Tab.
+void SaveRoadTest::enterNeverOpensTheManualNorEndsTheWizard()
+{
+    RecordingOpener opener;
+    makeWizard();
+    if (QTest::currentTestFailed())
+        return;
+    const auto focusOnceActive = [this] {
+        m_wizard->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_wizard.get()))
+            qWarning("the wizard is not active");
+        return QApplication::focusWidget();
+    };
+    const auto pressEnter = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    selectAndConvert();
+    if (QTest::currentTestFailed())
+        return;
+    QWidget* focus = focusOnceActive();
+    QVERIFY(focus);
+    QVERIFY2(m_wizard->page(1)->isAncestorOf(focus), focus->metaObject()->className());
+    pressEnter();
+    QCOMPARE(m_wizard->currentPage(), 1);
+    QVERIFY(opener.opened.isEmpty());
+
+    chooseWallpaperKind(false);
+    if (QTest::currentTestFailed())
+        return;
+    m_settings->writeInt(Setting::ReNameType, 1);
+    save({});
+    QCOMPARE(m_wizard->currentPage(), 5);
+    QCOMPARE(focusOnceActive(), m_wizard->button(CQLDlg::Back));
+    m_wizard->button(CQLDlg::Exit)->setFocus();
+    pressEnter();
+    QVERIFY(m_wizard->isVisible());
+    QCOMPARE(m_wizard->currentPage(), 5);
+    QVERIFY(QApplication::focusWidget() != m_wizard->button(CQLDlg::Exit));
+    QVERIFY(opener.opened.isEmpty());
+}
+
 // The card's folder gone between the page and "保存" (the card pulled out,
 // its mount point left empty or removed): the drive message, nothing made
 // where the card was, the wizard on page 4.
@@ -565,13 +618,7 @@ void SaveRoadTest::pcFoldersWithALineBreakOrWithoutWriteAccess()
     fs::create_directories(broken);
     nextTo(4);
     QTest::mouseClick(m_destination->pcButton(), Qt::LeftButton);
-    QTimer::singleShot(0, this, [broken] {
-        auto* chooser = qobject_cast<CFolderDialog*>(QApplication::activeModalWidget());
-        QVERIFY(chooser);
-        chooser->setStartFolder(QString::fromStdString(broken));
-        chooser->okButton()->click();
-    });
-    QTest::mouseClick(m_destination->browseButton(), Qt::LeftButton);
+    ChooseFolder(m_destination->browseButton(), broken);
     QCOMPARE(m_settings->readString(Setting::ExportPcDirName), broken);
     save({});
     QCOMPARE(m_wizard->currentPage(), 5);

@@ -123,6 +123,7 @@ private slots:
     void helpAsksTheDesktopForAPdfViewer();
     void aboutBoxShowsTheVersionAndTheUser();
     void contextMenuOpensTheAboutBox();
+    void contextMenuShowsAndSwitchesAutomaticRenaming();
     void conversionShowsItsProgressWithTheWizardDisabled();
     void cancelAfterTheSecondOfFivePicturesKeepsTwo();
 
@@ -234,7 +235,8 @@ void WizardTest::nextReadsSaveOnPage4AndIsHiddenOnPage5()
     QCOMPARE(m_jobs->savedCounts.size(), 1u);
     QVERIFY(!next->isVisible());
     QVERIFY(!next->isEnabled());
-    QVERIFY(m_wizard->button(CQLDlg::Exit)->hasFocus());
+    // Enter on the focused button never ends the program.
+    QVERIFY(m_wizard->button(CQLDlg::Back)->hasFocus());
     QVERIFY(m_wizard->button(CQLDlg::Back)->isEnabled());
     m_wizard->OnNext();
     QCOMPARE(m_wizard->currentPage(), 5);
@@ -496,6 +498,34 @@ void WizardTest::contextMenuOpensTheAboutBox()
     emit m_wizard->customContextMenuRequested(QPoint(20, 20));
     QCOMPARE(item, QStringLiteral("バージョン情報(&A)..."));
     QCOMPARE(aboutTitle, QStringLiteral(" バージョン情報 "));
+}
+
+// Once ticked in the rename dialog, automatic renaming shows as ticked in
+// the context menu, and choosing it there switches it off and on again.
+void WizardTest::contextMenuShowsAndSwitchesAutomaticRenaming()
+{
+    makeWizard();
+    const auto chooseRenaming = [this] {
+        bool ticked = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction* rename = menu->actions().value(1);
+            QVERIFY(rename);
+            QCOMPARE(rename->text(), QStringLiteral("自動でファイル名を変更する(&R)"));
+            QVERIFY(rename->isCheckable());
+            ticked = rename->isChecked();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rename).center());
+        });
+        emit m_wizard->customContextMenuRequested(QPoint(20, 20));
+        return ticked;
+    };
+    m_settings->writeInt(kHistoryData, "ReNameType", 1);
+    QVERIFY(chooseRenaming());
+    QCOMPARE(setting(kHistoryData, "ReNameType"), 0);
+    QVERIFY(!chooseRenaming());
+    QCOMPARE(setting(kHistoryData, "ReNameType"), 1);
+    QVERIFY(m_sink->shown.empty());
 }
 
 // Real pictures in a folder whose name holds a bracket, a star and a blank.

@@ -193,16 +193,16 @@ TEST_F(FlowTest, ButtonsAndPageRefreshOfEachPage)
 {
     struct Case {
         int page;
-        bool selectAllShown, backEnabled, nextShown, nextSaves, focusExit, entered;
+        bool selectAllShown, backEnabled, nextShown, nextSaves, entered;
         int inputMode;
     };
     const Case cases[] = {
-        {0, true, false, true, false, false, false, kInputModeSelection},
-        {1, false, true, true, false, false, true, kInputModePage},
-        {2, false, true, true, false, false, false, kInputModePage},
-        {3, false, true, true, false, false, true, kInputModePage},
-        {4, false, true, true, true, false, true, kInputModeDestination},
-        {5, false, true, false, false, true, false, kInputModePage},
+        {0, true, false, true, false, false, kInputModeSelection},
+        {1, false, true, true, false, true, kInputModePage},
+        {2, false, true, true, false, false, kInputModePage},
+        {3, false, true, true, false, true, kInputModePage},
+        {4, false, true, true, true, true, kInputModeDestination},
+        {5, false, true, false, false, false, kInputModePage},
     };
     start();
     selection.selected = {0};
@@ -215,7 +215,6 @@ TEST_F(FlowTest, ButtonsAndPageRefreshOfEachPage)
         EXPECT_EQ(view.buttons.backEnabled, c.backEnabled) << c.page;
         EXPECT_EQ(view.buttons.nextShown, c.nextShown) << c.page;
         EXPECT_EQ(view.buttons.nextSaves, c.nextSaves) << c.page;
-        EXPECT_EQ(view.buttons.focusExit, c.focusExit) << c.page;
         EXPECT_EQ(view.entered, c.entered) << c.page;
         EXPECT_EQ(GetInputMode(), c.inputMode) << c.page;
         EXPECT_EQ(setting(Setting::MenuNo), c.page);
