@@ -1,6 +1,7 @@
 #include "app/cqldlg.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -60,6 +61,16 @@ void paintBehind(QPushButton* button, const QColor& colour)
     button->setPalette(palette);
 }
 
+// Tab enters a group of radio buttons at its checked one, and so does the
+// first focus.
+QWidget* CheckedOfItsGroup(QWidget* widget, const QWidget* page)
+{
+    const auto* button = qobject_cast<QAbstractButton*>(widget);
+    const QButtonGroup* group = button ? button->group() : nullptr;
+    QAbstractButton* checked = group ? group->checkedButton() : nullptr;
+    return checked && checked->isEnabled() && checked->isVisibleTo(page) ? checked : widget;
+}
+
 }  // namespace
 
 CQLDlg::CQLDlg(const AppLocations& locations, QWidget* parent)
@@ -112,7 +123,7 @@ void CQLDlg::focusFirstControl()
          widget = widget->nextInFocusChain()) {
         if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
             widget->isVisibleTo(page)) {
-            first = widget;
+            first = CheckedOfItsGroup(widget, page);
             break;
         }
     }

@@ -38,12 +38,6 @@ void PageKeyFilter::keepEnterFrom(QAbstractButton* button)
     button->setProperty(kKeptFromEnter, true);
 }
 
-void PageKeyFilter::sendTab(QObject* watched)
-{
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(watched, &tab);
-}
-
 bool PageKeyFilter::inPage(QObject* watched) const
 {
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -75,9 +69,11 @@ bool PageKeyFilter::filterPageKey(QObject* watched, QKeyEvent* key)
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            sendTab(watched);
+        case Qt::Key_Escape: {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(watched, &tab);
             return true;
+        }
         default:
             break;
     }
@@ -89,9 +85,7 @@ bool PageKeyFilter::filterFooterKey(QObject* watched, QKeyEvent* key)
 {
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         auto* button = static_cast<QAbstractButton*>(watched);
-        if (button->property(kKeptFromEnter).toBool())
-            sendTab(watched);
-        else if (button->isEnabled())
+        if (button->isEnabled() && !button->property(kKeptFromEnter).toBool())
             button->animateClick();
         return true;
     }

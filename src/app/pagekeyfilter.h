@@ -7,8 +7,8 @@
 // into an editable text field stays a letter. While the page is shown, the
 // buttons of the window around it (the wizard's footer) take the page's
 // letter keys too, and Enter presses the one that has the focus, unless
-// that one is kept from Enter (a button that ends the program), where Enter
-// moves the focus like Tab.
+// that one is kept from Enter (a button that ends the program): there Enter
+// does nothing.
 
 #include <QHash>
 #include <QObject>
@@ -36,7 +36,6 @@ private:
     bool filterPageKey(QObject* watched, QKeyEvent* key);
     bool filterFooterKey(QObject* watched, QKeyEvent* key);
     bool postLetter(QKeyEvent* key);
-    static void sendTab(QObject* watched);
 
     QPointer<QWidget> m_page;
     QHash<int, int> m_letterCodes;

@@ -546,7 +546,7 @@ void SaveRoadTest::theKeyboardAloneReachesTheLastPage()
 // The focus rests where Enter does no harm: after the conversion on the
 // method page's first control (not on Help, where the wizard's window gets
 // it back from the progress dialog), on the last page on Back (not on
-// Exit). Enter on Exit moves on like Tab.
+// Exit). Enter on Exit does nothing.
 void SaveRoadTest::enterNeverOpensTheManualNorEndsTheWizard()
 {
     RecordingOpener opener;
@@ -576,15 +576,24 @@ void SaveRoadTest::enterNeverOpensTheManualNorEndsTheWizard()
     chooseWallpaperKind(false);
     if (QTest::currentTestFailed())
         return;
+    // The destination page starts on the destination chosen before.
+    m_settings->writeString(Setting::ExportPcDirName, m_dir->file("pc"));
+    fs::create_directories(m_dir->file("pc"));
+    nextTo(4);
+    QCOMPARE(focusOnceActive(), m_destination->cardRadio());
+    QTest::mouseClick(m_destination->pcButton(), Qt::LeftButton);
+    m_wizard->button(CQLDlg::Back)->click();
+    nextTo(4);
+    QCOMPARE(focusOnceActive(), m_destination->pcRadio());
     m_settings->writeInt(Setting::ReNameType, 1);
     save({});
     QCOMPARE(m_wizard->currentPage(), 5);
     QCOMPARE(focusOnceActive(), m_wizard->button(CQLDlg::Back));
     m_wizard->button(CQLDlg::Exit)->setFocus();
     pressEnter();
+    pressEnter();
     QVERIFY(m_wizard->isVisible());
     QCOMPARE(m_wizard->currentPage(), 5);
-    QVERIFY(QApplication::focusWidget() != m_wizard->button(CQLDlg::Exit));
     QVERIFY(opener.opened.isEmpty());
 }
 
