@@ -308,8 +308,12 @@ void SaveRoadTest::makeWizard()
     m_wizard->show();
     m_wizard->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_wizard.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        m_selection->list()->count() == 5 && !m_selection->list()->IsExpanding(), 20000);
+    // The wizard hears that the thumbnails are done after the list: Next
+    // is enabled again then.
+    QTRY_VERIFY_WITH_TIMEOUT(m_selection->list()->count() == 5 &&
+                                 !m_selection->list()->IsExpanding() &&
+                                 m_wizard->button(CQLDlg::Next)->isEnabled(),
+                             20000);
 }
 
 void SaveRoadTest::selectAndConvert()
