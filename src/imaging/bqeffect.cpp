@@ -39,9 +39,11 @@ struct Library {
     std::optional<SourcePicture> source;
 };
 
+// Each thread has a library of its own: engines on different threads (the
+// thumbnail and conversion workers) share nothing.
 Library& State()
 {
-    static Library library;
+    thread_local Library library;
     return library;
 }
 

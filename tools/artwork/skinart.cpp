@@ -218,6 +218,7 @@ QList<SkinPicture> SkinArt::all()
     pictures.append({128, icon()});
     pictures.append({178, placeholder(false)});
     pictures.append({179, placeholder(true)});
+    pictures.append({181, unreadable()});
     pictures.append({180, listEdge()});
     pictures.append(EditArt::all());
     pictures.append(SceneryArt::all());
@@ -510,6 +511,28 @@ QImage SkinArt::placeholder(bool current)
     painter.drawPath(hills);
     painter.setBrush(QColor(0xB7, 0xC5, 0xD2));
     painter.drawEllipse(QPointF(photo.right() - 10, photo.top() + 9), 4.5, 4.5);
+    return image;
+}
+
+// The picture of a thumbnail whose photo cannot be read: the placeholder's
+// mount, greyed and struck through, over the words "読み込めません".
+QImage SkinArt::unreadable()
+{
+    const QColor margin(0xC1, 0xC4, 0xCA);
+    QImage image = ArtworkPainter::canvas(96, 96, margin);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF mount(14.5, 12.5, 67, 51);
+    ArtworkPainter::roundedPanel(painter, mount, 5, QColor(0xE4, 0xE6, 0xE9),
+                                 QColor(0x8E, 0x97, 0xA3));
+    const QRectF photo = mount.adjusted(6, 6, -6, -6);
+    painter.fillRect(photo, QColor(0xCB, 0xCF, 0xD4));
+    painter.setPen(QPen(QColor(0xB0, 0x3A, 0x2E), 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(photo.topLeft() + QPointF(8, 4), photo.bottomRight() - QPointF(8, 4));
+    painter.drawLine(photo.bottomLeft() + QPointF(8, -4), photo.topRight() + QPointF(-8, 4));
+    ArtworkPainter::text(painter, QRectF(0, 68, 96, 20), QString::fromUtf8("読み込めません"),
+                         ArtworkPainter::font(12), QColor(0x48, 0x48, 0x48),
+                         Qt::AlignHCenter | Qt::AlignVCenter);
     return image;
 }
 
