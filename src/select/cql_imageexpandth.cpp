@@ -127,6 +127,7 @@ void CQL_ImageExpandTH::Start(std::shared_ptr<ImageExpandTarget> target,
     data->pixelScale = pixelScale;
     data->schedule = std::move(schedule);
     data->makeMaker = m_makeMaker;
+    data->threads = m_threads;
     m_data = data;
     m_thread = std::thread([data] { ImageExpandProc(data); });
 }

@@ -115,6 +115,8 @@ public:
     int ExitCode() const;
     // The makers of the workers started from now on (tests give slow ones).
     void SetMakerFactory(ThumbnailMakerFactory factory) { m_makeMaker = std::move(factory); }
+    // The threads of the workers started from now on; 0: one per core.
+    void SetThreads(int threads) { m_threads = threads; }
     // The desktop's thumbnail cache of the workers started from now on.
     void SetThumbnailCache(ThumbnailCache thumbnails) { m_thumbnails = std::move(thumbnails); }
 
@@ -124,6 +126,7 @@ private:
     SettingsFile m_settings;
     ThumbnailCache m_thumbnails;
     ThumbnailMakerFactory m_makeMaker;
+    int m_threads = 0;
     std::shared_ptr<ImageExpandData> m_data;
     std::thread m_thread;
 };

@@ -75,7 +75,8 @@ CQL_ListCtrl::CQL_ListCtrl(SettingsFile settings, QWidget* parent)
     : QListWidget(parent),
       m_settings(std::move(settings)),
       m_worker(std::make_unique<CQL_ImageExpandTH>(m_settings)),
-      m_handOver(std::make_shared<ThumbnailHandOver>(this))
+      m_handOver(std::make_shared<ThumbnailHandOver>(this)),
+      m_keptBytes(kKeptThumbnailBytes)
 {
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
@@ -214,7 +215,7 @@ void CQL_ListCtrl::UpdateView()
         return;
     const auto [first, last] = VisibleItems();
     const int box = ThumbnailSize(LK_FOLDER).width() * static_cast<int>(std::ceil(devicePixelRatioF()));
-    const auto kept = static_cast<int>(kKeptThumbnailBytes / (std::int64_t{box} * box * 4) / 2);
+    const auto kept = static_cast<int>(m_keptBytes / (std::int64_t{box} * box * 4) / 2);
     const ThumbnailSchedule::ViewChange change =
         m_schedule->setView(first, last, std::max(kept, 2 * (last - first + 1)));
     for (const int index : change.released)
@@ -226,6 +227,13 @@ void CQL_ListCtrl::UpdateView()
 int CQL_ListCtrl::LoadedCount() const
 {
     return m_schedule ? m_schedule->attempted() : 0;
+}
+
+bool CQL_ListCtrl::HasThumbnail(int index) const
+{
+    return m_kind == LK_FOLDER && index >= 0 &&
+           static_cast<std::size_t>(index) < m_thumbnails.size() &&
+           !m_thumbnails[static_cast<std::size_t>(index)].isNull();
 }
 
 bool CQL_ListCtrl::IsUnreadable(int index) const

@@ -114,6 +114,13 @@ public:
     bool IsUnreadable(int index) const;
     // The items in view, first and last (last < first when none is).
     std::pair<int, int> VisibleItems() const;
+    // Whether item index shows a thumbnail of its own now (not the
+    // placeholder, nor the mark of an unreadable picture).
+    bool HasThumbnail(int index) const;
+    // About how many bytes of thumbnails the list holds around the view.
+    void SetKeptMemory(std::int64_t bytes) { m_keptBytes = bytes; }
+    // The worker of kind 0.
+    CQL_ImageExpandTH& Worker() { return *m_worker; }
 
 signals:
     void command(int id, int item);
@@ -186,4 +193,5 @@ private:
     int m_folderRun = 0;
     QTimer m_watch;
     int m_kind = LK_FOLDER;
+    std::int64_t m_keptBytes;
 };
