@@ -105,8 +105,11 @@ CQL_SelectDlg::CQL_SelectDlg(CBQEffect& engine, FolderLocations locations, Setti
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CQL_SelectDlg::OnSelChanged);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &CQL_SelectDlg::OnItemExpanding);
     connect(m_list, &CQL_ListCtrl::command, this, &CQL_SelectDlg::OnListCommand);
-    connect(m_list, &CQL_ListCtrl::listExpandState, this,
-            [](int state) { WizardMessage::post(WM_QL_EXPAND_STATE, state); });
+    connect(m_list, &CQL_ListCtrl::listExpandState, this, [this](int state) {
+        if (state == 0)
+            m_progress->hide();
+        WizardMessage::post(WM_QL_EXPAND_STATE, state);
+    });
     connect(m_list, &CQL_ListCtrl::loadProgress, this, &CQL_SelectDlg::ShowLoadProgress);
     connect(&m_timer, &QTimer::timeout, this, &CQL_SelectDlg::OnTimer);
     setAcceptDrops(true);
