@@ -16,12 +16,12 @@
 // stall of the interface thread through all of it; the peak memory. The
 // last line reads
 //   first N ms, visible N ms, scrolled N ms, next N ms, cached N ms, stall N ms, peak N MiB
+#include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -135,7 +135,8 @@ QTreeWidgetItem* FolderItemOf(QTreeWidget* tree, const fs::path& folder)
 int RunCount(QApplication& app, const fs::path& folder)
 {
     const double floor = DecodeFloor(folder);
-    const fs::path home = fs::temp_directory_path() / ("quillane-bench-" + std::to_string(getpid()));
+    const fs::path home =
+        fs::temp_directory_path() / ("quillane-bench-" + std::to_string(getpid()));
     fs::create_directories(home);
     SettingsFile settings((home / "Quillane.ini").string());
     FolderLocations places;
@@ -207,9 +208,10 @@ public:
     void print() const
     {
         std::printf("thumbnails made: %d of %d\n", m_list.LoadedCount(), m_list.count());
-        std::printf("first %.0f ms, visible %.0f ms, scrolled %.0f ms, next %.0f ms, cached %.0f "
-                    "ms, stall %.0f ms, peak %.0f MiB\n",
-                    m_first, m_visible, m_scrolled, m_next, m_cached, m_watch.stall(), PeakMiB());
+        std::printf(
+            "first %.0f ms, visible %.0f ms, scrolled %.0f ms, next %.0f ms, cached %.0f "
+            "ms, stall %.0f ms, peak %.0f MiB\n",
+            m_first, m_visible, m_scrolled, m_next, m_cached, m_watch.stall(), PeakMiB());
     }
 
 protected:
@@ -308,7 +310,8 @@ private:
 
 int RunLarge(QApplication& app, const fs::path& folder)
 {
-    const fs::path home = fs::temp_directory_path() / ("quillane-bench-" + std::to_string(getpid()));
+    const fs::path home =
+        fs::temp_directory_path() / ("quillane-bench-" + std::to_string(getpid()));
     fs::create_directories(home / "config");
     AppLocations locations;
     locations.dataFolder = home.string() + "/";

@@ -38,8 +38,9 @@ constexpr std::size_t kLeftOutNamesShown = 10;
 // The pictures a conversion could not read, by name.
 Message LeftOutMessage(const std::vector<std::string>& paths)
 {
-    std::string text = "次の " + std::to_string(paths.size()) +
-                       " 個のファイルは画像として読み込めなかったため、変換されませんでした。　　\n";
+    std::string text =
+        "次の " + std::to_string(paths.size()) +
+        " 個のファイルは画像として読み込めなかったため、変換されませんでした。　　\n";
     for (std::size_t i = 0; i < paths.size() && i < kLeftOutNamesShown; ++i)
         text += "\n" + paths[i].substr(PathFileName(paths[i]));
     if (paths.size() > kLeftOutNamesShown)

@@ -23,8 +23,7 @@ std::string HomeFolder()
 }
 
 // $VARIABLE when set to an absolute path, else ~/fallback; with "/name/".
-std::string XdgBaseFolder(const char* variable, const char* fallback,
-                          const char* name = "quillane")
+std::string XdgBaseFolder(const char* variable, const char* fallback, const char* name = "quillane")
 {
     std::string base = Env(variable);
     if (base.empty() || base.front() != '/')

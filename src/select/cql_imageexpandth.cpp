@@ -88,8 +88,8 @@ int ImageExpandProc(const std::shared_ptr<ImageExpandData>& data)
         if (ExpandThread(*data, box) != 0)
             exitCode = 1;
     };
-    const int threads = std::min(ThreadCount(data->threads),
-                                 std::max(1, static_cast<int>(data->records.size())));
+    const int threads =
+        std::min(ThreadCount(data->threads), std::max(1, static_cast<int>(data->records.size())));
     for (int i = 1; i < threads; ++i)
         helpers.emplace_back(work);
     work();

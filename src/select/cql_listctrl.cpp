@@ -178,7 +178,8 @@ void CQL_ListCtrl::StartWorker()
 int CQL_ListCtrl::StopExpansion()
 {
     m_worker->Stop();
-    for (const QEvent::Type type : {ThumbReadyEvent::eventType(), ThumbUnreadableEvent::eventType()})
+    for (const QEvent::Type type :
+         {ThumbReadyEvent::eventType(), ThumbUnreadableEvent::eventType()})
         QCoreApplication::removePostedEvents(this, type);
     m_pendingCount = -1;
     m_stopped = true;
@@ -214,7 +215,8 @@ void CQL_ListCtrl::UpdateView()
     if (m_kind != LK_FOLDER || !m_schedule || m_stopped)
         return;
     const auto [first, last] = VisibleItems();
-    const int box = ThumbnailSize(LK_FOLDER).width() * static_cast<int>(std::ceil(devicePixelRatioF()));
+    const int box =
+        ThumbnailSize(LK_FOLDER).width() * static_cast<int>(std::ceil(devicePixelRatioF()));
     const auto kept = static_cast<int>(m_keptBytes / (std::int64_t{box} * box * 4) / 2);
     const ThumbnailSchedule::ViewChange change =
         m_schedule->setView(first, last, std::max(kept, 2 * (last - first + 1)));

@@ -64,8 +64,9 @@ QIcon IconOf(const FolderItem& folder, const QStyle& style)
 
 FolderLocations SelectionLocations(const AppLocations& locations)
 {
-    return {locations.desktopFolder, locations.documentsFolder, locations.picturesFolder,
-            locations.homeFolder, MountedVolumes, locations.thumbnailsFolder};
+    return {locations.desktopFolder,  locations.documentsFolder,
+            locations.picturesFolder, locations.homeFolder,
+            MountedVolumes,           locations.thumbnailsFolder};
 }
 
 CQL_SelectDlg::CQL_SelectDlg(CBQEffect& engine, FolderLocations locations, SettingsFile settings,

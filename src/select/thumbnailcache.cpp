@@ -32,9 +32,8 @@ constexpr std::uint64_t kEntryLimit = 16 * 1024 * 1024;
 
 const std::string& FailureFolder()
 {
-    static const std::string folder = "fail/quillane-" +
-                                      std::to_string(QUILLANE_VERSION_MAJOR) + "." +
-                                      std::to_string(QUILLANE_VERSION_MINOR);
+    static const std::string folder = "fail/quillane-" + std::to_string(QUILLANE_VERSION_MAJOR) +
+                                      "." + std::to_string(QUILLANE_VERSION_MINOR);
     return folder;
 }
 
@@ -65,8 +64,8 @@ bool Describes(const std::map<std::string, std::string>& text,
         !ParseInteger(mtime->second, value) || value != original.mtime)
         return false;
     const auto size = text.find("Thumb::Size");
-    return size == text.end() ||
-           (ParseInteger(size->second, value) && static_cast<std::uint64_t>(value) == original.size);
+    return size == text.end() || (ParseInteger(size->second, value) &&
+                                  static_cast<std::uint64_t>(value) == original.size);
 }
 
 std::string Normal(const std::string& path)
@@ -155,8 +154,9 @@ bool ThumbnailCache::Store(const Original& original, const Dib& picture, int sid
                            int height) const
 {
     const int classSide = SizeClassFor(side);
-    const auto sizeClass = std::find_if(kSizeClasses.begin(), kSizeClasses.end(),
-                                        [classSide](const SizeClass& c) { return c.side == classSide; });
+    const auto sizeClass =
+        std::find_if(kSizeClasses.begin(), kSizeClasses.end(),
+                     [classSide](const SizeClass& c) { return c.side == classSide; });
     if (picture.width() > classSide || picture.height() > classSide)
         return false;
     return Write(sizeClass->folder, original, picture,

@@ -56,8 +56,7 @@ public:
     // thumbnail of the original in the class that holds side pixels, with
     // the attributes the standard asks for; width and height are the
     // original picture's (upright). False when it could not be written.
-    bool Store(const Original& original, const Dib& picture, int side, int width,
-               int height) const;
+    bool Store(const Original& original, const Dib& picture, int side, int width, int height) const;
     // A valid record of a failed thumbnail of the original, and its writing.
     bool HasFailed(const Original& original) const;
     bool StoreFailure(const Original& original) const;

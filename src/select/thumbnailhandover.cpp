@@ -15,10 +15,7 @@ QEvent::Type ThumbReadyEvent::eventType()
     return WizardMessage::eventType(WM_QL_THUMB_READY);
 }
 
-ThumbUnreadableEvent::ThumbUnreadableEvent(int r, int i)
-    : QEvent(eventType()), run(r), index(i)
-{
-}
+ThumbUnreadableEvent::ThumbUnreadableEvent(int r, int i) : QEvent(eventType()), run(r), index(i) {}
 
 QEvent::Type ThumbUnreadableEvent::eventType()
 {

@@ -36,8 +36,8 @@ ByteBuffer Chunk(const char (&type)[5], const std::string& data)
     AppendBigEndian(chunk, static_cast<std::uint32_t>(data.size()));
     chunk.insert(chunk.end(), type, type + 4);
     chunk.insert(chunk.end(), data.begin(), data.end());
-    const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4,
-                            static_cast<uInt>(chunk.size() - 4));
+    const uLong crc =
+        crc32(crc32(0, nullptr, 0), chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
     AppendBigEndian(chunk, static_cast<std::uint32_t>(crc));
     return chunk;
 }

@@ -195,8 +195,8 @@ TEST_F(ConversionRunTest, FilesTheEngineRejectsLeaveNoWorkFiles)
     EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName"), "b.jpg.bmp");
     EXPECT_EQ(result.workNames, (std::vector<std::string>{"", "b.jpg.bmp", ""}))
         << "each source says what it became";
-    EXPECT_EQ(result.leftOut,
-              (std::vector<std::string>{dir.file("photos/notes.jpg"), dir.file("photos/gone.png")}));
+    EXPECT_EQ(result.leftOut, (std::vector<std::string>{dir.file("photos/notes.jpg"),
+                                                        dir.file("photos/gone.png")}));
 }
 
 // On any number of threads, pictures converted ahead of the Cancel are not
@@ -211,7 +211,8 @@ TEST_F(ConversionRunTest, CancelEndsTheRunAfterTheCurrentPicture)
         for (const char* folder : kWorkFolders)
             fs::remove_all(dir.file(folder));
         RecordingProgress progress(2);
-        const ConversionResult result = ConversionRun(engine, settings, threads).run(photos, progress);
+        const ConversionResult result =
+            ConversionRun(engine, settings, threads).run(photos, progress);
         EXPECT_EQ(result.converted, 2);
         for (const char* folder : kWorkFolders)
             EXPECT_EQ(workFiles(folder), (std::vector<std::string>{"1.jpg.bmp", "2.jpg.bmp"}));
@@ -247,12 +248,13 @@ TEST_F(ConversionRunTest, WorkPicturesAreTheSameOnEveryNumberOfThreads)
         for (const char* folder : kWorkFolders)
             fs::remove_all(dir.file(folder));
         RecordingProgress progress;
-        const ConversionResult result = ConversionRun(engine, settings, threads).run(photos, progress);
+        const ConversionResult result =
+            ConversionRun(engine, settings, threads).run(photos, progress);
         EXPECT_EQ(result.converted, 6);
         EXPECT_EQ(progress.positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 7}));
-        EXPECT_EQ(progress.names, (std::vector<std::string>{"large.jpg", "a.png", "turned.jpg",
-                                                             "a.jpg", "tiny.bmp", "broken.jpg",
-                                                             "wide.jpg"}));
+        EXPECT_EQ(progress.names,
+                  (std::vector<std::string>{"large.jpg", "a.png", "turned.jpg", "a.jpg", "tiny.bmp",
+                                            "broken.jpg", "wide.jpg"}));
         EXPECT_EQ(result.leftOut, std::vector<std::string>{dir.file("photos/broken.jpg")});
         if (threads == 1)
             single = contents();

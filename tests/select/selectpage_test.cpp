@@ -1,5 +1,5 @@
-#include <QMimeData>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -15,6 +15,7 @@
 #include "app/cqldlg.h"
 #include "app/settingsfile.h"
 #include "app/wizardjobs.h"
+#include "controls/skins.h"
 #include "imaging/cbqeffect.h"
 #include "picturefixtures.h"
 #include "recordingsink.h"
@@ -22,7 +23,6 @@
 #include "select/cql_selectdlg.h"
 #include "select/thumbnailhandover.h"
 #include "select/thumbnailmaker.h"
-#include "controls/skins.h"
 #include "tempdir.h"
 
 namespace fs = std::filesystem;
@@ -240,8 +240,8 @@ QTreeWidgetItem* SelectPageTest::picturesItem(QTreeWidget* tree)
 }
 
 std::unique_ptr<CQL_SelectDlg> SelectPageTest::pageOnFolder(std::unique_ptr<CQL_SelectDlg> page,
-                                                           const char* folder,
-                                                           const ThumbnailMakerFactory& makers)
+                                                            const char* folder,
+                                                            const ThumbnailMakerFactory& makers)
 {
     page->show();
     [&] { QTRY_VERIFY(picturesItem(page->tree()) != nullptr); }();

@@ -108,7 +108,7 @@ TEST(ThumbnailUri, PathsAreEscapedAsTheDesktopEscapesThem)
 
 TEST(ThumbnailUri, SizeClassesHoldTheBox)
 {
-    const std::pair<int, int> cases[] = {{96, 128}, {128, 128}, {144, 256}, {192, 256},
+    const std::pair<int, int> cases[] = {{96, 128},  {128, 128},  {144, 256},  {192, 256},
                                          {288, 512}, {600, 1024}, {4000, 1024}};
     for (const auto& [side, sizeClass] : cases)
         EXPECT_EQ(ThumbnailCache::SizeClassFor(side), sizeClass) << side;
@@ -286,8 +286,8 @@ TEST(ThumbnailPng, TextAttributesAreReadInEveryForm)
     bytes += chunk("iTXt", std::string("Thumb::Size\0\0\0ja\0\0", 18) + "1234");
     bytes += chunk("iTXt", std::string("Software\0\1\0\0\0", 13) + compressed("Other"));
     const std::string whole = bytes + std::string(png.end() - 12, png.end());
-    const auto text = ReadPngText(std::span(reinterpret_cast<const std::uint8_t*>(whole.data()),
-                                            whole.size()));
+    const auto text =
+        ReadPngText(std::span(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size()));
     EXPECT_EQ(text.at("Thumb::URI"), "file:///a.jpg");
     EXPECT_EQ(text.at("Thumb::MTime"), "1700000000");
     EXPECT_EQ(text.at("Thumb::Size"), "1234");
