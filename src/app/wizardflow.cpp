@@ -263,13 +263,16 @@ void WizardFlow::onAccelerator(WizardAccelerator accelerator, bool foreground)
 }
 
 // Whether thumbnails are being made is kept also while a run goes on, so
-// that the state is right when it ends; every other message waits for no
-// run. Next, select-all and their keys work while thumbnails are made: the
+// that the state is right when it ends (the end of the thumbnails moves the
+// focus to Next, unless a run has the wizard); every other message waits
+// for no run. Next, select-all and their keys work while thumbnails are made: the
 // thumbnails wait while the conversion runs.
 void WizardFlow::onMessage(int message, int param)
 {
     if (message == WM_QL_EXPAND_STATE) {
         m_busy = param != 0;
+        if (!m_busy && !m_jobRunning)
+            m_view.focusNext();
         return;
     }
     if (m_jobRunning)
