@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <set>
 
+#include "app/conversionworkers.h"
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
 #include "app/workfolders.h"
 #include "imaging/cbqeffect.h"
+#include "util/fileutil.h"
 #include "util/pathutil.h"
 
 namespace {
@@ -83,10 +85,17 @@ bool ConvertPicture(CBQEffect& engine, const std::string& source, const std::str
     return true;
 }
 
+void RemoveWorkPictures(const std::string& workName, const WorkFolders& folders)
+{
+    for (const std::string* folder :
+         {&folders.fitted, &folders.stretched, &folders.fittedPreview, &folders.stretchedPreview})
+        DeleteFileForced(JoinPath(*folder, workName));
+}
+
 }  // namespace
 
-ConversionRun::ConversionRun(CBQEffect& engine, const SettingsFile& settings)
-    : m_engine(engine), m_settings(settings)
+ConversionRun::ConversionRun(CBQEffect& engine, const SettingsFile& settings, int threads)
+    : m_engine(engine), m_settings(settings), m_threads(threads)
 {
 }
 
@@ -107,24 +116,50 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
     progress.setRange(count);
     std::set<std::string> workNames;
 
-    for (int i = 0; i < count; ++i) {
+    // The pictures convert on the workers' threads, a few ahead of the
+    // progress, which follows the list: picture i is shown, waited for and
+    // counted in turn, and Cancel stops the run between two of them.
+    ConversionWorkers workers(m_threads);
+    std::vector<std::string> planned(selectedPaths.size());
+    int handed = 0;
+    const auto handOver = [&](int upTo) {
+        for (; handed < std::min(upTo, count); ++handed) {
+            const std::string& source = selectedPaths[static_cast<std::size_t>(handed)];
+            if (!m_engine.IsPictureFile(source))
+                continue;
+            std::string& workName = planned[static_cast<std::size_t>(handed)];
+            workName = UniqueWorkName(source.substr(PathFileName(source)), workNames);
+            workers.submit(handed, [source, workName, folders](CBQEffect& engine) {
+                return ConvertPicture(engine, source, workName, folders);
+            });
+        }
+    };
+    int i = 0;
+    for (; i < count; ++i) {
         if (progress.isCancelled())
             break;
+        handOver(i + 1 + workers.threads());
         const std::string& source = selectedPaths[static_cast<std::size_t>(i)];
-        const auto lock = m_engine.Lock();
-        if (!m_engine.IsPictureFile(source))
+        const std::string& workName = planned[static_cast<std::size_t>(i)];
+        if (!workName.empty()) {
+            progress.setPosition(i + 1);
+            progress.setFileName(source.substr(PathFileName(source)));
+        }
+        if (workName.empty() || !workers.result(i)) {
+            result.leftOut.push_back(source);
             continue;
-        const std::string name = source.substr(PathFileName(source));
-        progress.setPosition(i + 1);
-        progress.setFileName(name);
-        const std::string workName = UniqueWorkName(name, workNames);
-        if (!ConvertPicture(m_engine, source, workName, folders))
-            continue;
+        }
         result.workNames[static_cast<std::size_t>(i)] = workName;
         if (++result.converted == 1) {
             m_settings.writeString(Setting::ThumbFileName, workName);
             result.inportDirName = latestOpenDirectory;
         }
+    }
+    // Pictures converted ahead of a Cancel are not the run's.
+    workers.stop();
+    for (; i < handed; ++i) {
+        if (!planned[static_cast<std::size_t>(i)].empty())
+            RemoveWorkPictures(planned[static_cast<std::size_t>(i)], folders);
     }
     progress.setPosition(count);
 

@@ -25,6 +25,9 @@ struct ConversionResult {
     // The work name of each selected path, in order; empty where the picture
     // was not converted (or the run was cancelled before it).
     std::vector<std::string> workNames;
+    // The selected paths the run came to but could not convert (not a
+    // picture, damaged, gone), in order.
+    std::vector<std::string> leftOut;
 };
 
 // How the method page changed a picture: an edited picture is fitted like
@@ -33,11 +36,14 @@ enum class EditKind { Edit, Compose };
 
 class ConversionRun {
 public:
-    ConversionRun(CBQEffect& engine, const SettingsFile& settings);
+    // threads: the threads the pictures convert on, each with an engine of
+    // its own; 0 for one per core.
+    ConversionRun(CBQEffect& engine, const SettingsFile& settings, int threads = 0);
 
-    // Converts the selected pictures, in order. The first converted picture's
-    // work name is written as ThumbFileName; afterwards the process's current
-    // folder is the documents folder.
+    // Converts the selected pictures, in order, several at once; the work
+    // pictures are the same on any number of threads. The first converted
+    // picture's work name is written as ThumbFileName; afterwards the
+    // process's current folder is the documents folder.
     ConversionResult run(const std::vector<std::string>& selectedPaths,
                          ProgressSink& progress) const;
 
@@ -57,4 +63,5 @@ private:
 
     CBQEffect& m_engine;
     const SettingsFile& m_settings;
+    int m_threads;
 };

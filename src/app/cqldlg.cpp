@@ -363,14 +363,6 @@ void CQLDlg::ShowCurrentPage()
     page->update();
 }
 
-void CQLDlg::enableNextAndSelectAll(bool enable)
-{
-    m_selectAll->setEnabled(enable);
-    m_next->setEnabled(enable);
-    if (enable)
-        m_next->setFocus();
-}
-
 void CQLDlg::focusNext()
 {
     m_next->setFocus();

@@ -90,7 +90,6 @@ private:
     // WizardView
     void showPage(const WizardButtons& buttons, bool enterPage) override;
     void showButtons(const WizardButtons& buttons) override;
-    void enableNextAndSelectAll(bool enable) override;
     void focusNext() override;
     bool openManual(const std::string& path) override;
     void requestClose() override { RequestClose(); }

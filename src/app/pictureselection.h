@@ -21,4 +21,7 @@ public:
     virtual void selectAll(bool select) = 0;
     // Clears the focus mark of every item.
     virtual void clearFocusMarks() = 0;
+    // Holds the making of thumbnails while a conversion or a save has the
+    // machine (true), and lets it go on (false).
+    virtual void holdThumbnails(bool /*hold*/) {}
 };

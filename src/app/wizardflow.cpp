@@ -31,6 +31,23 @@ int InputModeFor(int page)
     }
 }
 
+// Names shown in the message on pictures a conversion left out; the rest
+// are counted.
+constexpr std::size_t kLeftOutNamesShown = 10;
+
+// The pictures a conversion could not read, by name.
+Message LeftOutMessage(const std::vector<std::string>& paths)
+{
+    std::string text =
+        "次の " + std::to_string(paths.size()) +
+        " 個のファイルは画像として読み込めなかったため、変換されませんでした。　　\n";
+    for (std::size_t i = 0; i < paths.size() && i < kLeftOutNamesShown; ++i)
+        text += "\n" + paths[i].substr(PathFileName(paths[i]));
+    if (paths.size() > kLeftOutNamesShown)
+        text += "\nほか " + std::to_string(paths.size() - kLeftOutNamesShown) + " 個";
+    return {" 画像の変換 ", text, MessageIcon::Warning, MessageButtons::Ok};
+}
+
 // The pause after emptying the work folders, before the wizard goes on.
 void PauseAfterCleanUp()
 {
@@ -57,7 +74,12 @@ auto WizardFlow::runJob(Job job)
 {
     SetInputMode(kInputModeJob);
     m_jobRunning = true;
+    // The thumbnails still being made wait: the run has the machine.
+    if (m_selection)
+        m_selection->holdThumbnails(true);
     auto result = job();
+    if (m_selection)
+        m_selection->holdThumbnails(false);
     m_jobRunning = false;
     return result;
 }
@@ -146,6 +168,8 @@ bool WizardFlow::nextFromSelection()
     m_convertedCount = result.converted;
     if (result.inportDirName)
         m_settings.inportDirName = *result.inportDirName;
+    if (!result.leftOut.empty())
+        m_sink->show(LeftOutMessage(result.leftOut));
     return true;
 }
 
@@ -237,19 +261,27 @@ void WizardFlow::onAccelerator(WizardAccelerator accelerator, bool foreground)
     }
 }
 
+// Whether thumbnails are being made is kept also while a run goes on, so
+// that the state is right when it ends (the end of the thumbnails moves the
+// focus to Next, unless a run has the wizard); every other message waits
+// for no run. Next, select-all and their keys work while thumbnails are made: the
+// thumbnails wait while the conversion runs.
 void WizardFlow::onMessage(int message, int param)
 {
+    if (message == WM_QL_EXPAND_STATE) {
+        m_busy = param != 0;
+        if (!m_busy && !m_jobRunning)
+            m_view.focusNext();
+        return;
+    }
     if (m_jobRunning)
         return;
     switch (message) {
-        case WM_QL_EXPAND_STATE:
-            onExpandState(param);
-            break;
         case WM_QL_FOLDER_CHANGING:
             onFolderChanging();
             break;
         case WM_QL_ITEM_OPEN:
-            if (!m_busy && m_menuNo == SelectionPage)
+            if (m_menuNo == SelectionPage)
                 next();
             break;
         case WM_QL_KEY_COMMAND:
@@ -258,12 +290,6 @@ void WizardFlow::onMessage(int message, int param)
         default:
             break;
     }
-}
-
-void WizardFlow::onExpandState(int state)
-{
-    m_view.enableNextAndSelectAll(state == 0);
-    m_busy = state != 0;
 }
 
 void WizardFlow::onFolderChanging()
@@ -279,16 +305,14 @@ void WizardFlow::onKeyCommand(int code)
             openManual();
             break;
         case QL_KEY_SELECT_ALL:
-            if (!m_busy)
-                selectAll();
+            selectAll();
             break;
         case QL_KEY_BACK:
             if (!editorInFront())
                 back();
             break;
         case QL_KEY_NEXT:
-            if (!m_busy)
-                next();
+            next();
             break;
         default:
             break;

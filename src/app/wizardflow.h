@@ -12,7 +12,8 @@
 //
 // While a conversion or a save runs, the input mode is 2 and the flow
 // ignores everything that would move a page, clean up or close: the runs
-// let pending events through between pictures.
+// let pending events through between pictures. Thumbnails being made
+// stop nothing: they wait while a run goes on.
 
 #include <string>
 
@@ -59,6 +60,7 @@ public:
     int convertCount() const { return m_convertCount; }
     // Pictures converted by the last conversion run.
     int convertedCount() const { return m_convertedCount; }
+    // Thumbnails of the selection page's folder are being made.
     bool isBusy() const { return m_busy; }
     bool isJobRunning() const { return m_jobRunning; }
     const std::string& manualPath() const { return m_pdfFileName; }
@@ -84,7 +86,6 @@ public:
 private:
     bool nextFromSelection();
     bool nextFromDestination();
-    void onExpandState(int state);
     void onFolderChanging();
     void onKeyCommand(int code);
     void refreshButtons();

@@ -10,6 +10,8 @@ inline constexpr int WM_QL_EXPAND_DONE = 2027;
 inline constexpr int WM_QL_FOLDER_CHANGING = 2029;
 inline constexpr int WM_QL_ITEM_OPEN = 2030;
 inline constexpr int WM_QL_KEY_COMMAND = 2031;
+// From the thumbnail worker to the list: a picture that cannot be read.
+inline constexpr int WM_QL_THUMB_UNREADABLE = 2032;
 
 // Codes of WM_QL_KEY_COMMAND.
 inline constexpr int QL_KEY_HELP = 2;

@@ -26,9 +26,6 @@ public:
     // the page's own refresh when enterPage is set, then the page itself.
     virtual void showPage(const WizardButtons& buttons, bool enterPage) = 0;
     virtual void showButtons(const WizardButtons& buttons) = 0;
-    // While thumbnails are made, Next and select-all are disabled; when they
-    // are enabled again the focus goes to Next.
-    virtual void enableNextAndSelectAll(bool enable) = 0;
     virtual void focusNext() = 0;
     // Asks the desktop to open the manual; false when no viewer takes it.
     virtual bool openManual(const std::string& path) = 0;

@@ -236,7 +236,7 @@ void CQL_EditFrame::buildControls()
 
 CQL_ListCtrl* CQL_EditFrame::makePartList(const QString& name, QFrame* frame)
 {
-    auto* list = new CQL_ListCtrl(m_engine, m_settings, this);
+    auto* list = new CQL_ListCtrl(m_settings, this);
     list->setObjectName(name);
     list->SetFrameWnd(frame);
     list->setGridSize(QSize(126, 80));

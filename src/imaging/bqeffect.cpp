@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "imaging/bmpcodec.h"
@@ -39,10 +40,18 @@ struct Library {
     std::optional<SourcePicture> source;
 };
 
+// The thread that starts the program, known before main() runs.
+const std::thread::id g_programThread = std::this_thread::get_id();
+
+// Each thread has a library of its own: engines on different threads (the
+// thumbnail and conversion workers) share nothing. The program's first
+// thread keeps a static one, which outlives the engines of static objects
+// (the state of a thread ends before those are destroyed).
 Library& State()
 {
-    static Library library;
-    return library;
+    static Library programThread;
+    thread_local Library otherThread;
+    return std::this_thread::get_id() == g_programThread ? programThread : otherThread;
 }
 
 BitmapInfoHeader HeaderFor(const PictureInfo& info)

@@ -2,9 +2,9 @@
 
 // The image-effect library: decoding, scaling, clipping, rotation, colour
 // depth and encoding of pictures, behind the call contract the effect engine
-// was written against. One library per process: it holds one source picture
-// and one transparent colour. It has no lock of its own; the effect engine
-// serialises every call.
+// was written against. One library per thread: it holds one source picture
+// and one transparent colour for the thread that calls it. It has no lock
+// of its own; the effect engine serialises every call.
 //
 // Each image operation writes its result into `out` and reads `in`, or the
 // library's source picture when `in` is null. The turns, flips and colour

@@ -10,12 +10,12 @@
 // ImageForm::Source or an explicit Dib; Current falls back to the source when
 // the engine holds no current image. Statuses are 0 for success.
 //
-// The engine is shared between the thumbnail worker and the interface
-// thread. Whoever runs a sequence of calls (load, convert, save or make a
-// bitmap) holds Lock() for the whole sequence so that no other sequence
-// interleaves; single calls lock by themselves. The library behind it holds
-// one source picture per process, so one engine lives at a time: the
-// program's, created at start and kept to the end.
+// Whoever runs a sequence of calls (load, convert, save or make a bitmap)
+// holds Lock() for the whole sequence so that no other sequence interleaves;
+// single calls lock by themselves. The library behind it holds one source
+// picture per thread, so one engine lives at a time on a thread, made and
+// dropped there: the interface thread's, created at start and kept to the
+// end, and one on each worker thread (thumbnails, conversion) for its work.
 
 #include <array>
 #include <cstdint>

@@ -45,7 +45,7 @@ CQL_MethodDlg::CQL_MethodDlg(CBQEffect& engine, const SettingsFile& settings, Me
       m_editors(editors),
       m_skin309(new CTransparentImage(this)),
       m_frame1087(new QFrame(this)),
-      m_list(new CQL_ListCtrl(engine, settings, this)),
+      m_list(new CQL_ListCtrl(settings, this)),
       m_corner1088(new CTransparentImage(this)),
       m_corner1089(new CTransparentImage(this)),
       m_radio1046(MakePanelRadio(QStringLiteral("radio1046"), QRect(398, 73, 18, 15),

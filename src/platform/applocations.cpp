@@ -22,13 +22,13 @@ std::string HomeFolder()
     return home.empty() ? "/" : home;
 }
 
-// $VARIABLE when set to an absolute path, else ~/fallback; with "/quillane/".
-std::string XdgBaseFolder(const char* variable, const char* fallback)
+// $VARIABLE when set to an absolute path, else ~/fallback; with "/name/".
+std::string XdgBaseFolder(const char* variable, const char* fallback, const char* name = "quillane")
 {
     std::string base = Env(variable);
     if (base.empty() || base.front() != '/')
         base = JoinPath(HomeFolder(), fallback);
-    return JoinPath(JoinPath(base, "quillane"), "");
+    return JoinPath(JoinPath(base, name), "");
 }
 
 // A user directory (XDG_DOCUMENTS_DIR, XDG_PICTURES_DIR) as the desktop's
@@ -82,6 +82,7 @@ AppLocations AppLocations::forExecutable(const std::string& executablePath)
     locations.dataFolder = DataFolderFor(executablePath);
     locations.configFolder = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
     locations.cacheFolder = XdgBaseFolder("XDG_CACHE_HOME", ".cache");
+    locations.thumbnailsFolder = XdgBaseFolder("XDG_CACHE_HOME", ".cache", "thumbnails");
     locations.homeFolder = JoinPath(HomeFolder(), "");
     locations.documentsFolder = XdgUserFolder(configHome, "XDG_DOCUMENTS_DIR", "Documents");
     locations.picturesFolder = XdgUserFolder(configHome, "XDG_PICTURES_DIR", "Pictures");

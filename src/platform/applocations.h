@@ -17,6 +17,9 @@ struct AppLocations {
     std::string dataFolder;
     std::string configFolder;
     std::string cacheFolder;
+    // The desktop's thumbnail cache, shared with the file managers:
+    // $XDG_CACHE_HOME/thumbnails (default ~/.cache/thumbnails).
+    std::string thumbnailsFolder;
     std::string homeFolder;
     std::string documentsFolder;
     std::string picturesFolder;

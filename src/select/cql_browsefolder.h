@@ -31,6 +31,9 @@ struct FolderLocations {
     std::string picturesFolder;
     std::string homeFolder;
     VolumeLister volumes;
+    // The desktop's thumbnail cache the folders' thumbnails are read from
+    // and written to; empty: none.
+    std::string thumbnailsFolder;
 };
 
 class CQL_BrowseFolder {

@@ -1,10 +1,7 @@
 #include "select/cql_imageexpandth.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <random>
-
-#include "imaging/cbqeffect.h"
 
 namespace {
 
@@ -21,57 +18,54 @@ std::string EventName(const char* stem)
     return stem + std::to_string(std::uniform_int_distribution<int>(0, 0x7FFF)(random));
 }
 
-bool IsRegularFile(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
-// One picture: load, scale into the box, hand over. Missing, unreadable and
-// unconvertible pictures give nothing.
-void ExpandOne(ImageExpandData& data, int index, int width, int height, int mode)
-{
-    const std::string& path = data.records[static_cast<std::size_t>(index)].GetPath();
-    if (!IsRegularFile(path))
-        return;
-    CBQEffect& engine = data.engine;
-    std::optional<Dib> thumbnail;
-    {
-        const auto lock = engine.Lock();
-        if (engine.LoadFile(path) == 0) {
-            data.busy = 1;
-            engine.SetTransparentColor(QL_KEY_COLOR);
-            if (engine.ConvertToSize(width, height, ImageForm::Source, mode) == 0)
-                thumbnail = engine.CreateBitmapHandle(ImageForm::Current);
-            data.busy = 0;
-        }
-        engine.Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT);
-    }
-    if (thumbnail)
-        data.target->ThumbReady(data.run, index, std::move(*thumbnail));
-}
-
-// Leaves a pause when the restart event comes; false when the kill event
-// came instead.
+// Waits out a pause; false when the kill event came instead of the restart.
 bool WaitWhileSuspended(ImageExpandData& data)
 {
     if (!data.suspend.IsSet())
         return true;
-    data.suspend.Reset();
-    if (ManualResetEvent::WaitAny({&data.kill, &data.restart}) == 0)
-        return false;
-    data.restart.Reset();
-    return true;
+    return ManualResetEvent::WaitAny({&data.kill, &data.restart}) == 1 && !data.kill.IsSet();
+}
+
+// One thread of the worker: thumbnails in the schedule's order until there
+// are none left (0) or the kill event comes (1).
+int ExpandThread(ImageExpandData& data, const ThumbnailRequest& box)
+{
+    const std::unique_ptr<ThumbnailMaker> maker =
+        data.makeMaker ? data.makeMaker() : std::make_unique<ThumbnailMaker>(data.cache);
+    for (;;) {
+        if (data.kill.IsSet() || !WaitWhileSuspended(data))
+            return 1;
+        const int index = data.schedule->next();
+        if (index < 0)
+            return 0;
+        ThumbnailRequest request = box;
+        request.path = data.records[static_cast<std::size_t>(index)].GetPath();
+        ++data.busy;
+        std::optional<Dib> thumbnail = maker->Make(request);
+        --data.busy;
+        data.schedule->finished(index, thumbnail.has_value());
+        if (thumbnail)
+            data.target->ThumbReady(data.run, index, std::move(*thumbnail));
+        else
+            data.target->ThumbUnreadable(data.run, index);
+    }
+}
+
+int ThreadCount(int asked)
+{
+    if (asked > 0)
+        return asked;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 }  // namespace
 
-ImageExpandData::ImageExpandData(CBQEffect& theEngine, SettingsFile theSettings)
+ImageExpandData::ImageExpandData(SettingsFile theSettings, ThumbnailCache theCache)
     : suspend(events, EventName("IESUSPENDEVENT")),
       restart(events, EventName("IERESTARTEVENT")),
       kill(events, EventName("IEKILLEVENT")),
-      engine(theEngine),
       settings(std::move(theSettings)),
+      cache(std::move(theCache)),
       finished(events, "IEFINISHED")
 {
 }
@@ -79,30 +73,40 @@ ImageExpandData::ImageExpandData(CBQEffect& theEngine, SettingsFile theSettings)
 int ImageExpandProc(const std::shared_ptr<ImageExpandData>& data)
 {
     const int menuNo = data->settings.readInt(Setting::MenuNo);
-    const int thumbType = data->settings.readInt(Setting::ThumbType);
     const int scale = std::clamp(data->pixelScale, 1, 4);
-    const int width = (menuNo == kMethodPage ? kPreviewBoxWidth : kFolderBox) * scale;
-    const int height = (menuNo == kMethodPage ? kPreviewBoxHeight : kFolderBox) * scale;
+    ThumbnailRequest box;
+    box.width = (menuNo == kMethodPage ? kPreviewBoxWidth : kFolderBox) * scale;
+    box.height = (menuNo == kMethodPage ? kPreviewBoxHeight : kFolderBox) * scale;
+    box.mode = data->settings.readInt(Setting::ThumbType);
+    if (!data->schedule)
+        data->schedule =
+            std::make_shared<ThumbnailSchedule>(static_cast<int>(data->records.size()));
 
-    int exitCode = 0;
-    for (std::size_t i = 0; i < data->records.size(); ++i) {
-        if (data->kill.IsSet() || !WaitWhileSuspended(*data)) {
+    std::vector<std::thread> helpers;
+    std::atomic<int> exitCode{0};
+    const auto work = [&data, &box, &exitCode] {
+        if (ExpandThread(*data, box) != 0)
             exitCode = 1;
-            break;
-        }
-        ExpandOne(*data, static_cast<int>(i), width, height, thumbType);
-    }
+    };
+    const int threads =
+        std::min(ThreadCount(data->threads), std::max(1, static_cast<int>(data->records.size())));
+    for (int i = 1; i < threads; ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+
     data->kill.Reset();
     data->suspend.Reset();
     data->restart.Reset();
-    data->exitCode = exitCode;
+    data->exitCode = exitCode.load();
     data->finished.Set();
     data->target->ExpandDone(data->run);
     return exitCode;
 }
 
-CQL_ImageExpandTH::CQL_ImageExpandTH(CBQEffect& engine, SettingsFile settings)
-    : m_engine(engine), m_settings(std::move(settings))
+CQL_ImageExpandTH::CQL_ImageExpandTH(SettingsFile settings, ThumbnailCache thumbnails)
+    : m_settings(std::move(settings)), m_thumbnails(std::move(thumbnails))
 {
 }
 
@@ -112,15 +116,18 @@ CQL_ImageExpandTH::~CQL_ImageExpandTH()
 }
 
 void CQL_ImageExpandTH::Start(std::shared_ptr<ImageExpandTarget> target,
-                              const std::vector<CImgFileInf>& records, int run, int pixelScale)
+                              const std::vector<CImgFileInf>& records, int run, int pixelScale,
+                              std::shared_ptr<ThumbnailSchedule> schedule)
 {
     ReleaseWorker();
-    auto data = std::make_shared<ImageExpandData>(m_engine, m_settings);
+    auto data = std::make_shared<ImageExpandData>(m_settings, m_thumbnails);
     data->records = records;
     data->target = std::move(target);
     data->run = run;
     data->pixelScale = pixelScale;
-    data->busy = 0;
+    data->schedule = std::move(schedule);
+    data->makeMaker = m_makeMaker;
+    data->threads = m_threads;
     m_data = data;
     m_thread = std::thread([data] { ImageExpandProc(data); });
 }
@@ -134,6 +141,22 @@ int CQL_ImageExpandTH::Stop()
         waitForEnd(kStopWait);
     ReleaseWorker();
     return 1;
+}
+
+void CQL_ImageExpandTH::Suspend()
+{
+    if (!m_data)
+        return;
+    m_data->restart.Reset();
+    m_data->suspend.Set();
+}
+
+void CQL_ImageExpandTH::Restart()
+{
+    if (!m_data)
+        return;
+    m_data->suspend.Reset();
+    m_data->restart.Set();
 }
 
 int CQL_ImageExpandTH::IsRunning(int waitMs)
@@ -153,8 +176,9 @@ bool CQL_ImageExpandTH::waitForEnd(std::chrono::milliseconds timeout) const
 void CQL_ImageExpandTH::ReleaseWorker()
 {
     if (m_data) {
+        // A thread held by a pause goes on (to its end, when killed).
         m_data->suspend.Reset();
-        m_data->restart.Reset();
+        m_data->restart.Set();
         // A kill asked for stays asked for: a worker left running must still
         // stop at its next picture.
         m_data.reset();
@@ -165,7 +189,7 @@ void CQL_ImageExpandTH::ReleaseWorker()
 
 int CQL_ImageExpandTH::IsBusy() const
 {
-    return m_data ? m_data->busy.load() : 0;
+    return m_data && m_data->busy.load() > 0 ? 1 : 0;
 }
 
 int CQL_ImageExpandTH::ExitCode() const

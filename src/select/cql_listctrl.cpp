@@ -17,6 +17,11 @@
 namespace {
 
 constexpr int kWatchInterval = 500;
+// The picture of a thumbnail whose photo cannot be read.
+constexpr int kUnreadablePicture = 181;
+// The thumbnails held around the view: about this many bytes of them, and
+// at least two screens' worth on either side.
+constexpr std::int64_t kKeptThumbnailBytes = 48 * 1024 * 1024;
 // Label shortening of kinds 0 and 1: measure width, first length in bytes,
 // and the width at which a selected label breaks into two lines.
 constexpr int kFolderMeasure = 216;
@@ -66,12 +71,12 @@ private:
     CQL_ListCtrl* m_list;
 };
 
-CQL_ListCtrl::CQL_ListCtrl(CBQEffect& engine, SettingsFile settings, QWidget* parent)
+CQL_ListCtrl::CQL_ListCtrl(SettingsFile settings, QWidget* parent)
     : QListWidget(parent),
-      m_engine(engine),
       m_settings(std::move(settings)),
-      m_worker(std::make_unique<CQL_ImageExpandTH>(engine, m_settings)),
-      m_handOver(std::make_shared<ThumbnailHandOver>(this))
+      m_worker(std::make_unique<CQL_ImageExpandTH>(m_settings)),
+      m_handOver(std::make_shared<ThumbnailHandOver>(this)),
+      m_keptBytes(kKeptThumbnailBytes)
 {
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
@@ -84,6 +89,12 @@ CQL_ListCtrl::CQL_ListCtrl(CBQEffect& engine, SettingsFile settings, QWidget* pa
     setFrameShape(QFrame::NoFrame);
     connect(this, &QListWidget::itemSelectionChanged, this, &CQL_ListCtrl::OnItemChanged);
     connect(&m_watch, &QTimer::timeout, this, &CQL_ListCtrl::OnWatchTimer);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CQL_ListCtrl::UpdateView);
+}
+
+void CQL_ListCtrl::SetThumbnailCache(const std::string& root)
+{
+    m_worker->SetThumbnailCache(ThumbnailCache(root));
 }
 
 CQL_ListCtrl::~CQL_ListCtrl()
@@ -126,39 +137,118 @@ int CQL_ListCtrl::LoadFolder(const std::vector<CImgFileInf>& folderRecords)
 {
     StopExpansion();
     postExpandState(1);
-    QCoreApplication::removePostedEvents(this, ThumbReadyEvent::eventType());
 
     m_kind = LK_FOLDER;
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     ClearKind(LK_FOLDER);
     clear();
     m_current = -1;
-    m_pictures[LK_FOLDER].append(
-        ThumbnailHandOver::SeeThroughMargin(Skins::picture(Skins::placeholderId())));
+    m_placeholder = ThumbnailHandOver::SeeThroughMargin(Skins::picture(Skins::placeholderId()));
+    m_unreadablePicture = ThumbnailHandOver::SeeThroughMargin(Skins::picture(kUnreadablePicture));
 
     m_firstThumbnail = true;
-    for (const CImgFileInf& record : folderRecords) {
-        auto* item = new QListWidgetItem(FromUtf8(FileNameOf(record.GetPath())));
-        item->setData(Qt::UserRole, 0);
-        addItem(item);
-        records(LK_FOLDER).push_back(record);
-    }
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(folderRecords.size()));
+    for (const CImgFileInf& record : folderRecords)
+        names.append(FromUtf8(FileNameOf(record.GetPath())));
+    addItems(names);
+    records(LK_FOLDER) = folderRecords;
+    m_thumbnails.assign(folderRecords.size(), QImage());
+    m_unreadable.assign(folderRecords.size(), false);
+    m_schedule = std::make_shared<ThumbnailSchedule>(static_cast<int>(folderRecords.size()));
     m_pendingCount = static_cast<int>(folderRecords.size()) - 1;
     m_stopped = false;
-    m_worker->Start(m_handOver, folderRecords, ++m_run,
-                    static_cast<int>(std::ceil(devicePixelRatioF())));
+    m_loading = true;
+    m_folderRun = m_run + 1;
+    scrollToTop();
+    UpdateView();
+    StartWorker();
+    ReportProgress();
     if (!m_watch.isActive())
         m_watch.start(kWatchInterval);
     return 1;
 }
 
+void CQL_ListCtrl::StartWorker()
+{
+    m_worker->Start(m_handOver, records(LK_FOLDER), ++m_run,
+                    static_cast<int>(std::ceil(devicePixelRatioF())), m_schedule);
+}
+
 int CQL_ListCtrl::StopExpansion()
 {
     m_worker->Stop();
-    QCoreApplication::removePostedEvents(this, ThumbReadyEvent::eventType());
+    for (const QEvent::Type type :
+         {ThumbReadyEvent::eventType(), ThumbUnreadableEvent::eventType()})
+        QCoreApplication::removePostedEvents(this, type);
     m_pendingCount = -1;
     m_stopped = true;
+    if (m_loading) {
+        m_loading = false;
+        postExpandState(0);
+    }
     return 1;
+}
+
+void CQL_ListCtrl::SuspendExpansion(bool suspend)
+{
+    if (suspend)
+        m_worker->Suspend();
+    else
+        m_worker->Restart();
+}
+
+std::pair<int, int> CQL_ListCtrl::VisibleItems() const
+{
+    const QSize grid = gridSize();
+    if (m_kind != LK_FOLDER || count() == 0 || grid.width() <= 0 || grid.height() <= 0)
+        return {0, -1};
+    const int columns = std::max(1, viewport()->width() / grid.width());
+    const int offset = std::max(0, verticalOffset());
+    const int top = offset / grid.height();
+    const int bottom = (offset + std::max(viewport()->height(), 1) - 1) / grid.height();
+    return {std::min(top * columns, count()), std::min((bottom + 1) * columns, count()) - 1};
+}
+
+void CQL_ListCtrl::UpdateView()
+{
+    if (m_kind != LK_FOLDER || !m_schedule || m_stopped)
+        return;
+    const auto [first, last] = VisibleItems();
+    const int box =
+        ThumbnailSize(LK_FOLDER).width() * static_cast<int>(std::ceil(devicePixelRatioF()));
+    const auto kept = static_cast<int>(m_keptBytes / (std::int64_t{box} * box * 4) / 2);
+    const ThumbnailSchedule::ViewChange change =
+        m_schedule->setView(first, last, std::max(kept, 2 * (last - first + 1)));
+    for (const int index : change.released)
+        m_thumbnails[static_cast<std::size_t>(index)] = QImage();
+    if (change.reopened)
+        StartWorker();
+}
+
+int CQL_ListCtrl::LoadedCount() const
+{
+    return m_schedule ? m_schedule->attempted() : 0;
+}
+
+bool CQL_ListCtrl::HasThumbnail(int index) const
+{
+    return m_kind == LK_FOLDER && index >= 0 &&
+           static_cast<std::size_t>(index) < m_thumbnails.size() &&
+           !m_thumbnails[static_cast<std::size_t>(index)].isNull();
+}
+
+bool CQL_ListCtrl::IsUnreadable(int index) const
+{
+    return m_kind == LK_FOLDER && index >= 0 &&
+           static_cast<std::size_t>(index) < m_unreadable.size() &&
+           m_unreadable[static_cast<std::size_t>(index)];
+}
+
+void CQL_ListCtrl::ReportProgress()
+{
+    if (m_loading)
+        emit loadProgress(LoadedCount(), count());
 }
 
 void CQL_ListCtrl::ClearAll()
@@ -174,6 +264,10 @@ void CQL_ListCtrl::ClearKind(int kind)
         return;
     m_pictures.at(static_cast<std::size_t>(kind)).clear();
     records(kind).clear();
+    if (kind == LK_FOLDER) {
+        m_thumbnails.clear();
+        m_unreadable.clear();
+    }
 }
 
 void CQL_ListCtrl::customEvent(QEvent* event)
@@ -181,6 +275,9 @@ void CQL_ListCtrl::customEvent(QEvent* event)
     if (event->type() == ThumbReadyEvent::eventType()) {
         const auto* ready = static_cast<ThumbReadyEvent*>(event);
         OnThumbReady(ready->run, ready->index, ready->thumbnail);
+    } else if (event->type() == ThumbUnreadableEvent::eventType()) {
+        const auto* unreadable = static_cast<ThumbUnreadableEvent*>(event);
+        OnThumbUnreadable(unreadable->run, unreadable->index);
     } else if (event->type() == ExpandDoneEvent::eventType()) {
         OnExpandDone(static_cast<ExpandDoneEvent*>(event)->run);
     } else {
@@ -188,31 +285,56 @@ void CQL_ListCtrl::customEvent(QEvent* event)
     }
 }
 
+bool CQL_ListCtrl::IsCurrent(int run, int index) const
+{
+    return !m_stopped && run >= m_folderRun && run <= m_run && m_kind == LK_FOLDER && index >= 0 &&
+           index < count() && static_cast<std::size_t>(index) < m_thumbnails.size();
+}
+
 void CQL_ListCtrl::OnThumbReady(int run, int index, const QImage& thumbnail)
 {
-    if (m_stopped || run != m_run || m_kind != LK_FOLDER || index < 0 || index >= count())
+    if (!IsCurrent(run, index))
         return;
-    --m_pendingCount;
     m_firstThumbnail = false;
+    if (m_loading)
+        m_pendingCount = count() - LoadedCount() - 1;
+    ReportProgress();
+    if (!m_schedule->takes(index))
+        return;
     // Made at the screen's density: drawn at the box's size in device pixels.
     QImage picture = thumbnail;
     picture.setDevicePixelRatio(static_cast<qreal>(picture.width()) /
                                 ThumbnailSize(LK_FOLDER).width());
-    m_pictures[LK_FOLDER].append(picture);
-    item(index)->setData(Qt::UserRole, static_cast<int>(m_pictures[LK_FOLDER].size()) - 1);
+    m_thumbnails[static_cast<std::size_t>(index)] = picture;
     DrawItems(index);
     emit thumbnailShown(index);
 }
 
+void CQL_ListCtrl::OnThumbUnreadable(int run, int index)
+{
+    if (!IsCurrent(run, index))
+        return;
+    if (m_loading)
+        m_pendingCount = count() - LoadedCount() - 1;
+    ReportProgress();
+    m_unreadable[static_cast<std::size_t>(index)] = true;
+    item(index)->setToolTip(QString::fromUtf8("この画像は読み込めません。"));
+    DrawItems(index);
+}
+
 // The end of an earlier run changes nothing: the run now on reports its
-// own end.
+// own end. The folder's load is over at the end of its first run; later
+// runs only make again what came back into view.
 void CQL_ListCtrl::OnExpandDone(int run)
 {
     if (run != m_run)
         return;
     m_worker->ReleaseWorker();
+    if (!m_loading)
+        return;
+    ReportProgress();
+    m_loading = false;
     m_pendingCount = -1;
-    m_stopped = true;
     postExpandState(0);
 }
 
@@ -393,6 +515,7 @@ void CQL_ListCtrl::resizeEvent(QResizeEvent* event)
 {
     QListWidget::resizeEvent(event);
     horizontalScrollBar()->hide();
+    UpdateView();
 }
 
 void CQL_ListCtrl::DrawItems(int index)
@@ -557,6 +680,13 @@ QImage CQL_ListCtrl::ItemPicture(int index) const
 {
     if (index < 0 || index >= count())
         return {};
+    if (m_kind == LK_FOLDER) {
+        if (IsUnreadable(index))
+            return m_unreadablePicture;
+        const auto slot = static_cast<std::size_t>(index);
+        return slot < m_thumbnails.size() && !m_thumbnails[slot].isNull() ? m_thumbnails[slot]
+                                                                          : m_placeholder;
+    }
     const QList<QImage>& pictures = m_pictures.at(static_cast<std::size_t>(m_kind));
     const int picture = item(index)->data(Qt::UserRole).toInt();
     return picture >= 0 && picture < pictures.size() ? pictures.at(picture) : QImage();

@@ -8,6 +8,13 @@
 // one by one from the worker it owns), LK_PREVIEW (144 x 80, the method
 // page), LK_STAMP and LK_FRAME (92 x 48, the compose dialog).
 //
+// A folder's thumbnails are made by the worker's threads in the order of a
+// ThumbnailSchedule: what is in view first, the work following a scroll; the
+// list holds the thumbnails of what is in view and near it and lets the
+// rest go (they are made again from the desktop's thumbnail cache when they
+// come back), so its memory does not grow with the folder. A picture that
+// cannot be read is marked so.
+//
 // It tells its parent what the user did with command(): ID_QL_ITEM_CHOSEN,
 // ID_QL_ITEM_OPEN, ID_QL_CLICK_EMPTY, ID_QL_REDRAW_LIST, each with the item;
 // and with listExpandState() (WM_QL_LIST_EXPAND_STATE, posted) whether a
@@ -18,13 +25,13 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/settingsfile.h"
 #include "select/cimgfileinf.h"
 #include "select/cql_imageexpandth.h"
 
-class CBQEffect;
 class ThumbnailHandOver;
 
 inline constexpr int LK_FOLDER = 0;
@@ -46,7 +53,7 @@ class CQL_ListCtrl : public QListWidget {
     Q_OBJECT
 
 public:
-    CQL_ListCtrl(CBQEffect& engine, SettingsFile settings, QWidget* parent = nullptr);
+    explicit CQL_ListCtrl(SettingsFile settings, QWidget* parent = nullptr);
     ~CQL_ListCtrl() override;
 
     // Shows the pictures of a folder as kind 0: placeholders at once, the
@@ -54,6 +61,12 @@ public:
     int LoadFolder(const std::vector<CImgFileInf>& records);
     // Stops the worker; thumbnails still on their way are dropped. Always 1.
     int StopExpansion();
+    // Holds the worker before its next picture (a conversion or a save has
+    // the machine), or lets it go on.
+    void SuspendExpansion(bool suspend);
+    // The desktop's thumbnail cache (its thumbnails folder) the folders'
+    // thumbnails are read from and written to; empty: none.
+    void SetThumbnailCache(const std::string& root);
     void ClearAll();
     void ClearKind(int kind);
 
@@ -93,14 +106,30 @@ public:
     // The picture item index shows: its thumbnail or the placeholder.
     QImage ItemPicture(int index) const;
     int PendingCount() const { return m_pendingCount; }
-    // A kind-0 run is on: its thumbnails are still awaited.
-    bool IsExpanding() const { return !m_stopped; }
+    // A folder's load is on: some of its thumbnails have not been made yet.
+    bool IsExpanding() const { return m_loading; }
+    // Pictures of the folder whose thumbnail was made or that were found
+    // unreadable.
+    int LoadedCount() const;
+    bool IsUnreadable(int index) const;
+    // The items in view, first and last (last < first when none is).
+    std::pair<int, int> VisibleItems() const;
+    // Whether item index shows a thumbnail of its own now (not the
+    // placeholder, nor the mark of an unreadable picture).
+    bool HasThumbnail(int index) const;
+    // About how many bytes of thumbnails the list holds around the view.
+    void SetKeptMemory(std::int64_t bytes) { m_keptBytes = bytes; }
+    // The worker of kind 0.
+    CQL_ImageExpandTH& Worker() { return *m_worker; }
 
 signals:
     void command(int id, int item);
     void listExpandState(int state);
     // A thumbnail took the place of its placeholder.
     void thumbnailShown(int index);
+    // While a folder loads: done of total thumbnails made (or found
+    // unreadable); done == total at the end.
+    void loadProgress(int done, int total);
 
 protected:
     void customEvent(QEvent* event) override;
@@ -115,6 +144,15 @@ private:
 
     void postExpandState(int state);
     void OnThumbReady(int run, int index, const QImage& thumbnail);
+    void OnThumbUnreadable(int run, int index);
+    // Whether a report of run run about item index is for the folder shown.
+    bool IsCurrent(int run, int index) const;
+    void StartWorker();
+    // Tells the schedule what is in view, lets go of the thumbnails left
+    // outside the kept window, and starts the worker again where that
+    // brings work back.
+    void UpdateView();
+    void ReportProgress();
     void OnExpandDone(int run);
     void OnWatchTimer();
     void OnClick(bool doubleClick);
@@ -131,18 +169,29 @@ private:
     QString labelText(int index) const;
     void placeInFrame();
 
-    CBQEffect& m_engine;
     SettingsFile m_settings;
+    // The pictures of kinds 1-3; kind 0 keeps one per item in m_thumbnails.
     std::array<QList<QImage>, 4> m_pictures;
     std::array<std::vector<CImgFileInf>, 4> m_records;
     std::unique_ptr<CQL_ImageExpandTH> m_worker;
     std::shared_ptr<ThumbnailHandOver> m_handOver;
+    std::shared_ptr<ThumbnailSchedule> m_schedule;
+    // The thumbnails of kind 0 held, null where the placeholder shows.
+    std::vector<QImage> m_thumbnails;
+    std::vector<bool> m_unreadable;
+    QImage m_placeholder;
+    QImage m_unreadablePicture;
     bool m_stopped = true;
+    bool m_loading = false;
     bool m_firstThumbnail = false;
     QPointer<QWidget> m_frame;
     int m_current = -1;
     int m_pendingCount = -1;
+    // Every start of the worker has a run number; those of the folder shown
+    // are m_folderRun and above, m_run the latest.
     int m_run = 0;
+    int m_folderRun = 0;
     QTimer m_watch;
     int m_kind = LK_FOLDER;
+    std::int64_t m_keptBytes;
 };

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QMimeData>
 #include <QStyle>
 #include <QTreeWidget>
@@ -27,6 +28,10 @@ const QRect kFrameRect(203, 9, 513, 394);
 constexpr int kTopStripY = 1;
 constexpr int kBottomStripY = 402;
 constexpr int kStripX = 205;
+// The load's progress stands this far inside the list's lower right corner
+// (and left of its scroll bar).
+constexpr int kProgressInset = 8;
+constexpr int kScrollBarRoom = 16;
 
 const QColor kPageColour(0xEE, 0xF1, 0xF4);
 const QColor kListColour(0xC1, 0xC4, 0xCA);
@@ -59,8 +64,9 @@ QIcon IconOf(const FolderItem& folder, const QStyle& style)
 
 FolderLocations SelectionLocations(const AppLocations& locations)
 {
-    return {locations.desktopFolder, locations.documentsFolder, locations.picturesFolder,
-            locations.homeFolder, MountedVolumes};
+    return {locations.desktopFolder,  locations.documentsFolder,
+            locations.picturesFolder, locations.homeFolder,
+            MountedVolumes,           locations.thumbnailsFolder};
 }
 
 CQL_SelectDlg::CQL_SelectDlg(CBQEffect& engine, FolderLocations locations, SettingsFile settings,
@@ -68,7 +74,7 @@ CQL_SelectDlg::CQL_SelectDlg(CBQEffect& engine, FolderLocations locations, Setti
     : CQLSelectionPage(
           {{Qt::Key_H, QL_KEY_HELP}, {Qt::Key_A, QL_KEY_SELECT_ALL}, {Qt::Key_N, QL_KEY_NEXT}},
           parent),
-      m_browse(std::make_unique<CQL_BrowseFolder>(std::move(locations), settings, engine)),
+      m_browse(std::make_unique<CQL_BrowseFolder>(locations, settings, engine)),
       m_settings(std::move(settings))
 {
     setAutoFillBackground(true);
@@ -85,16 +91,27 @@ CQL_SelectDlg::CQL_SelectDlg(CBQEffect& engine, FolderLocations locations, Setti
     m_frame->setFrameShape(QFrame::Box);
     m_frame->setFrameShadow(QFrame::Sunken);
     m_frame->setGeometry(kFrameRect);
-    m_list = new CQL_ListCtrl(engine, m_settings, this);
+    m_list = new CQL_ListCtrl(m_settings, this);
     m_list->setObjectName(QStringLiteral("List1"));
+    m_list->SetThumbnailCache(locations.thumbnailsFolder);
+    m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("LoadProgress"));
+    m_progress->setStyleSheet(QStringLiteral(
+        "background: rgba(244, 246, 248, 220); color: #484848; border: 1px solid #8E97A3;"
+        " padding: 2px 6px;"));
+    m_progress->hide();
     m_top = new CTransparentImage(this);
     m_bottom = new CTransparentImage(this);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CQL_SelectDlg::OnSelChanged);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &CQL_SelectDlg::OnItemExpanding);
     connect(m_list, &CQL_ListCtrl::command, this, &CQL_SelectDlg::OnListCommand);
-    connect(m_list, &CQL_ListCtrl::listExpandState, this,
-            [](int state) { WizardMessage::post(WM_QL_EXPAND_STATE, state); });
+    connect(m_list, &CQL_ListCtrl::listExpandState, this, [this](int state) {
+        if (state == 0)
+            m_progress->hide();
+        WizardMessage::post(WM_QL_EXPAND_STATE, state);
+    });
+    connect(m_list, &CQL_ListCtrl::loadProgress, this, &CQL_SelectDlg::ShowLoadProgress);
     connect(&m_timer, &QTimer::timeout, this, &CQL_SelectDlg::OnTimer);
     setAcceptDrops(true);
     OnInitDialog();
@@ -150,6 +167,23 @@ void CQL_SelectDlg::ShowEdgeStrips(bool show)
         m_top->raise();
         m_bottom->raise();
     }
+}
+
+void CQL_SelectDlg::ShowLoadProgress(int done, int total)
+{
+    if (done >= total || !m_list->IsExpanding()) {
+        m_progress->hide();
+        return;
+    }
+    m_progress->setText(QString::fromUtf8("サムネイルを作成しています　%1 ／ %2")
+                            .arg(QLocale(QLocale::Japanese).toString(done),
+                                 QLocale(QLocale::Japanese).toString(total)));
+    m_progress->adjustSize();
+    const QRect frame = m_frame->geometry();
+    m_progress->move(frame.right() - m_progress->width() - kProgressInset - kScrollBarRoom,
+                     frame.bottom() - m_progress->height() - kProgressInset);
+    m_progress->show();
+    m_progress->raise();
 }
 
 void CQL_SelectDlg::OnTimer()
@@ -339,6 +373,11 @@ void CQL_SelectDlg::selectAll(bool select)
 void CQL_SelectDlg::clearFocusMarks()
 {
     m_list->ClearFocus();
+}
+
+void CQL_SelectDlg::holdThumbnails(bool hold)
+{
+    m_list->SuspendExpansion(hold);
 }
 
 void CQL_SelectDlg::StopExpansion()

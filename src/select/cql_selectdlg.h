@@ -16,6 +16,7 @@ class CQL_ListCtrl;
 struct AppLocations;
 class CTransparentImage;
 class QFrame;
+class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -36,11 +37,13 @@ public:
     bool picturePath(int index, std::string& path) const override;
     void selectAll(bool select) override;
     void clearFocusMarks() override;
+    void holdThumbnails(bool hold) override;
     void StopExpansion();
     void ClearList();
 
     QTreeWidget* tree() const { return m_tree; }
     CQL_ListCtrl* list() const { return m_list; }
+    QLabel* loadProgress() const { return m_progress; }
 
 protected:
     // Photos or a folder dragged from the file manager: the folder opens in
@@ -57,6 +60,8 @@ private:
     void OnItemExpanding(QTreeWidgetItem* item);
     void OnListCommand(int id, int item);
     void ShowEdgeStrips(bool show);
+    // While a folder's thumbnails are made: how many of how many are done.
+    void ShowLoadProgress(int done, int total);
 
     // The tree widget's items mirror the model's.
     QTreeWidgetItem* AddTreeItem(QTreeWidgetItem* parent, FolderItem* folder);
@@ -68,6 +73,7 @@ private:
     CTransparentImage* m_top = nullptr;
     CTransparentImage* m_bottom = nullptr;
     QFrame* m_frame = nullptr;
+    QLabel* m_progress = nullptr;
     std::unique_ptr<CQL_BrowseFolder> m_browse;
     int m_withNetwork = 1;
     int m_initialized = 0;

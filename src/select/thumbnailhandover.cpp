@@ -15,6 +15,13 @@ QEvent::Type ThumbReadyEvent::eventType()
     return WizardMessage::eventType(WM_QL_THUMB_READY);
 }
 
+ThumbUnreadableEvent::ThumbUnreadableEvent(int r, int i) : QEvent(eventType()), run(r), index(i) {}
+
+QEvent::Type ThumbUnreadableEvent::eventType()
+{
+    return WizardMessage::eventType(WM_QL_THUMB_UNREADABLE);
+}
+
 ExpandDoneEvent::ExpandDoneEvent(int r, std::promise<void> handled)
     : QEvent(eventType()), run(r), m_handled(std::move(handled))
 {
@@ -32,12 +39,23 @@ QEvent::Type ExpandDoneEvent::eventType()
 
 ThumbnailHandOver::ThumbnailHandOver(QObject* receiver) : m_receiver(receiver) {}
 
-void ThumbnailHandOver::ThumbReady(int run, int index, Dib thumbnail)
+void ThumbnailHandOver::post(QEvent* event)
 {
-    QImage image = ToImage(thumbnail);
     const std::lock_guard lock(m_mutex);
     if (m_receiver)
-        QCoreApplication::postEvent(m_receiver, new ThumbReadyEvent(run, index, std::move(image)));
+        QCoreApplication::postEvent(m_receiver, event);
+    else
+        delete event;
+}
+
+void ThumbnailHandOver::ThumbReady(int run, int index, Dib thumbnail)
+{
+    post(new ThumbReadyEvent(run, index, ToImage(thumbnail)));
+}
+
+void ThumbnailHandOver::ThumbUnreadable(int run, int index)
+{
+    post(new ThumbUnreadableEvent(run, index));
 }
 
 void ThumbnailHandOver::ExpandDone(int run)

@@ -25,6 +25,16 @@ public:
     QImage thumbnail;
 };
 
+// WM_QL_THUMB_UNREADABLE: item index of run run cannot be read.
+class ThumbUnreadableEvent : public QEvent {
+public:
+    ThumbUnreadableEvent(int run, int index);
+    static QEvent::Type eventType();
+
+    int run;
+    int index;
+};
+
 // WM_QL_EXPAND_DONE: the worker of run run has ended. The worker waits
 // until the event is gone, handled or dropped.
 class ExpandDoneEvent : public QEvent {
@@ -44,6 +54,7 @@ public:
     explicit ThumbnailHandOver(QObject* receiver);
 
     void ThumbReady(int run, int index, Dib thumbnail) override;
+    void ThumbUnreadable(int run, int index) override;
     void ExpandDone(int run) override;
     // Nothing reaches the receiver after this returns.
     void Detach();
@@ -55,6 +66,9 @@ public:
     static QImage SeeThroughMargin(const QImage& picture);
 
 private:
+    // Posts the event to the receiver while there is one; takes it over.
+    void post(QEvent* event);
+
     std::mutex m_mutex;
     QObject* m_receiver;
 };

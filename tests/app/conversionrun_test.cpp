@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
 #include "imaging/cbqeffect.h"
 #include "picturefixtures.h"
 #include "tempdir.h"
+#include "util/fileutil.h"
 
 namespace fs = std::filesystem;
 
@@ -193,18 +195,73 @@ TEST_F(ConversionRunTest, FilesTheEngineRejectsLeaveNoWorkFiles)
     EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName"), "b.jpg.bmp");
     EXPECT_EQ(result.workNames, (std::vector<std::string>{"", "b.jpg.bmp", ""}))
         << "each source says what it became";
+    EXPECT_EQ(result.leftOut, (std::vector<std::string>{dir.file("photos/notes.jpg"),
+                                                        dir.file("photos/gone.png")}));
 }
 
+// On any number of threads, pictures converted ahead of the Cancel are not
+// kept: the run is what it was up to the picture on show.
 TEST_F(ConversionRunTest, CancelEndsTheRunAfterTheCurrentPicture)
 {
     std::vector<std::string> photos;
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"})
         photos.push_back(photo(name, 64, 48));
-    RecordingProgress progress(2);
-    const ConversionResult result = run.run(photos, progress);
-    EXPECT_EQ(result.converted, 2);
-    EXPECT_EQ(workFiles("ReSize"), (std::vector<std::string>{"1.jpg.bmp", "2.jpg.bmp"}));
-    EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName"), "1.jpg.bmp");
+    for (const int threads : {1, 2, 4}) {
+        SCOPED_TRACE(threads);
+        for (const char* folder : kWorkFolders)
+            fs::remove_all(dir.file(folder));
+        RecordingProgress progress(2);
+        const ConversionResult result =
+            ConversionRun(engine, settings, threads).run(photos, progress);
+        EXPECT_EQ(result.converted, 2);
+        for (const char* folder : kWorkFolders)
+            EXPECT_EQ(workFiles(folder), (std::vector<std::string>{"1.jpg.bmp", "2.jpg.bmp"}));
+        EXPECT_EQ(progress.positions, (std::vector<int>{1, 2, 5}));
+        EXPECT_TRUE(result.leftOut.empty());
+        EXPECT_EQ(settings.readString(kDocumentsData, "ThumbFileName"), "1.jpg.bmp");
+    }
+}
+
+// The work pictures do not depend on how many threads made them, and the
+// progress follows the list whatever finishes first.
+TEST_F(ConversionRunTest, WorkPicturesAreTheSameOnEveryNumberOfThreads)
+{
+    WriteFile(dir.file("photos/turned.jpg"),
+              MakeJpeg(QuadrantDib(120, 80), {JpegKind::Progressive, 90, 6}));
+    WriteFile(dir.file("photos/broken.jpg"), "text");
+    const std::vector<std::string> photos = {
+        photo("large.jpg", 1600, 1200), photo("a.png", 300, 500), dir.file("photos/turned.jpg"),
+        photo("a.jpg", 444, 240),       photo("tiny.bmp", 7, 5),  dir.file("photos/broken.jpg"),
+        photo("wide.jpg", 900, 100)};
+    const auto contents = [this] {
+        std::map<std::string, std::vector<std::uint8_t>> files;
+        for (const char* folder : kWorkFolders) {
+            for (const std::string& name : workFiles(folder))
+                files[std::string(folder) + "/" + name] =
+                    ReadFileBytes(dir.file(folder) + "/" + name, 1u << 24).value();
+        }
+        return files;
+    };
+    std::map<std::string, std::vector<std::uint8_t>> single;
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        for (const char* folder : kWorkFolders)
+            fs::remove_all(dir.file(folder));
+        RecordingProgress progress;
+        const ConversionResult result =
+            ConversionRun(engine, settings, threads).run(photos, progress);
+        EXPECT_EQ(result.converted, 6);
+        EXPECT_EQ(progress.positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 7}));
+        EXPECT_EQ(progress.names,
+                  (std::vector<std::string>{"large.jpg", "a.png", "turned.jpg", "a.jpg", "tiny.bmp",
+                                            "broken.jpg", "wide.jpg"}));
+        EXPECT_EQ(result.leftOut, std::vector<std::string>{dir.file("photos/broken.jpg")});
+        if (threads == 1)
+            single = contents();
+        else
+            EXPECT_TRUE(contents() == single) << "work pictures differ from the single thread's";
+    }
+    EXPECT_EQ(single.size(), 24u);
 }
 
 TEST_F(ConversionRunTest, TheSourceFolderChangesOnlyWhenAPictureConverts)

@@ -519,6 +519,9 @@ void SaveRoadTest::theKeyboardAloneReachesTheLastPage()
     press(Qt::Key_N, Qt::AltModifier);
     QCOMPARE(m_wizard->currentPage(), 1);
     QCOMPARE(m_wizard->convertedCount(), 4);  // broken.jpg is no picture
+    QCOMPARE(m_sink->shown.size(), 1u);
+    QVERIFY(m_sink->shown[0].text.ends_with("\n\nbroken.jpg"));
+    m_sink->shown.clear();
     press(Qt::Key_N, Qt::AltModifier);
     press(Qt::Key_N, Qt::AltModifier);
     press(Qt::Key_N, Qt::AltModifier);

@@ -112,7 +112,7 @@ private slots:
     void nextReadsSaveOnPage4AndIsHiddenOnPage5();
     void pictureOfEveryPageIsShown();
     void altKeysReachTheFlow();
-    void busyDisablesNextAndSelectAll();
+    void busyLeavesNextAndSelectAllAtWork();
     void selectAllButtonReadsWhatItWillDo();
     void closingEmptiesTheWorkFolders();
     void theCloseBoxWaitsForARunningJob();
@@ -278,21 +278,23 @@ void WizardTest::altKeysReachTheFlow()
     QVERIFY(m_jobs->savedCounts.empty());
 }
 
-void WizardTest::busyDisablesNextAndSelectAll()
+// Thumbnails still being made hold nothing up: the buttons stay enabled
+// and act.
+void WizardTest::busyLeavesNextAndSelectAllAtWork()
 {
     makeWizard();
     WizardMessage::post(WM_QL_EXPAND_STATE, 1);
     settle();
     QVERIFY(m_wizard->isBusy());
-    QVERIFY(!m_wizard->button(CQLDlg::Next)->isEnabled());
-    QVERIFY(!m_wizard->button(CQLDlg::SelectAll)->isEnabled());
+    QVERIFY(m_wizard->button(CQLDlg::Next)->isEnabled());
+    QVERIFY(m_wizard->button(CQLDlg::SelectAll)->isEnabled());
+    m_wizard->button(CQLDlg::SelectAll)->click();
+    QCOMPARE(m_selection->selectedCount(), 3);
 
     WizardMessage::post(WM_QL_EXPAND_STATE, 0);
     settle();
     QVERIFY(!m_wizard->isBusy());
     QVERIFY(m_wizard->button(CQLDlg::Next)->isEnabled());
-    QVERIFY(m_wizard->button(CQLDlg::SelectAll)->isEnabled());
-    QVERIFY(m_wizard->button(CQLDlg::Next)->hasFocus());
 }
 
 void WizardTest::selectAllButtonReadsWhatItWillDo()

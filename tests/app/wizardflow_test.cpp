@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/inputmode.h"
 #include "app/settingsfile.h"
@@ -27,7 +28,6 @@ public:
         ++pagesShown;
     }
     void showButtons(const WizardButtons& shown) override { buttons = shown; }
-    void enableNextAndSelectAll(bool enable) override { nextAndSelectAllEnabled = enable; }
     void focusNext() override { ++nextFocused; }
     bool openManual(const std::string& path) override
     {
@@ -40,7 +40,6 @@ public:
     WizardButtons buttons;
     bool entered = false;
     int pagesShown = 0;
-    bool nextAndSelectAllEnabled = true;
     int nextFocused = 0;
     std::vector<std::string> manualsOpened;
     bool manualOpens = true;
@@ -286,29 +285,92 @@ TEST_F(FlowTest, AfterAnEditorThePageKeysWaitForTheNextPage)
     EXPECT_EQ(flow->currentPage(), 1);
 }
 
-TEST_F(FlowTest, WhileThumbnailsAreMadeThePageKeysWait)
+// Thumbnails being made hold nothing up: every route to Next and select-all
+// acts, and the thumbnails wait while the conversion runs.
+TEST_F(FlowTest, WhileThumbnailsAreMadeNextAndSelectAllAct)
+{
+    const struct {
+        const char* route;
+        std::function<void(WizardFlow&)> press;
+        bool converts;
+    } cases[] = {
+        {"select-all button", [](WizardFlow& f) { f.selectAll(); }, false},
+        {"key A", [](WizardFlow& f) { f.onMessage(WM_QL_KEY_COMMAND, QL_KEY_SELECT_ALL); }, false},
+        {"Alt+A", [](WizardFlow& f) { f.onAccelerator(WizardAccelerator::SelectAll, true); },
+         false},
+        {"Next button", [](WizardFlow& f) { f.next(); }, true},
+        {"key N", [](WizardFlow& f) { f.onMessage(WM_QL_KEY_COMMAND, QL_KEY_NEXT); }, true},
+        {"Alt+N", [](WizardFlow& f) { f.onAccelerator(WizardAccelerator::Next, true); }, true},
+        {"double-click", [](WizardFlow& f) { f.onMessage(WM_QL_ITEM_OPEN, 0); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        selection = FakeSelection({"/p/a.jpg", "/p/b.png", "/p/c.bmp"});
+        jobs.converted.clear();
+        start();
+        flow->onMessage(WM_QL_EXPAND_STATE, 1);
+        EXPECT_TRUE(flow->isBusy());
+        selection.selected = {1};
+        std::vector<bool> heldDuringJob;
+        jobs.duringJob = [&] { heldDuringJob = selection.holds; };
+        c.press(*flow);
+        if (c.converts) {
+            EXPECT_EQ(flow->currentPage(), 1);
+            EXPECT_EQ(jobs.converted, std::vector<std::string>{"/p/b.png"});
+            EXPECT_EQ(heldDuringJob, std::vector<bool>{true});
+            EXPECT_EQ(selection.holds, (std::vector<bool>{true, false}));
+        } else {
+            EXPECT_EQ(flow->currentPage(), 0);
+            EXPECT_EQ(selection.selectAllCalls, std::vector<bool>{true});
+        }
+    }
+}
+
+// The end of the thumbnails, reported while a conversion runs, is kept.
+TEST_F(FlowTest, ThumbnailsEndingDuringAJobAreSeenAfterIt)
 {
     start();
-    selection.selected = {0};
     flow->onMessage(WM_QL_EXPAND_STATE, 1);
-    EXPECT_TRUE(flow->isBusy());
-    EXPECT_FALSE(view.nextAndSelectAllEnabled);
-
-    flow->onMessage(WM_QL_ITEM_OPEN, 0);
-    flow->onMessage(WM_QL_KEY_COMMAND, QL_KEY_SELECT_ALL);
-    flow->onMessage(WM_QL_KEY_COMMAND, QL_KEY_NEXT);
-    EXPECT_EQ(flow->currentPage(), 0);
-    EXPECT_TRUE(selection.selectAllCalls.empty());
-    EXPECT_TRUE(jobs.converted.empty());
-
-    flow->onAccelerator(WizardAccelerator::SelectAll, true);  // the accelerator still acts
-    EXPECT_EQ(selection.selectAllCalls, std::vector<bool>{true});
-
-    flow->onMessage(WM_QL_EXPAND_STATE, 0);
-    EXPECT_FALSE(flow->isBusy());
-    EXPECT_TRUE(view.nextAndSelectAllEnabled);
-    flow->onMessage(WM_QL_ITEM_OPEN, 0);
+    jobs.duringJob = [&] { flow->onMessage(WM_QL_EXPAND_STATE, 0); };
+    selection.selected = {0};
+    flow->next();
     EXPECT_EQ(flow->currentPage(), 1);
+    EXPECT_FALSE(flow->isBusy());
+}
+
+// Pictures the conversion could not read are named once it ends; the
+// wizard goes on to the method page all the same.
+TEST_F(FlowTest, PicturesAConversionLeftOutAreNamed)
+{
+    const struct {
+        std::vector<std::string> leftOut;
+        const char* text;
+    } cases[] = {
+        {{}, nullptr},
+        {{"/p/broken.jpg", "/p/fake.jpg"},
+         "次の 2 個のファイルは画像として読み込めなかったため、変換されませんでした。　　\n"
+         "\nbroken.jpg\nfake.jpg"},
+        {std::vector<std::string>(12, "/p/x [1]*.jpg"),
+         "次の 12 個のファイルは画像として読み込めなかったため、変換されませんでした。　　\n"
+         "\nx [1]*.jpg\nx [1]*.jpg\nx [1]*.jpg\nx [1]*.jpg\nx [1]*.jpg\nx [1]*.jpg"
+         "\nx [1]*.jpg\nx [1]*.jpg\nx [1]*.jpg\nx [1]*.jpg\nほか 2 個"},
+    };
+    for (const auto& c : cases) {
+        start();
+        sink.shown.clear();
+        jobs.leftOut = c.leftOut;
+        selection.selected = {0, 1, 2};
+        flow->next();
+        EXPECT_EQ(flow->currentPage(), 1);
+        if (!c.text) {
+            EXPECT_TRUE(sink.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0].caption, " 画像の変換 ");
+        EXPECT_EQ(sink.shown[0].text, c.text);
+        EXPECT_EQ(sink.shown[0].icon, MessageIcon::Warning);
+    }
 }
 
 TEST_F(FlowTest, SelectAllTogglesUntilTheFolderChanges)

@@ -29,6 +29,7 @@ TEST_F(LocationsTest, SettingsAndCacheFollowTheXdgVariables)
     AppLocations locations = AppLocations::forExecutable("/opt/q/quillane");
     EXPECT_EQ(locations.configFolder, home.file(".config/quillane/"));
     EXPECT_EQ(locations.cacheFolder, home.file(".cache/quillane/"));
+    EXPECT_EQ(locations.thumbnailsFolder, home.file(".cache/thumbnails/"));
     EXPECT_EQ(locations.homeFolder, home.file(""));
 
     setenv("XDG_CONFIG_HOME", "/xdg/config", 1);
@@ -36,6 +37,11 @@ TEST_F(LocationsTest, SettingsAndCacheFollowTheXdgVariables)
     locations = AppLocations::forExecutable("/opt/q/quillane");
     EXPECT_EQ(locations.configFolder, "/xdg/config/quillane/");
     EXPECT_EQ(locations.cacheFolder, home.file(".cache/quillane/"));
+
+    setenv("XDG_CACHE_HOME", "/xdg/cache", 1);
+    locations = AppLocations::forExecutable("/opt/q/quillane");
+    EXPECT_EQ(locations.cacheFolder, "/xdg/cache/quillane/");
+    EXPECT_EQ(locations.thumbnailsFolder, "/xdg/cache/thumbnails/");
     EXPECT_EQ(locations.dataFolder, "/opt/q/");
 }
 

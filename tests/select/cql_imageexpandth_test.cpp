@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #include "imaging/cbqeffect.h"
@@ -31,6 +34,11 @@ public:
         const std::lock_guard lock(m_mutex);
         thumbnails.push_back({run, index, thumbnail.width(), thumbnail.height()});
     }
+    void ThumbUnreadable(int, int index) override
+    {
+        const std::lock_guard lock(m_mutex);
+        unreadable.push_back(index);
+    }
     void ExpandDone(int run) override
     {
         {
@@ -46,6 +54,7 @@ public:
     }
 
     std::vector<Thumbnail> thumbnails;
+    std::vector<int> unreadable;
     std::vector<int> doneRuns;
 
 private:
@@ -71,7 +80,7 @@ protected:
 
     std::shared_ptr<ImageExpandData> runData(const std::vector<std::string>& names, int run = 1)
     {
-        auto data = std::make_shared<ImageExpandData>(engine, settings());
+        auto data = std::make_shared<ImageExpandData>(settings());
         data->records = pictures(names);
         data->target = target;
         data->run = run;
@@ -79,7 +88,6 @@ protected:
     }
 
     TempDir dir;
-    CBQEffect engine;
     std::shared_ptr<RecordingTarget> target = std::make_shared<RecordingTarget>();
 };
 
@@ -133,6 +141,7 @@ TEST_F(ImageExpandTest, AThumbnailWithoutThumbTypeFitsWithMarginColour)
         Dib* out;
         explicit KeepTarget(Dib* o) : out(o) {}
         void ThumbReady(int, int, Dib thumbnail) override { *out = std::move(thumbnail); }
+        void ThumbUnreadable(int, int) override {}
         void ExpandDone(int) override {}
     };
     data->target = std::make_shared<KeepTarget>(&received);
@@ -142,20 +151,48 @@ TEST_F(ImageExpandTest, AThumbnailWithoutThumbTypeFitsWithMarginColour)
     EXPECT_EQ(received.pixel(48, 0), ColorRefToQuad(QL_MARGIN_COLOR));
 }
 
-TEST_F(ImageExpandTest, APictureDeletedAfterListingIsSkippedAndTheRestArrive)
+// A picture deleted after listing, a truncated JPEG and a text file with a
+// picture's name give no thumbnail; they are reported unreadable, and the
+// rest arrive.
+TEST_F(ImageExpandTest, UnreadablePicturesAreReportedAndTheRestArrive)
 {
-    WriteFile(dir.file("broken.jpg"), "text");
-    EXPECT_EQ(ImageExpandProc(runData({"a.jpg", "deleted.jpg", "broken.jpg", "d.jpg"})), 0);
+    WriteFile(dir.file("fake.jpg"), "text");
+    const std::string jpeg = MakeJpeg(GradientDib(64, 48));
+    WriteFile(dir.file("broken.jpg"), jpeg.substr(0, jpeg.size() / 2));
+    const auto data = runData({"a.jpg", "deleted.jpg", "broken.jpg", "fake.jpg", "e.jpg"});
+    data->threads = 1;
+    EXPECT_EQ(ImageExpandProc(data), 0);
     std::vector<int> indexes;
     for (const Thumbnail& t : target->thumbnails)
         indexes.push_back(t.index);
-    EXPECT_EQ(indexes, (std::vector<int>{0, 3}));
+    EXPECT_EQ(indexes, (std::vector<int>{0, 4}));
+    EXPECT_EQ(target->unreadable, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(target->doneRuns, std::vector<int>{1});
+    EXPECT_EQ(data->schedule->attempted(), 5);
+}
+
+// Several threads share the work: every picture is made exactly once.
+TEST_F(ImageExpandTest, ThreadsMakeEveryThumbnailOnce)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i)
+        names.push_back("p" + std::to_string(i) + ".jpg");
+    const auto data = runData(names);
+    data->threads = 3;
+    EXPECT_EQ(ImageExpandProc(data), 0);
+    std::vector<int> indexes;
+    for (const Thumbnail& t : target->thumbnails)
+        indexes.push_back(t.index);
+    std::sort(indexes.begin(), indexes.end());
+    std::vector<int> expected(names.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(indexes, expected);
     EXPECT_EQ(target->doneRuns, std::vector<int>{1});
 }
 
 TEST_F(ImageExpandTest, AStartedWorkerDeliversEveryThumbnailAndEnds)
 {
-    CQL_ImageExpandTH worker(engine, settings());
+    CQL_ImageExpandTH worker(settings());
     worker.Start(target, pictures({"a.jpg", "b.jpg", "c.jpg"}), 7);
     ASSERT_TRUE(target->waitForDone());
     EXPECT_EQ(worker.IsRunning(0), 0);
@@ -167,22 +204,43 @@ TEST_F(ImageExpandTest, AStartedWorkerDeliversEveryThumbnailAndEnds)
     EXPECT_EQ(worker.IsRunning(0), 0);
 }
 
-// A picture that takes long to convert: the engine is held by another
-// sequence for four seconds.
+namespace {
+
+// A maker that holds every picture until the gate opens.
+class GatedMaker : public ThumbnailMaker {
+public:
+    GatedMaker(std::shared_future<void> gate, std::shared_ptr<std::atomic<int>> entered)
+        : ThumbnailMaker(ThumbnailCache()), m_gate(std::move(gate)), m_entered(std::move(entered))
+    {
+    }
+    std::optional<Dib> Make(const ThumbnailRequest& request) override
+    {
+        ++*m_entered;
+        m_gate.wait();
+        return ThumbnailMaker::Make(request);
+    }
+
+private:
+    std::shared_future<void> m_gate;
+    std::shared_ptr<std::atomic<int>> m_entered;
+};
+
+}  // namespace
+
+// Pictures that take longer than Stop waits: Stop returns after its two
+// seconds, and the worker left behind finishes its pictures in hand, then
+// stops, never touching the next run.
 TEST_F(ImageExpandTest, StopReturnsWithinTwoSecondsWhileAPictureConvertsAndTheNextRunIsClean)
 {
     const std::vector<CImgFileInf> first = pictures({"a.jpg", "b.jpg", "c.jpg"});
-    std::promise<void> held;
-    std::thread slow([this, &held] {
-        const auto lock = engine.Lock();
-        held.set_value();
-        std::this_thread::sleep_for(4s);
-    });
-    held.get_future().wait();
-
-    CQL_ImageExpandTH worker(engine, settings());
+    std::promise<void> open;
+    const std::shared_future<void> gate = open.get_future().share();
+    const auto entered = std::make_shared<std::atomic<int>>(0);
+    CQL_ImageExpandTH worker(settings());
+    worker.SetMakerFactory([gate, entered] { return std::make_unique<GatedMaker>(gate, entered); });
     worker.Start(target, first, 1);
-    std::this_thread::sleep_for(100ms);
+    while (*entered == 0)
+        std::this_thread::yield();
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(worker.Stop(), 1);
     const auto waited = std::chrono::steady_clock::now() - before;
@@ -190,13 +248,15 @@ TEST_F(ImageExpandTest, StopReturnsWithinTwoSecondsWhileAPictureConvertsAndTheNe
     EXPECT_LT(waited, 3s);
     EXPECT_EQ(worker.IsRunning(0), 0);
 
+    worker.SetMakerFactory({});
     auto second = std::make_shared<RecordingTarget>();
     worker.Start(second, pictures({"d.jpg"}), 2);
     ASSERT_TRUE(second->waitForDone());
-    slow.join();
+    open.set_value();
     ASSERT_TRUE(target->waitForDone());
-    // The first worker finished the picture it was on and then stopped.
-    EXPECT_LE(target->thumbnails.size(), 1u);
+    // The first worker finished the pictures it was on and then stopped.
+    EXPECT_EQ(target->thumbnails.size(), static_cast<std::size_t>(entered->load()));
+    EXPECT_LT(target->thumbnails.size(), 3u);
     for (const Thumbnail& t : target->thumbnails)
         EXPECT_EQ(t.run, 1);
     ASSERT_EQ(second->thumbnails.size(), 1u);

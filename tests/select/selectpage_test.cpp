@@ -1,21 +1,28 @@
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
-#include <future>
+#include <mutex>
 #include <thread>
 
 #include "app/cqldlg.h"
 #include "app/settingsfile.h"
 #include "app/wizardjobs.h"
+#include "controls/skins.h"
 #include "imaging/cbqeffect.h"
 #include "picturefixtures.h"
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
 #include "select/cql_selectdlg.h"
+#include "select/thumbnailhandover.h"
+#include "select/thumbnailmaker.h"
 #include "tempdir.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +49,55 @@ QTreeWidgetItem* ChildNamed(QTreeWidgetItem* parent, const QString& text)
     }
     return nullptr;
 }
+
+// Thumbnail makers that hold every picture until the gate opens, and count
+// the pictures they were given. Makers left running keep the gate's state.
+class Gate {
+public:
+    ThumbnailMakerFactory makers() const
+    {
+        return [state = m_state] { return std::make_unique<GatedMaker>(state); };
+    }
+    void open()
+    {
+        {
+            const std::lock_guard lock(m_state->mutex);
+            m_state->open = true;
+        }
+        m_state->changed.notify_all();
+    }
+    int entered() const { return m_state->entered; }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        std::atomic<int> entered{0};
+    };
+
+    class GatedMaker : public ThumbnailMaker {
+    public:
+        explicit GatedMaker(std::shared_ptr<State> state)
+            : ThumbnailMaker(ThumbnailCache()), m_state(std::move(state))
+        {
+        }
+        std::optional<Dib> Make(const ThumbnailRequest& request) override
+        {
+            ++m_state->entered;
+            {
+                std::unique_lock lock(m_state->mutex);
+                m_state->changed.wait(lock, [this] { return m_state->open; });
+            }
+            return ThumbnailMaker::Make(request);
+        }
+
+    private:
+        std::shared_ptr<State> m_state;
+    };
+
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
 // JPEG colours within a small tolerance.
 bool IsRed(const QColor& colour)
@@ -73,6 +129,11 @@ private slots:
     void leavingThePageWritesTheFolderOnceMore();
     void droppedPhotosOpenTheirFolderAndAreSelected();
     void partsAndPreviewsLoadFromBitmapsUpToTheFirstFailure();
+    void unreadablePicturesAreMarkedInTheList();
+    void theItemsInViewAreMadeFirstAndTheWorkFollowsAScroll();
+    void aNewFolderOpensAtItsTop();
+    void thumbnailsFarFromTheViewAreLetGoAndComeBack();
+    void nextAndSelectAllWorkWhileThumbnailsAreMade();
 
 private:
     void makePictures(const char* folder, int count, RgbQuad colour, int width = 640,
@@ -82,6 +143,10 @@ private:
     std::unique_ptr<CQL_SelectDlg> makePage();
     void makeWizard();
     QTreeWidgetItem* picturesItem(QTreeWidget* tree);
+    // The page shown, with folder chosen in the tree.
+    std::unique_ptr<CQL_SelectDlg> pageOnFolder(std::unique_ptr<CQL_SelectDlg> page,
+                                                const char* folder,
+                                                const ThumbnailMakerFactory& makers = {});
     static bool runEnded(CQL_ListCtrl* list) { return !list->IsExpanding(); }
 
     std::unique_ptr<TempDir> m_dir;
@@ -134,6 +199,7 @@ FolderLocations SelectPageTest::locations() const
     places.picturesFolder = m_dir->file("home/Pictures");
     const std::string volume = m_dir->file("vol/");
     places.volumes = [volume] { return std::vector<Volume>{{volume, "ローカル ディスク"}}; };
+    places.thumbnailsFolder = m_dir->file("cache/thumbnails");
     return places;
 }
 
@@ -173,6 +239,19 @@ QTreeWidgetItem* SelectPageTest::picturesItem(QTreeWidget* tree)
     return ChildNamed(tree->topLevelItem(0), QStringLiteral("Pictures"));
 }
 
+std::unique_ptr<CQL_SelectDlg> SelectPageTest::pageOnFolder(std::unique_ptr<CQL_SelectDlg> page,
+                                                            const char* folder,
+                                                            const ThumbnailMakerFactory& makers)
+{
+    page->show();
+    [&] { QTRY_VERIFY(picturesItem(page->tree()) != nullptr); }();
+    QTreeWidgetItem* pictures = picturesItem(page->tree());
+    pictures->setExpanded(true);
+    page->list()->Worker().SetMakerFactory(makers);
+    page->tree()->setCurrentItem(ChildNamed(pictures, QString::fromUtf8(folder)));
+    return page;
+}
+
 void SelectPageTest::theRememberedFolderOpensAndItsThumbnailsArrive()
 {
     makePictures("B", 3, kBlue);
@@ -189,8 +268,8 @@ void SelectPageTest::theRememberedFolderOpensAndItsThumbnailsArrive()
         QVERIFY(IsBlue(page->list()->ItemPicture(i).pixelColor(48, 48)));
 }
 
-// The first folder's worker is held in the engine past the two seconds
-// the folder change waits for it, so that it makes a thumbnail of the first
+// The first folder's worker is held in its pictures past the two seconds
+// the folder change waits for it, so that it makes thumbnails of the first
 // folder after the second folder's items are in the list.
 void SelectPageTest::anotherFolderWhileThumbnailsArriveNeverShowsTheFirstFoldersPictures()
 {
@@ -201,25 +280,19 @@ void SelectPageTest::anotherFolderWhileThumbnailsArriveNeverShowsTheFirstFolders
     QTreeWidgetItem* pictures = picturesItem(page->tree());
     pictures->setExpanded(true);
 
-    std::promise<void> held;
-    std::jthread holder([this, &held] {
-        const auto lock = m_engine->Lock();
-        held.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    });
-    held.get_future().wait();
+    Gate gate;
+    page->list()->Worker().SetMakerFactory(gate.makers());
     page->tree()->setCurrentItem(ChildNamed(pictures, QStringLiteral("A")));
     QCOMPARE(page->list()->count(), 3);
     QVERIFY(page->list()->IsExpanding());
-    // Time for the worker to reach the engine with its first picture.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QTRY_VERIFY(gate.entered() > 0);
+    page->list()->Worker().SetMakerFactory({});
     QSignalSpy shown(page->list(), &CQL_ListCtrl::thumbnailShown);
     page->tree()->setCurrentItem(ChildNamed(pictures, QStringLiteral("B")));
     QCOMPARE(page->list()->count(), 3);
+    gate.open();
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(page->list()), 10000);
-    holder.join();
-    QTest::qWait(300);
-    QCOMPARE(shown.count(), 3);
+    QTRY_COMPARE(shown.count(), 3);
     for (int i = 0; i < 3; ++i) {
         const QImage picture = page->list()->ItemPicture(i);
         QVERIFY(!IsRed(picture.pixelColor(48, 48)));
@@ -374,7 +447,7 @@ void SelectPageTest::partsAndPreviewsLoadFromBitmapsUpToTheFirstFailure()
             QVERIFY(QImage(92, 48, QImage::Format_RGB32).save(QString::fromStdString(path), "BMP"));
         records[static_cast<std::size_t>(i)].SetPath(path);
     }
-    CQL_ListCtrl list(*m_engine, *m_settings);
+    CQL_ListCtrl list(*m_settings);
     QCOMPARE(list.LoadStampImages(records), 0);
     QCOMPARE(list.ShowStamps(), 1);
     QCOMPARE(list.GetKind(), LK_STAMP);
@@ -395,6 +468,140 @@ void SelectPageTest::partsAndPreviewsLoadFromBitmapsUpToTheFirstFailure()
     QCOMPARE(list.GetKind(), LK_PREVIEW);
     QCOMPARE(m_settings->readInt(Setting::SelectedImage), 0);
     QVERIFY(list.item(0)->isSelected());
+}
+
+// A truncated JPEG and a text file with a picture's name are marked as
+// unreadable, with a tool tip saying so; the readable one shows itself.
+void SelectPageTest::unreadablePicturesAreMarkedInTheList()
+{
+    const std::string jpeg = MakeJpeg(SolidDib(64, 48, kBlue));
+    WriteFile(m_dir->file("home/Pictures/B/broken.jpg"), jpeg.substr(0, jpeg.size() / 2));
+    WriteFile(m_dir->file("home/Pictures/B/fake.jpg"), "a text, not a picture");
+    WriteFile(m_dir->file("home/Pictures/B/good.jpg"), jpeg);
+    remember("B");
+    const auto page = makePage();
+    QTRY_VERIFY(page->list()->count() == 3 && runEnded(page->list()));
+    CQL_ListCtrl* list = page->list();
+    QCOMPARE(list->item(0)->text(), QStringLiteral("broken.jpg"));
+    const QImage mark = list->ItemPicture(0);
+    QVERIFY(list->IsUnreadable(0));
+    QVERIFY(list->IsUnreadable(1));
+    QVERIFY(!list->IsUnreadable(2));
+    QCOMPARE(list->ItemPicture(1), mark);
+    QVERIFY(mark != ThumbnailHandOver::SeeThroughMargin(Skins::picture(Skins::placeholderId())));
+    QCOMPARE(list->item(1)->toolTip(), QStringLiteral("この画像は読み込めません。"));
+    QVERIFY(list->item(2)->toolTip().isEmpty());
+    QVERIFY(IsBlue(list->ItemPicture(2).pixelColor(48, 48)));
+    QCOMPARE(list->LoadedCount(), 3);
+}
+
+// The items in view are made first; after a jump to the end, the end's
+// items come before anything else (but the picture already in hand), then
+// those nearest them. One thread, so that pictures arrive as they are taken.
+void SelectPageTest::theItemsInViewAreMadeFirstAndTheWorkFollowsAScroll()
+{
+    makePictures("B", 120, kBlue, 32, 24);
+    Gate gate;
+    auto page = makePage();
+    page->list()->Worker().SetThreads(1);
+    page = pageOnFolder(std::move(page), "B", gate.makers());
+    CQL_ListCtrl* list = page->list();
+    QCOMPARE(list->count(), 120);
+    const auto [first, last] = list->VisibleItems();
+    QCOMPARE(first, 0);
+    QVERIFY(last >= 3 && last < 60);
+    QCOMPARE(list->indexAt(QPoint(1, 1)).row(), first);
+    QVERIFY(list->viewport()->rect().intersects(list->visualItemRect(list->item(last))));
+    QVERIFY(!list->viewport()->rect().intersects(list->visualItemRect(list->item(last + 1))));
+
+    QTRY_COMPARE(gate.entered(), 1);
+    list->scrollToBottom();
+    const auto [end, endLast] = list->VisibleItems();
+    QCOMPARE(endLast, 119);
+    QVERIFY(list->viewport()->rect().intersects(list->visualItemRect(list->item(end))));
+    QVERIFY(!list->viewport()->rect().intersects(list->visualItemRect(list->item(end - 1))));
+
+    QSignalSpy shown(list, &CQL_ListCtrl::thumbnailShown);
+    gate.open();
+    QTRY_VERIFY(runEnded(list));
+    QList<int> expected = {0};
+    for (int i = end; i <= endLast; ++i)
+        expected.append(i);
+    expected.append({end - 1, end - 2});
+    QList<int> order;
+    for (const QList<QVariant>& arguments : shown.mid(0, expected.size()))
+        order.append(arguments.at(0).toInt());
+    QCOMPARE(order, expected);
+}
+
+// A folder chosen after scrolling down another opens at its top.
+void SelectPageTest::aNewFolderOpensAtItsTop()
+{
+    makePictures("A", 80, kRed, 16, 16);
+    makePictures("B", 80, kBlue, 16, 16);
+    const auto page = pageOnFolder(makePage(), "A");
+    QTRY_VERIFY(runEnded(page->list()));
+    page->list()->scrollToBottom();
+    QVERIFY(page->list()->verticalScrollBar()->value() > 0);
+    page->tree()->setCurrentItem(ChildNamed(picturesItem(page->tree()), QStringLiteral("B")));
+    QCOMPARE(page->list()->verticalScrollBar()->value(), 0);
+    QCOMPARE(page->list()->VisibleItems().first, 0);
+    QTRY_VERIFY(runEnded(page->list()));
+    QVERIFY(page->list()->HasThumbnail(0));
+}
+
+// With room for few thumbnails, those far from the view are let go once
+// made, and made again when they come back into view; each was written to
+// the desktop's thumbnail cache once.
+void SelectPageTest::thumbnailsFarFromTheViewAreLetGoAndComeBack()
+{
+    makePictures("B", 150, kBlue, 32, 24);
+    auto page = makePage();
+    page->list()->SetKeptMemory(1);
+    page = pageOnFolder(std::move(page), "B");
+    CQL_ListCtrl* list = page->list();
+    QTRY_VERIFY(runEnded(list));
+    const auto [first, last] = list->VisibleItems();
+    const int kept = last + 2 * (last - first + 1);
+    QTRY_VERIFY(list->HasThumbnail(kept));
+    for (int i = 0; i < list->count(); ++i)
+        QCOMPARE(list->HasThumbnail(i), i <= kept);
+    QCOMPARE(std::distance(fs::directory_iterator(m_dir->file("cache/thumbnails/normal")),
+                           fs::directory_iterator()),
+             150);
+
+    list->scrollToBottom();
+    QVERIFY(!list->HasThumbnail(0));
+    const auto [end, endLast] = list->VisibleItems();
+    QTRY_VERIFY(list->HasThumbnail(end) && list->HasThumbnail(endLast));
+    QVERIFY(IsBlue(list->ItemPicture(endLast).pixelColor(48, 48)));
+    QVERIFY(!list->IsExpanding());
+}
+
+// While the thumbnails are still being made, select-all and Next act, the
+// page says how many are done, and the thumbnails wait for the conversion.
+void SelectPageTest::nextAndSelectAllWorkWhileThumbnailsAreMade()
+{
+    makePictures("B", 30, kBlue, 32, 24);
+    remember("B");
+    Gate gate;
+    makeWizard();
+    m_page->list()->Worker().SetMakerFactory(gate.makers());
+    QTRY_VERIFY(m_page->list()->count() == 30 && gate.entered() > 0);
+    QVERIFY(m_page->list()->IsExpanding());
+    QTRY_VERIFY(m_page->loadProgress()->isVisible());
+    QCOMPARE(m_page->loadProgress()->text(), QStringLiteral("サムネイルを作成しています　0 ／ 30"));
+    QVERIFY(m_wizard->button(CQLDlg::SelectAll)->isEnabled());
+    m_wizard->button(CQLDlg::SelectAll)->click();
+    QCOMPARE(m_page->selectedCount(), 30);
+    QVERIFY(m_wizard->button(CQLDlg::Next)->isEnabled());
+    m_wizard->button(CQLDlg::Next)->click();
+    QCOMPARE(m_wizard->currentPage(), 1);
+    QCOMPARE(m_jobs->converted.size(), 30u);
+    gate.open();
+    QTRY_VERIFY(!m_page->list()->IsExpanding());
+    QVERIFY(!m_page->loadProgress()->isVisible());
+    QCOMPARE(m_page->list()->LoadedCount(), 30);
 }
 
 QTEST_MAIN(SelectPageTest)

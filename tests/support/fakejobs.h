@@ -34,6 +34,7 @@ public:
         result.converted = convertResult < 0 ? static_cast<int>(paths.size()) : convertResult;
         if (result.converted > 0)
             result.inportDirName = inportDirName;
+        result.leftOut = leftOut;
         return result;
     }
     int save(int convertedCount, int convertCount) override
@@ -48,6 +49,8 @@ public:
     // -1: every path converts.
     int convertResult = -1;
     std::optional<std::string> inportDirName = "/photos/taken";
+    // The paths the conversion reports it could not convert.
+    std::vector<std::string> leftOut;
     int saveResult = 1;
     // (convertedCount, convertCount) of each save.
     std::vector<std::pair<int, int>> savedCounts;

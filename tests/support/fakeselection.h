@@ -44,11 +44,13 @@ public:
         selectAllCalls.push_back(select);
     }
     void clearFocusMarks() override { ++focusCleared; }
+    void holdThumbnails(bool hold) override { holds.push_back(hold); }
 
     std::vector<std::string> pictures;
     std::set<int> selected;
     std::vector<bool> selectAllCalls;
     int focusCleared = 0;
+    std::vector<bool> holds;
 };
 
 using FakeSelection = FakeSelectionOf<PictureSelection>;

@@ -218,6 +218,7 @@ QList<SkinPicture> SkinArt::all()
     pictures.append({128, icon()});
     pictures.append({178, placeholder(false)});
     pictures.append({179, placeholder(true)});
+    pictures.append({181, unreadable()});
     pictures.append({180, listEdge()});
     pictures.append(EditArt::all());
     pictures.append(SceneryArt::all());
@@ -510,6 +511,29 @@ QImage SkinArt::placeholder(bool current)
     painter.drawPath(hills);
     painter.setBrush(QColor(0xB7, 0xC5, 0xD2));
     painter.drawEllipse(QPointF(photo.right() - 10, photo.top() + 9), 4.5, 4.5);
+    return image;
+}
+
+// The picture of a thumbnail whose photo cannot be read: the placeholder's
+// mount, greyed, its photo struck through, over the words "読み込めません"
+// (on the mount, so that they read also on the selection colour).
+QImage SkinArt::unreadable()
+{
+    const QColor margin(0xC1, 0xC4, 0xCA);
+    QImage image = ArtworkPainter::canvas(96, 96, margin);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF mount(8.5, 14.5, 79, 67);
+    ArtworkPainter::roundedPanel(painter, mount, 5, QColor(0xEE, 0xF0, 0xF2),
+                                 QColor(0x8E, 0x97, 0xA3));
+    const QRectF photo(mount.left() + 14, mount.top() + 6, mount.width() - 28, 36);
+    painter.fillRect(photo, QColor(0xCB, 0xCF, 0xD4));
+    painter.setPen(QPen(QColor(0xB0, 0x3A, 0x2E), 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(photo.topLeft() + QPointF(8, 4), photo.bottomRight() - QPointF(8, 4));
+    painter.drawLine(photo.bottomLeft() + QPointF(8, -4), photo.topRight() + QPointF(-8, 4));
+    ArtworkPainter::text(painter, QRectF(mount.left(), photo.bottom() + 2, mount.width(), 20),
+                         QString::fromUtf8("読み込めません"), ArtworkPainter::font(11),
+                         QColor(0x48, 0x48, 0x48), Qt::AlignHCenter | Qt::AlignVCenter);
     return image;
 }
 

@@ -36,6 +36,8 @@ private:
     static QImage icon();
     // The thumbnail placeholders (96 x 96): 179 current, 178 older systems.
     static QImage placeholder(bool current);
+    // The thumbnail of a picture that cannot be read (96 x 96).
+    static QImage unreadable();
     // The thumbnail list frame's edge strip (6 x 6).
     static QImage listEdge();
     // state: 0 normal, 1 lit, 2 hover, 3 disabled.
