@@ -16,7 +16,7 @@ std::span<const CliCommand> CliCommands()
         CliCommand{
             "make",
             "[--opening] [--stretch] (--card MOUNT [--sd] | --out DIR) [--auto-rename] "
-            "[--overwrite ask|all|skip] PHOTO...  wallpapers from photos (BMP, JPEG, PNG, .opg)",
+            "[--overwrite ask|all|skip] PHOTO...  wallpapers from photos (BMP, JPEG, PNG, HEIC, AVIF, WebP, .opg)",
             RunMakeCommand},
         CliCommand{"wallpaper",
                    "--user|--opening WORKPIC OUT  the wallpaper of one work picture (OUT.opg: "
