@@ -9,10 +9,12 @@
 #include "imaging/bqeffect.h"
 #include "imaging/byteorder.h"
 #include "imaging/bytesource.h"
+#include "imaging/heifcodec.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/orientation.h"
 #include "imaging/picturecodec.h"
 #include "imaging/pngcodec.h"
+#include "imaging/webpcodec.h"
 
 namespace {
 
@@ -117,6 +119,30 @@ int FuzzPngDecoder(const std::uint8_t* data, std::size_t size)
         bytes.data(), bytes.size(),
         [](ByteSpan png, PictureInfo& info) { return ReadPngInfo(png, info); },
         [](ByteSpan png, Dib& dib) { return DecodePng(png, dib); });
+}
+
+int FuzzHeifDecoder(const std::uint8_t* data, std::size_t size)
+{
+    Dib thumbnail;
+    Exercise(DecodeHeif(ByteSpan(data, size), true, thumbnail), thumbnail);
+    return ReadAndDecode(
+        data, size, [](ByteSpan bytes, PictureInfo& info) {
+            ByteSource source(bytes);
+            return ReadHeifInfo(source, info);
+        },
+        [](ByteSpan bytes, Dib& dib) { return DecodeHeif(bytes, false, dib); });
+}
+
+int FuzzWebPDecoder(const std::uint8_t* data, std::size_t size)
+{
+    Dib reduced;
+    Exercise(DecodeWebP(ByteSpan(data, size), 8, reduced), reduced);
+    return ReadAndDecode(
+        data, size, [](ByteSpan bytes, PictureInfo& info) {
+            ByteSource source(bytes);
+            return ReadWebPInfo(source, info);
+        },
+        [](ByteSpan bytes, Dib& dib) { return DecodeWebP(bytes, 1, dib); });
 }
 
 int FuzzAviReader(const std::uint8_t* data, std::size_t size)
