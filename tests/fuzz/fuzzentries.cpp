@@ -126,7 +126,8 @@ int FuzzHeifDecoder(const std::uint8_t* data, std::size_t size)
     Dib thumbnail;
     Exercise(DecodeHeif(ByteSpan(data, size), true, thumbnail), thumbnail);
     return ReadAndDecode(
-        data, size, [](ByteSpan bytes, PictureInfo& info) {
+        data, size,
+        [](ByteSpan bytes, PictureInfo& info) {
             ByteSource source(bytes);
             return ReadHeifInfo(source, info);
         },
@@ -138,7 +139,8 @@ int FuzzWebPDecoder(const std::uint8_t* data, std::size_t size)
     Dib reduced;
     Exercise(DecodeWebP(ByteSpan(data, size), 8, reduced), reduced);
     return ReadAndDecode(
-        data, size, [](ByteSpan bytes, PictureInfo& info) {
+        data, size,
+        [](ByteSpan bytes, PictureInfo& info) {
             ByteSource source(bytes);
             return ReadWebPInfo(source, info);
         },
