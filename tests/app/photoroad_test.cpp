@@ -2,8 +2,9 @@
 // wizard: a folder holds a real photograph as a JPEG and as HEIC, AVIF and
 // WebP files made from it (one HEIC shot in portrait, its pixels stored
 // sideways). The selection page lists them all, each thumbnail shows the
-// photo, Next converts every one into the work pictures of the photo, and
-// the user wallpaper and the opening picture made of those are the photo's.
+// photo, Next converts every one into the work pictures of the photo, the
+// editors get the photo whole and upright, and the user wallpaper and the
+// opening picture made of the work pictures are the photo's.
 
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "imaging/orientation.h"
 #include "imaging/picturecodec.h"
 #include "pages/cql_methoddlg.h"
+#include "pages/methodflow.h"
 #include "pages/pictureeditors.h"
 #include "pages/wallpaperproduction.h"
 #include "recordingsink.h"
@@ -70,8 +72,9 @@ private slots:
 private:
     bool makePhotos();
     void makeWizard();
-    // The work picture, wallpaper and opening picture of the work name, and
-    // what the same steps make of the JPEG turned as `shown` says.
+    // The editors' copy, the work picture, wallpaper and opening picture of
+    // the work name, and what the same steps make of the JPEG turned as
+    // `shown` says.
     void compareWithTheJpeg(const std::string& workName, Orientation shown);
     std::string workPicture(const std::string& name) const;
 
@@ -166,16 +169,25 @@ std::string PhotoRoadTest::workPicture(const std::string& name) const
 
 void PhotoRoadTest::compareWithTheJpeg(const std::string& workName, Orientation shown)
 {
+    const std::optional<Dib> jpeg = ReadJpegFile(m_photos + "/jpeg.jpg");
+    QVERIFY(jpeg.has_value());
+    const Dib upright = OrientDib(*jpeg, shown);
+
+    // The editors' copy of the photo: whole and upright.
+    MethodFlow flow(*m_engine, *m_settings, *m_sink);
+    QVERIFY(flow.prepareEditSource(workName));
+    const std::optional<Dib> editSource = ReadBmpFile(flow.selectFileName());
+    QVERIFY(editSource.has_value());
+    QCOMPARE(editSource->width(), upright.width());
+    QCOMPARE(editSource->height(), upright.height());
+    QVERIFY2(Rmse(*editSource, upright) <= 0.02, workName.c_str());
+
     // The JPEG turned as the format shows it, through the same steps: the
     // fitted work picture (384 x 240 of a 640 x 400 photo, 150 x 240 of the
     // portrait), its wallpaper and its opening picture.
     const std::string turned = m_dir->file("turned.bmp");
-    const std::optional<Dib> jpeg = ReadJpegFile(m_photos + "/jpeg.jpg");
-    QVERIFY(jpeg.has_value());
-    WriteFile(turned, [&] {
-        const ByteBuffer bytes = EncodeBmp(OrientDib(*jpeg, shown));
-        return std::string(bytes.begin(), bytes.end());
-    }());
+    const ByteBuffer turnedBmp = EncodeBmp(upright);
+    WriteFile(turned, std::string(turnedBmp.begin(), turnedBmp.end()));
     const std::string expectedWork = m_dir->file("expected-work.bmp");
     QCOMPARE(m_engine->ConvertFileToKind(turned, expectedWork, 4, QL_SCALE_FIT_INSIDE), 0);
 
