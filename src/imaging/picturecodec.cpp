@@ -94,8 +94,8 @@ PictureFormat SniffPictureFile(const std::string& path)
 
 bool ThumbnailCovers(const PictureInfo& info, int minWidth, int minHeight)
 {
-    return minWidth > 0 && minHeight > 0 && info.thumbnailWidth >= minWidth &&
-           info.thumbnailHeight >= minHeight;
+    return minWidth > 0 && minHeight > 0 && info.thumbnailWidth >= 2 * minWidth &&
+           info.thumbnailHeight >= 2 * minHeight;
 }
 
 PictureSize DecodedSizeFor(const PictureInfo& info, int minWidth, int minHeight)

@@ -50,8 +50,11 @@ PictureFormat SniffPictureFile(const std::string& path);
 // True when a picture of this size stays within the pixel limit.
 bool WithinPixelLimit(std::int64_t width, std::int64_t height);
 
-// True when the thumbnail the file carries covers minWidth x minHeight, so
-// that a decode for that size takes it in place of the picture.
+// True when the thumbnail the file carries covers twice minWidth x
+// minHeight, so that a decode for that size takes it in place of the
+// picture: shrunk by half or more, its coarser encoding does not show. The
+// thumbnail list's pictures come from a phone's 320 x 240 thumbnail; work
+// pictures and wallpapers come from the photo itself.
 bool ThumbnailCovers(const PictureInfo& info, int minWidth, int minHeight);
 // The size of the picture a decode for minWidth x minHeight makes (0 x 0:
 // full size): a JPEG or WebP reduced on load, a HEIF file's thumbnail, or

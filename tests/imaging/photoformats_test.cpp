@@ -184,7 +184,7 @@ TEST(PhotoFormats, DisplayP3PhotosGiveTheWorkPictureOfTheirSrgbTwin)
 }
 
 // The sizes a decode for each need takes: the thumbnail image while it
-// covers the need, the whole picture beyond.
+// covers twice the need, the whole picture beyond.
 TEST(PhotoFormats, AHeifFilesOwnThumbnailServesTheSizesItCovers)
 {
     Photos& photos = Photos::Shared();
@@ -194,8 +194,8 @@ TEST(PhotoFormats, AHeifFilesOwnThumbnailServesTheSizesItCovers)
         int minWidth, minHeight;
         int width, height;
     } cases[] = {
-        {96, 96, 200, 124},   {144, 80, 200, 124},  {200, 124, 200, 124},
-        {201, 100, 640, 400}, {444, 240, 640, 400}, {0, 0, 640, 400},
+        {96, 60, 200, 124},  {100, 62, 200, 124},  {101, 62, 640, 400},
+        {100, 63, 640, 400}, {444, 240, 640, 400}, {0, 0, 640, 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.minWidth) + " x " + std::to_string(c.minHeight));
@@ -245,7 +245,7 @@ TEST(PhotoFormats, AThumbnailOfOtherProportionsIsNotUsed)
         std::memcpy(letterboxed.scanLine(y + 12), inside.scanLine(y), 200 * 3);
     const EncodedPhoto& photo = photos.heicByLibheif("letterboxed.heic", 1, letterboxed);
     SKIP_UNLESS_MADE(photo);
-    const Decoded decoded = DecodeFile(photo.path, 96, 96);
+    const Decoded decoded = DecodeFile(photo.path, 60, 40);
     ASSERT_EQ(decoded.status, BQ_OK);
     EXPECT_EQ(decoded.info.thumbnailWidth, 0);
     EXPECT_EQ(decoded.dib.width(), 640);
