@@ -170,10 +170,13 @@ ByteBuffer ColourProfile(const heif_image_handle* handle)
         if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code == heif_error_Ok)
             return profile;
     }
+    // libheif may hand out a description with its error (an unknown code
+    // point): it is freed either way.
     heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok)
-        return {};
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &nclx);
     const NclxDescription description(nclx);
+    if (error.code != heif_error_Ok || !description)
+        return {};
     return NclxProfile(description->color_primaries, description->transfer_characteristics);
 }
 

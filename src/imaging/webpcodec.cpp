@@ -17,7 +17,7 @@ namespace {
 
 // The headers of nearly every file lie in its first bytes; a file with a
 // large chunk before its picture is read whole.
-constexpr std::size_t kHeaderBytes = 64 * 1024;
+constexpr std::size_t kHeaderBytes = 4 * 1024;
 constexpr std::size_t kRiffHeader = 8;
 
 // Every libwebp failure becomes a status here.
@@ -55,18 +55,18 @@ bool ReadWhole(ByteSource& bytes, ByteBuffer& out)
 struct DemuxerFree {
     void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
 };
-struct AnimationDecoderFree {
-    void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
-};
-struct DecodedBufferFree {
-    void operator()(WebPDecBuffer* buffer) const { WebPFreeDecBuffer(buffer); }
-};
+using Demuxer = std::unique_ptr<WebPDemuxer, DemuxerFree>;
+
+Demuxer DemuxerOf(const ByteBuffer& file)
+{
+    const WebPData data{file.data(), file.size()};
+    return Demuxer(WebPDemux(&data));
+}
 
 // The file's ICC profile; empty when it has none.
 ByteBuffer ColourProfile(const ByteBuffer& file)
 {
-    const WebPData data{file.data(), file.size()};
-    const std::unique_ptr<WebPDemuxer, DemuxerFree> demuxer(WebPDemux(&data));
+    const Demuxer demuxer = DemuxerOf(file);
     if (!demuxer || !(WebPDemuxGetI(demuxer.get(), WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG))
         return {};
     WebPChunkIterator chunk{};
@@ -77,50 +77,97 @@ ByteBuffer ColourProfile(const ByteBuffer& file)
     return profile;
 }
 
-// Hands decoded rows of blue, green, red (and alpha) to the target,
-// transparency over white, colours through the file's profile.
-void PutRows(const std::uint8_t* pixels, int width, int height, std::size_t stride, bool alpha,
-             const ByteBuffer& file, RowTarget& target)
-{
-    target.start(width, height, 24);
-    target.setTransform(SrgbTransform(ColourProfile(file), SrgbTransform::Pixels::Bgr));
-    const int channels = alpha ? 4 : 3;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = pixels + static_cast<std::size_t>(y) * stride;
-        std::uint8_t* out = target.row(y);
-        for (int x = 0; x < width; ++x, in += channels, out += 3) {
-            const std::uint8_t a = alpha ? in[3] : 255;
-            for (int c = 0; c < 3; ++c)
-                out[c] = OverWhite(in[c], a);
-        }
-        target.finishRow(y);
-    }
-}
+// A still picture's or a frame's bitstream decoded to blue, green, red (and
+// alpha when it has transparency), held until the object goes.
+class Bitstream {
+public:
+    Bitstream() { m_ready = WebPInitDecoderConfig(&m_config) != 0; }
+    ~Bitstream() { WebPFreeDecBuffer(&m_config.output); }
+    Bitstream(const Bitstream&) = delete;
+    Bitstream& operator=(const Bitstream&) = delete;
 
-// An animation's first frame on its canvas; parts it leaves clear are white.
+    // Decodes at 1/scale of the picture's size, rounded up.
+    int decode(const std::uint8_t* data, std::size_t size, int scale)
+    {
+        if (!m_ready)
+            return BQ_CORRUPT;
+        WebPBitstreamFeatures& features = m_config.input;
+        if (const int status = StatusOf(WebPGetFeatures(data, size, &features)); status != BQ_OK)
+            return status;
+        if (!WithinPixelLimit(features.width, features.height))
+            return BQ_TOO_LARGE;
+        if (scale == 2 || scale == 4 || scale == 8) {
+            m_config.options.use_scaling = 1;
+            m_config.options.scaled_width = (features.width + scale - 1) / scale;
+            m_config.options.scaled_height = (features.height + scale - 1) / scale;
+        }
+        m_config.output.colorspace = features.has_alpha ? MODE_BGRA : MODE_BGR;
+        return StatusOf(WebPDecode(data, size, &m_config));
+    }
+
+    PictureSize size() const { return {m_config.output.width, m_config.output.height}; }
+
+    // Puts the rows onto a white canvas whose corner is left, top pixels
+    // up and left of theirs, transparency over white, colours through the
+    // file's profile.
+    void putOnCanvas(PictureSize canvas, int left, int top, const ByteBuffer& file,
+                     RowTarget& target) const
+    {
+        const WebPRGBABuffer& pixels = m_config.output.u.RGBA;
+        const int channels = m_config.output.colorspace == MODE_BGRA ? 4 : 3;
+        const PictureSize picture = size();
+        target.start(canvas.width, canvas.height, 24);
+        target.setTransform(SrgbTransform(ColourProfile(file), SrgbTransform::Pixels::Bgr));
+        for (int y = 0; y < canvas.height; ++y) {
+            std::uint8_t* out = target.row(y);
+            std::fill(out, out + static_cast<std::size_t>(canvas.width) * 3, 0xFF);
+            const int row = y - top;
+            if (row >= 0 && row < picture.height) {
+                const std::uint8_t* in =
+                    pixels.rgba + static_cast<std::ptrdiff_t>(row) * pixels.stride;
+                out += static_cast<std::size_t>(left) * 3;
+                for (int x = 0; x < picture.width; ++x, in += channels, out += 3) {
+                    const std::uint8_t alpha = channels == 4 ? in[3] : 255;
+                    for (int c = 0; c < 3; ++c)
+                        out[c] = OverWhite(in[c], alpha);
+                }
+            }
+            target.finishRow(y);
+        }
+    }
+
+private:
+    WebPDecoderConfig m_config;
+    bool m_ready = false;
+};
+
+// An animation's first frame on its canvas, at full size; the parts of the
+// canvas it leaves clear are white. Only the frame is held, never the
+// whole canvas: a huge canvas around a small frame costs the frame.
 int DecodeFirstFrame(const ByteBuffer& file, RowTarget& target)
 {
-    WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options))
+    const Demuxer demuxer = DemuxerOf(file);
+    if (!demuxer)
         return BQ_CORRUPT;
-    options.color_mode = MODE_BGRA;
-    options.use_threads = 0;
-    const WebPData data{file.data(), file.size()};
-    const std::unique_ptr<WebPAnimDecoder, AnimationDecoderFree> decoder(
-        WebPAnimDecoderNew(&data, &options));
-    WebPAnimInfo animation{};
-    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &animation))
-        return BQ_CORRUPT;
-    const auto width = static_cast<int>(animation.canvas_width);
-    const auto height = static_cast<int>(animation.canvas_height);
-    if (!WithinPixelLimit(width, height))
+    const PictureSize canvas{static_cast<int>(WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_WIDTH)),
+                             static_cast<int>(WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_HEIGHT))};
+    if (!WithinPixelLimit(canvas.width, canvas.height))
         return BQ_TOO_LARGE;
-    std::uint8_t* canvas = nullptr;
-    int timestamp = 0;
-    if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp))
+    WebPIterator frame{};
+    if (!WebPDemuxGetFrame(demuxer.get(), 1, &frame))
         return BQ_CORRUPT;
-    PutRows(canvas, width, height, static_cast<std::size_t>(width) * 4, true, file, target);
-    return BQ_OK;
+    Bitstream decoded;
+    int status = decoded.decode(frame.fragment.bytes, frame.fragment.size, 1);
+    const PictureSize size = decoded.size();
+    const bool fits = size.width == frame.width && size.height == frame.height &&
+                      frame.x_offset + frame.width <= canvas.width &&
+                      frame.y_offset + frame.height <= canvas.height;
+    if (status == BQ_OK && !fits)
+        status = BQ_CORRUPT;
+    if (status == BQ_OK)
+        decoded.putOnCanvas(canvas, frame.x_offset, frame.y_offset, file, target);
+    WebPDemuxReleaseIterator(&frame);
+    return status;
 }
 
 }  // namespace
@@ -160,30 +207,16 @@ int DecodeWebP(ByteSource& bytes, int scale, RowTarget& target)
     ByteBuffer file;
     if (!ReadWhole(bytes, file))
         return BQ_CORRUPT;
-    WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config))
-        return BQ_CORRUPT;
-    if (const int status = StatusOf(WebPGetFeatures(file.data(), file.size(), &config.input));
+    WebPBitstreamFeatures features{};
+    if (const int status = StatusOf(WebPGetFeatures(file.data(), file.size(), &features));
         status != BQ_OK)
         return status;
-    const WebPBitstreamFeatures& features = config.input;
-    if (!WithinPixelLimit(features.width, features.height))
-        return BQ_TOO_LARGE;
     if (features.has_animation)
         return DecodeFirstFrame(file, target);
-    if (scale == 2 || scale == 4 || scale == 8) {
-        config.options.use_scaling = 1;
-        config.options.scaled_width = (features.width + scale - 1) / scale;
-        config.options.scaled_height = (features.height + scale - 1) / scale;
-    }
-    const bool alpha = features.has_alpha != 0;
-    config.output.colorspace = alpha ? MODE_BGRA : MODE_BGR;
-    const std::unique_ptr<WebPDecBuffer, DecodedBufferFree> decoded(&config.output);
-    if (const int status = StatusOf(WebPDecode(file.data(), file.size(), &config)); status != BQ_OK)
+    Bitstream decoded;
+    if (const int status = decoded.decode(file.data(), file.size(), scale); status != BQ_OK)
         return status;
-    const WebPRGBABuffer& pixels = config.output.u.RGBA;
-    PutRows(pixels.rgba, config.output.width, config.output.height,
-            static_cast<std::size_t>(pixels.stride), alpha, file, target);
+    decoded.putOnCanvas(decoded.size(), 0, 0, file, target);
     return BQ_OK;
 }
 

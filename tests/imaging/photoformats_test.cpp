@@ -252,6 +252,31 @@ TEST(PhotoFormats, AThumbnailOfOtherProportionsIsNotUsed)
     EXPECT_EQ(decoded.dib.height(), 400);
 }
 
+// An animation shows its first frame where the frame lies on its canvas;
+// the canvas around it is white.
+TEST(PhotoFormats, AnAnimationShowsItsFirstFrameOnItsCanvas)
+{
+    Photos& photos = Photos::Shared();
+    const EncodedPhoto& small =
+        photos.encoded("small.webp", With(kCwebp, {"-resize", "200", "124"}));
+    const EncodedPhoto& whole = photos.encoded("photo.webp", kCwebp);
+    SKIP_UNLESS_MADE(small);
+    SKIP_UNLESS_MADE(whole);
+    const EncodedPhoto& animation =
+        photos.encoded("animation.webp", {"webpmux", "-frame", small.path, "+100+20+30", "-frame",
+                                          whole.path, "+100", "-loop", "0", "-o", Photos::kOut});
+    SKIP_UNLESS_MADE(animation);
+    const Decoded decoded = DecodeFile(animation.path);
+    ASSERT_EQ(decoded.status, BQ_OK);
+    ASSERT_EQ(decoded.dib.width(), 640);
+    ASSERT_EQ(decoded.dib.height(), 400);
+    const Decoded frame = DecodeFile(small.path);
+    ASSERT_EQ(frame.status, BQ_OK);
+    EXPECT_LE(Rmse(ClipDib(decoded.dib, 20, 30, 219, 153, kBlack), frame.dib), 0.001);
+    for (const auto& [x, y] : {std::pair{0, 0}, {19, 100}, {220, 100}, {100, 29}, {100, 154}})
+        EXPECT_EQ(decoded.dib.pixel(x, y), kWhite) << x << ", " << y;
+}
+
 // Bytes of the file with `patch` written at every place `marker` occurs,
 // `offset` bytes after it.
 std::string Patched(std::string bytes, const std::string& marker, std::size_t offset,
