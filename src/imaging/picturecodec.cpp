@@ -59,7 +59,8 @@ PictureFormat SniffSource(ByteSource& source)
 // one; WebP's scaler is asked for the sizes libjpeg makes.
 int ReductionFor(const PictureInfo& info, int minWidth, int minHeight)
 {
-    const bool reduces = info.format == PictureFormat::Jpeg || info.format == PictureFormat::WebP;
+    const bool reduces = info.format == PictureFormat::Jpeg ||
+                         (info.format == PictureFormat::WebP && !info.animated);
     return reduces ? JpegScaleFor(info, minWidth, minHeight) : 1;
 }
 

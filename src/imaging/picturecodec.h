@@ -27,6 +27,7 @@ struct PictureInfo {
     // upright; 0 x 0 when there is none (HEIF only).
     int thumbnailWidth = 0;
     int thumbnailHeight = 0;
+    bool animated = false;  // WebP only: its first frame is decoded whole
 };
 
 struct PictureSize {

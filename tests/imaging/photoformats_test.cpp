@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "allocationlimit.h"
 #include "colourfixtures.h"
 #include "encodedphotos.h"
 #include "imaging/bmpcodec.h"
@@ -252,6 +254,17 @@ TEST(PhotoFormats, AThumbnailOfOtherProportionsIsNotUsed)
     EXPECT_EQ(decoded.dib.height(), 400);
 }
 
+// Bytes of the file with `patch` written at every place `marker` occurs,
+// `offset` bytes after it.
+std::string Patched(std::string bytes, const std::string& marker, std::size_t offset,
+                    const std::string& patch)
+{
+    for (std::size_t at = bytes.find(marker); at != std::string::npos;
+         at = bytes.find(marker, at + 1))
+        bytes.replace(at + offset, patch.size(), patch);
+    return bytes;
+}
+
 // An animation shows its first frame where the frame lies on its canvas;
 // the canvas around it is white.
 TEST(PhotoFormats, AnAnimationShowsItsFirstFrameOnItsCanvas)
@@ -277,15 +290,32 @@ TEST(PhotoFormats, AnAnimationShowsItsFirstFrameOnItsCanvas)
         EXPECT_EQ(decoded.dib.pixel(x, y), kWhite) << x << ", " << y;
 }
 
-// Bytes of the file with `patch` written at every place `marker` occurs,
-// `offset` bytes after it.
-std::string Patched(std::string bytes, const std::string& marker, std::size_t offset,
-                    const std::string& patch)
+// A frame on a canvas of a hundred megapixels: a thumbnail of it holds the
+// frame and the thumbnail, never the canvas.
+TEST(PhotoFormats, AHugeCanvasCostsItsFrameNotItsSize)
 {
-    for (std::size_t at = bytes.find(marker); at != std::string::npos;
-         at = bytes.find(marker, at + 1))
-        bytes.replace(at + offset, patch.size(), patch);
-    return bytes;
+    Photos& photos = Photos::Shared();
+    const EncodedPhoto& small =
+        photos.encoded("small.webp", With(kCwebp, {"-resize", "200", "124"}));
+    SKIP_UNLESS_MADE(small);
+    const EncodedPhoto& animation =
+        photos.encoded("small-frames.webp", {"webpmux", "-frame", small.path, "+100", "-frame",
+                                             small.path, "+100", "-loop", "0", "-o", Photos::kOut});
+    SKIP_UNLESS_MADE(animation);
+    // The canvas's width and height minus one, 3 bytes each after the flags.
+    const std::string huge = photos.written(
+        "huge-canvas.webp",
+        Patched(ReadFile(animation.path), "VP8X", 12, std::string("\x0E\x27\0\x0E\x27\0", 6)));
+    CBQEffect engine;
+    ASSERT_EQ(engine.LoadFile(huge), 0);
+    BitmapInfoHeader header;
+    ASSERT_TRUE(engine.GetInfoHeader(header, ImageForm::Source));
+    EXPECT_EQ(header.biWidth, 9999);
+    const AllocationLimit limit(16 << 20);
+    ASSERT_EQ(engine.ConvertToSize(96, 96, ImageForm::Source, QL_SCALE_FIT), 0);
+    std::optional<Dib> thumbnail = engine.CreateBitmapHandle(ImageForm::Current);
+    ASSERT_TRUE(thumbnail.has_value());
+    EXPECT_EQ(thumbnail->pixel(48, 48), kWhite);
 }
 
 TEST(PhotoFormats, HugeClaimsAreRefusedBeforeDecoding)
