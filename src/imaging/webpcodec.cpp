@@ -199,6 +199,7 @@ int ReadWebPInfo(ByteSource& bytes, PictureInfo& info)
     info.width = features.width;
     info.height = features.height;
     info.bitCount = 24;
+    info.animated = features.has_animation != 0;
     return BQ_OK;
 }
 
