@@ -147,10 +147,11 @@ Handle ChosenThumbnail(const heif_image_handle* primary)
     const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
     for (int i = 0; i < std::min(listed, count); ++i) {
         heif_image_handle* handle = nullptr;
-        if (heif_image_handle_get_thumbnail(primary, ids[static_cast<std::size_t>(i)], &handle)
-                .code != heif_error_Ok)
-            continue;
+        const heif_error error =
+            heif_image_handle_get_thumbnail(primary, ids[static_cast<std::size_t>(i)], &handle);
         Handle thumbnail(handle);
+        if (error.code != heif_error_Ok || !thumbnail)
+            continue;
         const PictureSize size = SizeOf(handle);
         const bool fits = WithinPixelLimit(size.width, size.height) && size.width < picture.width &&
                           size.height < picture.height && SameProportions(size, picture);
@@ -207,8 +208,8 @@ int DecodeHandle(const heif_image_handle* handle, Image& image)
 // Hands the decoded picture's rows to the target as blue, green and red,
 // transparency over white. False when the picture is not the size its
 // handle promised.
-bool PutRows(const heif_image* image, PictureSize expected, bool premultiplied, ByteBuffer profile,
-             RowTarget& target)
+bool PutRows(const heif_image* image, PictureSize expected, bool premultiplied,
+             const ByteBuffer& profile, RowTarget& target)
 {
     const int width = heif_image_get_width(image, heif_channel_interleaved);
     const int height = heif_image_get_height(image, heif_channel_interleaved);
@@ -237,6 +238,19 @@ bool PutRows(const heif_image* image, PictureSize expected, bool premultiplied, 
         target.finishRow(y);
     }
     return true;
+}
+
+// Decodes the handle into the target, its colours as `described` says.
+int DecodeInto(const heif_image_handle* handle, const heif_image_handle* described,
+               RowTarget& target)
+{
+    Image image;
+    if (const int status = DecodeHandle(handle, image); status != BQ_OK)
+        return status;
+    const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle) != 0;
+    return PutRows(image.get(), SizeOf(handle), premultiplied, ColourProfile(described), target)
+               ? BQ_OK
+               : BQ_CORRUPT;
 }
 
 }  // namespace
@@ -284,25 +298,14 @@ int DecodeHeif(ByteSource& bytes, bool fromThumbnail, RowTarget& target)
     Handle primary;
     if (const int status = OpenPrimary(bytes, context, primary); status != BQ_OK)
         return status;
-    const bool premultiplied = heif_image_handle_is_premultiplied_alpha(primary.get()) != 0;
-    // A thumbnail without a colour description of its own has the picture's.
     if (const Handle thumbnail = fromThumbnail ? ChosenThumbnail(primary.get()) : Handle()) {
-        Image image;
+        // A thumbnail without a colour description of its own has the picture's.
         const heif_image_handle* described =
             HasColourDescription(thumbnail.get()) ? thumbnail.get() : primary.get();
-        if (DecodeHandle(thumbnail.get(), image) == BQ_OK &&
-            PutRows(image.get(), SizeOf(thumbnail.get()),
-                    heif_image_handle_is_premultiplied_alpha(thumbnail.get()) != 0,
-                    ColourProfile(described), target))
+        if (DecodeInto(thumbnail.get(), described, target) == BQ_OK)
             return BQ_OK;
     }
-    Image image;
-    if (const int status = DecodeHandle(primary.get(), image); status != BQ_OK)
-        return status;
-    return PutRows(image.get(), SizeOf(primary.get()), premultiplied, ColourProfile(primary.get()),
-                   target)
-               ? BQ_OK
-               : BQ_CORRUPT;
+    return DecodeInto(primary.get(), primary.get(), target);
 }
 
 int DecodeHeif(ByteSpan data, bool fromThumbnail, Dib& out)
