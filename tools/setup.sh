@@ -7,11 +7,11 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev
-  libjpeg62-turbo-dev libpng-dev liblcms2-dev
+  libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev libwebp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth
-  libjpeg-turbo-progs imagemagick
+  libjpeg-turbo-progs imagemagick libheif-examples libavif-bin webp
   desktop-file-utils appstream dpkg-dev
 )
 

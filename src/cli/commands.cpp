@@ -13,11 +13,11 @@ std::span<const CliCommand> CliCommands()
         CliCommand{"thumbs",
                    "--size WxH [--mode M] --out DIR FILE...  one thumbnail BMP per picture",
                    RunThumbsCommand},
-        CliCommand{
-            "make",
-            "[--opening] [--stretch] (--card MOUNT [--sd] | --out DIR) [--auto-rename] "
-            "[--overwrite ask|all|skip] PHOTO...  wallpapers from photos (BMP, JPEG, PNG, .opg)",
-            RunMakeCommand},
+        CliCommand{"make",
+                   "[--opening] [--stretch] (--card MOUNT [--sd] | --out DIR) [--auto-rename] "
+                   "[--overwrite ask|all|skip] PHOTO...  wallpapers from photos (BMP, JPEG, PNG, "
+                   "HEIC, AVIF, WebP, .opg)",
+                   RunMakeCommand},
         CliCommand{"wallpaper",
                    "--user|--opening WORKPIC OUT  the wallpaper of one work picture (OUT.opg: "
                    "the container)",

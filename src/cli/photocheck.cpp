@@ -45,7 +45,7 @@ std::string ReadProblem(CBQEffect& engine, const std::string& path)
     else if (!engine.IsPictureFile(path))
         problem =
             "not taken as a picture: the wizard reads .jpg, .jpeg, .jpe, .jfif, .png, "
-            "plain .bmp and .opg files";
+            ".heic, .heif, .hif, .avif, .webp, plain .bmp and .opg files";
     engine.Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT);
     return problem;
 }

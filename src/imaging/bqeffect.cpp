@@ -23,14 +23,14 @@ namespace {
 constexpr std::int64_t kKeptDecodeBytes = 64 * 1024 * 1024;
 
 // The source picture: an open file and its header, decoded when first
-// needed (a JPEG at the scale that need allows), or a bitmap handed over
+// needed (at the smallest size that need allows), or a bitmap handed over
 // whole.
 struct SourcePicture {
     ByteSource file;
     PictureInfo info;
     BitmapInfoHeader header;
     std::optional<Dib> decoded;
-    int decodedScale = 1;
+    bool decodedWhole = false;  // decoded at full size, not reduced
 };
 
 struct Library {
@@ -77,6 +77,17 @@ int Contained(Call call)
     }
 }
 
+// True when the decode held serves a need of minWidth x minHeight (0 x 0:
+// full size): it is whole, or a reduced picture that covers that size.
+bool DecodeServes(const SourcePicture& source, int minWidth, int minHeight)
+{
+    if (!source.decoded)
+        return false;
+    return source.decodedWhole ||
+           (minWidth > 0 && minHeight > 0 && source.decoded->width() >= minWidth &&
+            source.decoded->height() >= minHeight);
+}
+
 // The source picture's pixels, decoded at a size that covers minWidth x
 // minHeight (0 x 0: full size). Decodes again only when a larger picture is
 // needed than the one held.
@@ -85,19 +96,17 @@ int SourcePixels(int minWidth, int minHeight, Dib*& pixels)
     auto& source = State().source;
     if (!source)
         return BQ_NO_IMAGE;
-    const int scale = source->info.format == PictureFormat::Jpeg
-                          ? JpegScaleFor(source->info, minWidth, minHeight)
-                          : 1;
-    if (!source->decoded || source->decodedScale > scale) {
+    if (!DecodeServes(*source, minWidth, minHeight)) {
         Dib dib;
         const int status = DecodePicture(source->file, source->info, minWidth, minHeight, dib);
         if (status != BQ_OK)
             return status;
+        source->decodedWhole =
+            dib.width() == source->info.width && dib.height() == source->info.height;
         source->decoded = std::move(dib);
-        source->decodedScale = scale;
         // Nothing more is read of a file decoded whole: let go of it (and
         // of the card it may be on).
-        if (scale == 1)
+        if (source->decodedWhole)
             source->file = ByteSource();
     }
     pixels = &*source->decoded;
@@ -120,10 +129,8 @@ Dib Resampled(const Dib& dib, int width, int height)
 // The bytes a decode of the source covering width x height takes.
 std::int64_t DecodeBytes(const SourcePicture& source, int width, int height)
 {
-    const PictureInfo& info = source.info;
-    const std::int64_t scale =
-        info.format == PictureFormat::Jpeg ? JpegScaleFor(info, width, height) : 1;
-    return (info.width + scale - 1) / scale * ((info.height + scale - 1) / scale) * 3;
+    const PictureSize size = DecodedSizeFor(source.info, width, height);
+    return std::int64_t{size.width} * size.height * 3;
 }
 
 // The source picture resampled to width x height: from the decode at hand
@@ -135,10 +142,8 @@ int ResizedSource(int width, int height, Dib& out)
     auto& source = State().source;
     if (!source)
         return BQ_NO_IMAGE;
-    const bool decodedServes =
-        source->decoded && (source->info.format != PictureFormat::Jpeg ||
-                            source->decodedScale <= JpegScaleFor(source->info, width, height));
-    if (!decodedServes && DecodeBytes(*source, width, height) > kKeptDecodeBytes)
+    if (!DecodeServes(*source, width, height) &&
+        DecodeBytes(*source, width, height) > kKeptDecodeBytes)
         return DecodePictureResized(source->file, source->info, width, height, out);
     Dib* pixels = nullptr;
     if (const int status = SourcePixels(width, height, pixels); status != BQ_OK)
@@ -259,6 +264,7 @@ int BQEffect_SetBitmap_DIB2(const Dib& dib)
         SourcePicture source;
         source.header = dib.header();
         source.decoded = dib;
+        source.decodedWhole = true;
         State().source = std::move(source);
         return BQ_OK;
     });
@@ -419,7 +425,7 @@ const char* BQStatusText(int status)
         case BQ_CANNOT_OPEN:
             return "the file cannot be opened";
         case BQ_UNKNOWN_FORMAT:
-            return "not a BMP, JPEG or PNG picture this program reads";
+            return "not a BMP, JPEG, PNG, HEIF, AVIF or WebP picture this program reads";
         case BQ_CORRUPT:
             return "the picture is damaged or cut short";
         case BQ_TOO_LARGE:
@@ -427,7 +433,7 @@ const char* BQStatusText(int status)
         case BQ_CANNOT_WRITE:
             return "the file cannot be written";
         case BQ_UNSUPPORTED_COMPRESSION:
-            return "a BMP compressed in a way this program does not read";
+            return "a picture compressed in a way this program does not read";
         case BQ_OUT_OF_MEMORY:
             return "there is not enough memory for the picture";
         default:

@@ -67,9 +67,11 @@ void BQEffect_SetCPUMode(int mode);
 ColorRef BQEffect_SetTransparentColor(ColorRef colour);
 int BQEffect_ProtectTransparency(int setting);
 
-// Opens a BMP, JPEG or PNG file as the source picture. Only the header is
-// read here; the pixels are decoded when an operation first needs them, JPEG
-// files at the smallest scale that serves that operation.
+// Opens a BMP, JPEG, PNG, HEIF (HEIC, AVIF) or WebP file, recognised by its
+// content, as the source picture. Only the header is read here; the pixels
+// are decoded when an operation first needs them, at the smallest size that
+// serves that operation (a JPEG or WebP reduced on load, a HEIF file's own
+// thumbnail).
 int BQEffect_SetBitmap_FileName(const std::string& path);
 // Makes a copy of the bitmap the source picture.
 int BQEffect_SetBitmap_DIB2(const Dib& dib);

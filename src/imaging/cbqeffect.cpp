@@ -10,6 +10,7 @@
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
 #include "imaging/bytesource.h"
+#include "imaging/picturecodec.h"
 #include "util/fileutil.h"
 #include "util/pathutil.h"
 
@@ -442,6 +443,11 @@ bool CBQEffect::IsPictureFile(const std::string& path)
 {
     if (HasExtension(path, {".jpg", ".jpeg", ".jpe", ".jfif", ".png", ".opg"}))
         return true;
+    // The photos of phones and the web go by their content: a ".heic" that
+    // a phone's sharing made a JPEG is still a picture, and a ".webp" that
+    // holds a web page is not.
+    if (HasExtension(path, {".heic", ".heif", ".hif", ".avif", ".webp"}))
+        return SniffPictureFile(path) != PictureFormat::Unknown;
     return HasExtension(path, {".bmp"}) && IsReadableBmpFile(path);
 }
 

@@ -135,8 +135,9 @@ public:
     bool ReadImage(ImageRef image, const std::function<void(const Dib&)>& reader);
     // Format QL_FORMAT_* (0 or less: by the path's extension).
     int SaveImage(const std::string& path, int format, ImageRef image, int quality);
-    // True for files the program treats as pictures; decides by extension and,
-    // for BMP files, by their header.
+    // True for files the program treats as pictures; decides by extension
+    // and, for BMP files, by their header, for the extensions of HEIF, AVIF
+    // and WebP files by the picture format their first bytes show.
     bool IsPictureFile(const std::string& path);
 
     // In-place pixel routines on 24-bit pictures: the current image, the

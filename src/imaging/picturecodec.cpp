@@ -6,9 +6,19 @@
 #include "imaging/bmpcodec.h"
 #include "imaging/bqeffect.h"
 #include "imaging/bytesource.h"
+#include "imaging/heifcodec.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/pngcodec.h"
 #include "imaging/rowtarget.h"
+#include "imaging/webpcodec.h"
+
+namespace {
+
+// Enough of a file's start to tell its format: a HEIF file names its brands
+// in its first box.
+constexpr std::size_t kSniffBytes = 64;
+
+}  // namespace
 
 PictureFormat SniffPictureFormat(ByteSpan data)
 {
@@ -19,6 +29,10 @@ PictureFormat SniffPictureFormat(ByteSpan data)
         return PictureFormat::Jpeg;
     if (data.size() >= 8 && std::memcmp(data.data(), kPng, 8) == 0)
         return PictureFormat::Png;
+    if (IsHeifStart(data))
+        return PictureFormat::Heif;
+    if (IsWebPStart(data))
+        return PictureFormat::WebP;
     return PictureFormat::Unknown;
 }
 
@@ -33,7 +47,7 @@ namespace {
 // The format's first bytes, read from the source.
 PictureFormat SniffSource(ByteSource& source)
 {
-    std::uint8_t start[8] = {};
+    std::uint8_t start[kSniffBytes] = {};
     const auto length =
         static_cast<std::size_t>(std::min<std::uint64_t>(sizeof start, source.size()));
     if (!source.readAt(0, start, length))
@@ -41,8 +55,16 @@ PictureFormat SniffSource(ByteSource& source)
     return SniffPictureFormat(ByteSpan(start, length));
 }
 
-// Decodes into the target; a JPEG at the smallest scale that covers
-// minWidth x minHeight.
+// The reduction on load (1, 2, 4 or 8) of the formats whose decoders offer
+// one; WebP's scaler is asked for the sizes libjpeg makes.
+int ReductionFor(const PictureInfo& info, int minWidth, int minHeight)
+{
+    const bool reduces = info.format == PictureFormat::Jpeg ||
+                         (info.format == PictureFormat::WebP && !info.animated);
+    return reduces ? JpegScaleFor(info, minWidth, minHeight) : 1;
+}
+
+// Decodes into the target at the size DecodedSizeFor gives.
 int Decode(ByteSource& source, const PictureInfo& info, int minWidth, int minHeight,
            RowTarget& target)
 {
@@ -50,9 +72,13 @@ int Decode(ByteSource& source, const PictureInfo& info, int minWidth, int minHei
         case PictureFormat::Bmp:
             return DecodeBmp(source, target);
         case PictureFormat::Jpeg:
-            return DecodeJpeg(source, JpegScaleFor(info, minWidth, minHeight), target);
+            return DecodeJpeg(source, ReductionFor(info, minWidth, minHeight), target);
         case PictureFormat::Png:
             return DecodePng(source, target);
+        case PictureFormat::Heif:
+            return DecodeHeif(source, ThumbnailCovers(info, minWidth, minHeight), target);
+        case PictureFormat::WebP:
+            return DecodeWebP(source, ReductionFor(info, minWidth, minHeight), target);
         case PictureFormat::Unknown:
             break;
     }
@@ -60,6 +86,27 @@ int Decode(ByteSource& source, const PictureInfo& info, int minWidth, int minHei
 }
 
 }  // namespace
+
+PictureFormat SniffPictureFile(const std::string& path)
+{
+    ByteSource source;
+    return source.open(path) ? SniffSource(source) : PictureFormat::Unknown;
+}
+
+bool ThumbnailCovers(const PictureInfo& info, int minWidth, int minHeight)
+{
+    return minWidth > 0 && minHeight > 0 && info.thumbnailWidth >= 2 * minWidth &&
+           info.thumbnailHeight >= 2 * minHeight;
+}
+
+PictureSize DecodedSizeFor(const PictureInfo& info, int minWidth, int minHeight)
+{
+    if (ThumbnailCovers(info, minWidth, minHeight))
+        return {info.thumbnailWidth, info.thumbnailHeight};
+    const int scale = ReductionFor(info, minWidth, minHeight);
+    // libjpeg rounds a reduced size up.
+    return {(info.width + scale - 1) / scale, (info.height + scale - 1) / scale};
+}
 
 int ReadPictureInfo(ByteSource& source, PictureInfo& info)
 {
@@ -70,6 +117,10 @@ int ReadPictureInfo(ByteSource& source, PictureInfo& info)
             return ReadJpegInfo(source, info);
         case PictureFormat::Png:
             return ReadPngInfo(source, info);
+        case PictureFormat::Heif:
+            return ReadHeifInfo(source, info);
+        case PictureFormat::WebP:
+            return ReadWebPInfo(source, info);
         case PictureFormat::Unknown:
             break;
     }

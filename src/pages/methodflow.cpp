@@ -14,7 +14,8 @@ namespace {
 
 // The photo's extensions tried, in order, when the photo of a work picture
 // is not found under its own name.
-constexpr const char* kSourceExtensions[] = {"bmp", "jpg", "jpeg", "jpe", "jfif", "png"};
+constexpr const char* kSourceExtensions[] = {"bmp",  "jpg",  "jpeg", "jpe",  "jfif", "png",
+                                             "heic", "heif", "hif",  "avif", "webp"};
 
 bool IsRegularFile(const std::string& path)
 {

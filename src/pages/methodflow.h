@@ -45,7 +45,8 @@ public:
     // A copy left by an earlier edit is continued as it is. Otherwise the
     // copy is made from the photo in InportDirName whose name is the work
     // name without ".bmp", or from the photo of the same stem with the
-    // first of the extensions bmp, jpg, jpeg, jpe, jfif, png that is there;
+    // first of the extensions bmp, jpg, jpeg, jpe, jfif, png, heic, heif,
+    // hif, avif, webp that is there;
     // an opening file is edited from its stretched work picture, since its
     // container is no picture the editors read.
     bool prepareEditSource(const std::string& workName);

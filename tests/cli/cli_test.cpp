@@ -37,7 +37,7 @@ TEST(Cli, InfoPrintsSizeAndDepth)
     EXPECT_EQ(RunCli("info " + dir.file("a.jpg")).out, "400x300 24\n");
     const CliResult bad = RunCli("info " + dir.file("text.jpg"));
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_NE(bad.out.find("not a BMP, JPEG or PNG"), std::string::npos);
+    EXPECT_NE(bad.out.find("not a BMP, JPEG, PNG, HEIF, AVIF or WebP"), std::string::npos);
     EXPECT_EQ(RunCli("info " + dir.file("missing.png")).exitCode, 1);
 }
 

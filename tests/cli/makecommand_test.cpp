@@ -310,7 +310,7 @@ TEST_F(MakeTest, EveryPhotoIsAccountedFor)
         "quillane-cli make: " + missing + ": No such file or directory\n",
         "quillane-cli make: " + dir.file("damaged.jpg") + ": the picture is damaged or cut short\n",
         "quillane-cli make: " + dir.file("notes.jpg") +
-            ": not a BMP, JPEG or PNG picture this program reads\n",
+            ": not a BMP, JPEG, PNG, HEIF, AVIF or WebP picture this program reads\n",
         "quillane-cli make: " + dir.file("folder.jpg") + ": a folder, not a picture\n",
         "quillane-cli: ファイル書き込みエラー: Is a directory ファイル名：b.bmp\n",
         "quillane-cli make: " + dir.file("b.jpg") +

@@ -120,7 +120,7 @@ class Corpus : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(CorpusDir() / ".complete-1"))
+        if (!fs::exists(CorpusDir() / ".complete-2"))
             GTEST_SKIP() << "no test pictures in " << CorpusDir()
                          << " (tools/fetch-corpora.sh unpacks them; it needs the network)";
     }
@@ -267,7 +267,7 @@ const std::set<std::string>& BrokenFiles()
 bool HasPictureExtension(const fs::path& file)
 {
     const std::string ext = file.extension().string();
-    return ext == ".png" || ext == ".jpeg" || ext == ".bmp";
+    return ext == ".png" || ext == ".jpeg" || ext == ".jpg" || ext == ".bmp";
 }
 
 // The size of a picture file as the engine reads its header.

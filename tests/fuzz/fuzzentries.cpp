@@ -9,10 +9,12 @@
 #include "imaging/bqeffect.h"
 #include "imaging/byteorder.h"
 #include "imaging/bytesource.h"
+#include "imaging/heifcodec.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/orientation.h"
 #include "imaging/picturecodec.h"
 #include "imaging/pngcodec.h"
+#include "imaging/webpcodec.h"
 
 namespace {
 
@@ -71,16 +73,23 @@ ByteBuffer WithChunkCrcs(ByteSpan data)
 
 }  // namespace
 
-// Reads the header, and decodes what it accepts: whole, and straight into
-// a thumbnail's size as the engine decodes large pictures.
+// libheif and libwebp make a flat picture of a hundred megapixels of a few
+// hundred bytes, which the decoders take as any other; their fuzzers read
+// headers of any size but decode pictures of at most this many pixels, so
+// that a run tries many inputs rather than one huge picture.
+constexpr std::int64_t kFuzzedPixels = 4'000'000;
+
+// Reads the header, and decodes what it accepts, up to maxPixels: whole,
+// and straight into a thumbnail's size as the engine decodes large pictures.
 template <typename ReadInfo, typename Decode>
-int ReadAndDecode(const std::uint8_t* data, std::size_t size, ReadInfo readInfo, Decode decode)
+int ReadAndDecode(const std::uint8_t* data, std::size_t size, ReadInfo readInfo, Decode decode,
+                  std::int64_t maxPixels = BQ_MAX_PIXELS)
 {
     const ByteSpan bytes(data, size);
     PictureInfo info;
     Dib dib, thumbnail;
     const int status = readInfo(bytes, info);
-    if (status != BQ_OK)
+    if (status != BQ_OK || std::int64_t{info.width} * info.height > maxPixels)
         return status;
     ByteSource source(bytes);
     Exercise(DecodePictureResized(source, info, 96, 96, thumbnail), thumbnail);
@@ -117,6 +126,38 @@ int FuzzPngDecoder(const std::uint8_t* data, std::size_t size)
         bytes.data(), bytes.size(),
         [](ByteSpan png, PictureInfo& info) { return ReadPngInfo(png, info); },
         [](ByteSpan png, Dib& dib) { return DecodePng(png, dib); });
+}
+
+int FuzzHeifDecoder(const std::uint8_t* data, std::size_t size)
+{
+    return ReadAndDecode(
+        data, size,
+        [](ByteSpan bytes, PictureInfo& info) {
+            ByteSource source(bytes);
+            return ReadHeifInfo(source, info);
+        },
+        [](ByteSpan bytes, Dib& dib) {
+            Dib thumbnail;
+            Exercise(DecodeHeif(bytes, true, thumbnail), thumbnail);
+            return DecodeHeif(bytes, false, dib);
+        },
+        kFuzzedPixels);
+}
+
+int FuzzWebPDecoder(const std::uint8_t* data, std::size_t size)
+{
+    return ReadAndDecode(
+        data, size,
+        [](ByteSpan bytes, PictureInfo& info) {
+            ByteSource source(bytes);
+            return ReadWebPInfo(source, info);
+        },
+        [](ByteSpan bytes, Dib& dib) {
+            Dib reduced;
+            Exercise(DecodeWebP(bytes, 8, reduced), reduced);
+            return DecodeWebP(bytes, 1, dib);
+        },
+        kFuzzedPixels);
 }
 
 int FuzzAviReader(const std::uint8_t* data, std::size_t size)

@@ -15,5 +15,9 @@ int FuzzBmpDecoder(const std::uint8_t* data, std::size_t size);
 int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size);
 // The PNG entry writes every chunk's CRC anew before it decodes.
 int FuzzPngDecoder(const std::uint8_t* data, std::size_t size);
+// The HEIF entry (HEIC and AVIF) decodes the thumbnail image too; the HEIF
+// and WebP entries decode pictures of at most four megapixels.
+int FuzzHeifDecoder(const std::uint8_t* data, std::size_t size);
+int FuzzWebPDecoder(const std::uint8_t* data, std::size_t size);
 int FuzzAviReader(const std::uint8_t* data, std::size_t size);
 int FuzzExifOrientation(const std::uint8_t* data, std::size_t size);

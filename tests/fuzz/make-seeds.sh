@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the seed corpus of the fuzz targets with ImageMagick: small pictures
-# of every layout the decoders read, and broken ones named "bad-...".
+# Makes the seed corpus of the fuzz targets with ImageMagick (and heif-enc,
+# avifenc, cwebp and img2webp for HEIF, AVIF and WebP): small pictures of
+# every layout the decoders read, and broken ones named "bad-...".
 set -euo pipefail
 cd "$(dirname "$0")/seeds"
 src=$(mktemp --suffix=.png)
@@ -36,5 +37,23 @@ convert "$src" -alpha set -channel A -evaluate set 50% -depth 16 -interlace PNG 
   PNG64:png/rgba16-interlaced.png
 convert "$src" -colorspace Gray -depth 1 PNG:png/grey1.png
 head -c 60 png/rgb.png > png/bad-truncated.png
+
+mkdir -p heif webp
+rgba=$(mktemp --suffix=.png)
+trap 'rm -f "$src" "$rgba"' EXIT
+convert "$src" -alpha set -channel A -evaluate set 50% PNG32:"$rgba"
+heif-enc -q 60 "$src" -o heif/photo.heic
+heif-enc -q 60 -t 4 "$src" -o heif/thumbnail.heic
+heif-enc -q 60 "$rgba" -o heif/alpha.heic
+avifenc -s 10 -d 8 "$src" heif/photo.avif >/dev/null
+avifenc -s 10 -d 8 --irot 1 --imir 1 "$src" heif/turned.avif >/dev/null
+avifenc -s 10 --cicp 12/13/6 -d 10 "$src" heif/p3-ten-bits.avif >/dev/null
+head -c 300 heif/photo.heic > heif/bad-truncated.heic
+
+cwebp -quiet -q 80 "$src" -o webp/lossy.webp
+cwebp -quiet -lossless "$src" -o webp/lossless.webp
+cwebp -quiet "$rgba" -o webp/alpha.webp
+img2webp -loop 0 "$src" -lossy "$rgba" -o webp/animated.webp >/dev/null
+head -c 40 webp/lossy.webp > webp/bad-truncated.webp
 
 python3 ../avi-seeds.py avi

@@ -88,6 +88,14 @@ TEST(FuzzSeeds, Png)
 {
     ReplaySeeds("png", FuzzPngDecoder);
 }
+TEST(FuzzSeeds, Heif)
+{
+    ReplaySeeds("heif", FuzzHeifDecoder);
+}
+TEST(FuzzSeeds, WebP)
+{
+    ReplaySeeds("webp", FuzzWebPDecoder);
+}
 TEST(FuzzSeeds, Avi)
 {
     ReplaySeeds("avi", FuzzAviReader);

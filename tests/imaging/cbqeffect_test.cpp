@@ -304,7 +304,8 @@ TEST_F(EngineTest, SaveImageLeavesNoPartialFile)
 
 // Every BMP the decoder reads is a picture file, judged without reading its
 // pixels; files cut within their headers or pixels, or compressed in a way
-// the decoder does not read, are not.
+// the decoder does not read, are not. HEIF, AVIF and WebP names hold a
+// picture when their first bytes show one of any format.
 TEST_F(EngineTest, IsPictureFile)
 {
     const std::string plain = dir.file("plain.BMP");
@@ -332,17 +333,31 @@ TEST_F(EngineTest, IsPictureFile)
     hugeHeader.replace(14, 4, "\xF0\xFF\xFF\xFF");
     WriteFile(dir.file("huge-header.bmp"), hugeHeader);
     ASSERT_EQ(truncate(dir.file("huge-header.bmp").c_str(), 5LL << 30), 0);
+    // Photos of phones and the web are judged by their first bytes.
+    const std::string ftyp(
+        "\0\0\0\x18"
+        "ftyp",
+        8);
+    WriteFile(dir.file("iphone.HEIC"), ftyp + std::string("heic\0\0\0\0mif1heic", 16));
+    WriteFile(dir.file("camera.hif"), ftyp + std::string("mif1\0\0\0\0heixmiaf", 16));
+    WriteFile(dir.file("shared.heic"), std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
+    WriteFile(dir.file("movie.heic"), ftyp + std::string("qt  \0\0\0\0qt  isom", 16));
+    WriteFile(dir.file("web.avif"), std::string("RIFF\x10\0\0\0WEBPVP8 ", 16));
+    WriteFile(dir.file("page.webp"), "<!DOCTYPE html><html>");
     const struct {
         std::string name;
         bool picture;
     } cases[] = {
-        {"plain.BMP", true},   {"v4.bmp", true},       {"v5-565.bmp", true},
-        {"rgb565.bmp", true},  {"rle8.bmp", true},     {"jpeg-inside.bmp", false},
-        {"cut34.bmp", false},  {"cut53.bmp", false},   {"cut-pixels.bmp", false},
-        {"short.bmp", false},  {"text.bmp", false},    {"missing.bmp", false},
-        {"folder.bmp", false}, {"missing.OPG", true},  {"missing.jpg", true},
-        {"x.JFIF", true},      {"x.jpe", true},        {"x.Png", true},
-        {"pic.gif", false},    {"noextension", false}, {"huge-header.bmp", false},
+        {"plain.BMP", true},     {"v4.bmp", true},       {"v5-565.bmp", true},
+        {"rgb565.bmp", true},    {"rle8.bmp", true},     {"jpeg-inside.bmp", false},
+        {"cut34.bmp", false},    {"cut53.bmp", false},   {"cut-pixels.bmp", false},
+        {"short.bmp", false},    {"text.bmp", false},    {"missing.bmp", false},
+        {"folder.bmp", false},   {"missing.OPG", true},  {"missing.jpg", true},
+        {"x.JFIF", true},        {"x.jpe", true},        {"x.Png", true},
+        {"pic.gif", false},      {"noextension", false}, {"huge-header.bmp", false},
+        {"iphone.HEIC", true},   {"camera.hif", true},   {"shared.heic", true},
+        {"movie.heic", false},   {"web.avif", true},     {"page.webp", false},
+        {"missing.webp", false},
     };
     // Headers are judged without reading more than a header's worth.
     const AllocationLimit limit(1 << 20);
@@ -374,7 +389,7 @@ int StatusInChild(const std::function<int()>& fn, std::chrono::seconds limit)
 // reader of pictures and containers.
 TEST_F(EngineTest, NamedPipesAndDevicesAreRefusedWithoutWaiting)
 {
-    for (const char* name : {"pipe.jpg", "pipe.bmp", "pipe.opg"})
+    for (const char* name : {"pipe.jpg", "pipe.bmp", "pipe.opg", "pipe.heic"})
         ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << name;
     const std::string out = dir.file("out.bmp");
     const struct {
@@ -385,6 +400,7 @@ TEST_F(EngineTest, NamedPipesAndDevicesAreRefusedWithoutWaiting)
         {"load a pipe", [&] { return engine.LoadFile(dir.file("pipe.jpg")); }, BQ_CANNOT_OPEN},
         {"load a device", [&] { return engine.LoadFile("/dev/zero"); }, BQ_CANNOT_OPEN},
         {"a pipe as a BMP", [&] { return int{engine.IsPictureFile(dir.file("pipe.bmp"))}; }, 0},
+        {"a pipe as a HEIC", [&] { return int{engine.IsPictureFile(dir.file("pipe.heic"))}; }, 0},
         {"convert a pipe",
          [&] { return -engine.ConvertFileToKind(dir.file("pipe.jpg"), out, 4, QL_SCALE_FIT); }, 1},
         {"extract from a pipe",
