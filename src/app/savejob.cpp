@@ -17,6 +17,7 @@
 #include "util/messagesink.h"
 #include "util/ownedtemp.h"
 #include "util/pathutil.h"
+#include "util/volumesync.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
         return false;
     // What a save that was killed left half-written in the destination.
     RemoveStaleOwnedEntries(destination);
+    VolumeSync volume(destination);
 
     const std::string source = WorkPictureFolder(m_settings);
     const int chooseType = m_settings.readInt(Setting::ChooseType);
@@ -121,7 +123,7 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
         }
     }
     if (!m_written.empty())
-        syncDestination(destination);
+        syncDestination(volume, destination);
     progress.setPosition(convertCount);
     return !m_written.empty();
 }
@@ -130,9 +132,9 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
 // be taken out once the wizard or the command says it is done. Should the
 // file system report that something written was lost, no wallpaper of this
 // save counts as written.
-void SaveJob::syncDestination(const std::string& destination)
+void SaveJob::syncDestination(VolumeSync& volume, const std::string& destination)
 {
-    if (SyncFileSystem(destination))
+    if (volume.sync())
         return;
     m_sink.show(FileWriteErrorMessage(errno, destination));
     for (PictureOutcome& outcome : m_outcomes) {

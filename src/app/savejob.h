@@ -19,6 +19,7 @@ class MessageSink;
 class ProgressSink;
 class SaveQuestions;
 class SettingsFile;
+class VolumeSync;
 
 // What became of one work picture that the save took on.
 enum class PictureResult {
@@ -67,7 +68,7 @@ private:
                                              const std::string& fileName) const;
     std::string editFolder() const;
     void reportNotProduced(const std::string& workPicture) const;
-    void syncDestination(const std::string& destination);
+    void syncDestination(VolumeSync& volume, const std::string& destination);
 
     CBQEffect& m_engine;
     COpgJpeg& m_container;

@@ -449,18 +449,6 @@ Message FileWriteErrorMessage(int error, std::string_view displayName)
         MessageIcon::Error, MessageButtons::Ok};
 }
 
-bool SyncFileSystem(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = syncfs(fd) == 0;
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return synced;
-}
-
 bool GetDiskSpace(const std::string& path, std::uint64_t& total, std::uint64_t& free)
 {
     struct statvfs vfs {};

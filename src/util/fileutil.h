@@ -101,11 +101,6 @@ bool WriteFileReplacing(const std::string& path, const void* data, std::size_t s
 // the file's display name.
 Message FileWriteErrorMessage(int error, std::string_view displayName);
 
-// Writes out everything written to the file system holding path, so that a
-// card can be taken out once this returns. False with errno set when the
-// file system reports that something written could not be stored.
-bool SyncFileSystem(const std::string& path);
-
 // Size and free bytes of the volume holding path (all free blocks, also
 // those reserved from ordinary users). Both 0 when the query fails.
 bool GetDiskSpace(const std::string& path, std::uint64_t& total, std::uint64_t& free);

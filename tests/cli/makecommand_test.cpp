@@ -2,19 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "bmpfile.h"
 #include "clirun.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/jpegcodec.h"
 #include "tempdir.h"
+#include "testvolume.h"
 
 namespace fs = std::filesystem;
 
@@ -268,12 +270,14 @@ TEST_F(MakeTest, ACardIsAMountedVolumeNeverAFolderThatMerelyExists)
 // nearly full card.
 TEST_F(MakeTest, AFullDestinationIsRefusedBeforeTheSave)
 {
+    if (const std::optional<std::string> why = TestVolumeUnavailable())
+        GTEST_SKIP() << *why;
     const std::string out = dir.file("out");
-    if (mount("tmpfs", out.c_str(), "tmpfs", 0, "size=512k") != 0)
-        GTEST_SKIP() << "cannot mount a small volume here";
+    TestVolume volume(out, "512k");
+    ASSERT_TRUE(volume.mounted()) << volume.error();
     const CliResult result = make("--out " + out + " " + dir.file("photo.jpg"), true);
     const std::vector<std::string> entries = FolderEntries(out);
-    umount(out.c_str());
+    volume.pull();
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.out.find("quillane-cli: ドライブ、空き容量の確認: "
                               "画像ファイルを保存する為に必要なディスクの空き容量が十分ではありま"
