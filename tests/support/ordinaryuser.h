@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,7 +46,8 @@ inline bool RunAsOrdinaryUser(const std::function<bool()>& work)
 // Runs this test program again as an ordinary user with the arguments
 // given (a test function's name) and returns its exit status, -1 when it
 // could not run. The program's output joins this one's. The superuser's
-// HOME and XDG_RUNTIME_DIR are closed to nobody: HOME is /tmp there.
+// home and XDG folders are closed to nobody: the run gets a home of its own,
+// removed afterwards, and no XDG variable.
 inline int RunThisProgramAsOrdinaryUser(const std::vector<std::string>& arguments)
 {
     char self[PATH_MAX];
@@ -52,12 +55,25 @@ inline int RunThisProgramAsOrdinaryUser(const std::vector<std::string>& argument
     if (length <= 0)
         return -1;
     self[length] = '\0';
+    std::string home = (std::filesystem::temp_directory_path() / "quillane-home-XXXXXX").string();
+    if (mkdtemp(home.data()) == nullptr)
+        return -1;
+    const struct HomeRemoval {
+        std::string path;
+        ~HomeRemoval()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removal{home};
+    if (geteuid() == 0 && chown(home.c_str(), kNobody, kNobody) != 0)
+        return -1;
     std::vector<std::string> argumentTexts = {self};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environmentTexts = {"HOME=/tmp"};
+    std::vector<std::string> environmentTexts = {"HOME=" + home};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable = *entry;
-        if (!variable.starts_with("HOME=") && !variable.starts_with("XDG_RUNTIME_DIR="))
+        if (!variable.starts_with("HOME=") && !variable.starts_with("XDG_"))
             environmentTexts.push_back(variable);
     }
     // Made before the fork: the child of a program with threads only calls
