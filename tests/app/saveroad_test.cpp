@@ -13,9 +13,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -42,12 +42,12 @@
 #include "imaging/cbqeffect.h"
 #include "imaging/copgjpeg.h"
 #include "imaging/opgcheck.h"
+#include "ordinaryuser.h"
 #include "pages/cql_choosedlg.h"
 #include "pages/cql_methoddlg.h"
 #include "pages/cql_savedlg.h"
 #include "pages/cql_scenerydlg.h"
 #include "pages/pictureeditors.h"
-#include "ordinaryuser.h"
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
 #include "select/cql_selectdlg.h"

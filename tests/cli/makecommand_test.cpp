@@ -315,10 +315,9 @@ TEST_F(MakeTest, WallpapersReachFatAndExfatCardsBeforeMakeEnds)
         const std::string inPrivate = "umask 077; TMPDIR=" + dir.file("tmp");
         for (const Case& c : cases) {
             const std::string cardRun = c.options + "--card " + dir.file("card") + " " + photo;
-            const CliResult onCard =
-                RunCli("make " + cardRun, false,
-                       inPrivate + " QUILLANE_TEST_VOLUMES=" + dir.file("card"),
-                       "quillane-cli-foldervolumes");
+            const CliResult onCard = RunCli(
+                "make " + cardRun, false, inPrivate + " QUILLANE_TEST_VOLUMES=" + dir.file("card"),
+                "quillane-cli-foldervolumes");
             EXPECT_EQ(onCard.exitCode, 0);
             EXPECT_EQ(onCard.out, dir.file("card/" + c.file) + "\n");
             EXPECT_EQ(RunCli("make " + c.options + "--out " + dir.file("out") + " " + photo, false,

@@ -60,11 +60,12 @@ inline pid_t StartTool(const std::vector<std::string>& argv, const std::string& 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     const char* output = outputPath.empty() ? "/dev/null" : outputPath.c_str();
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output,
-                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
+    const int failed =
+        posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return failed == 0 ? pid : -1;
 }
@@ -202,8 +203,9 @@ private:
             return fail("cannot make the image " + m_image);
         std::string output;
         const std::vector<std::string> make =
-            m_format == CardFormat::Fat16 ? std::vector<std::string>{"mkfs.fat", "-F", "16", m_image}
-                                          : std::vector<std::string>{"mkfs.exfat", m_image};
+            m_format == CardFormat::Fat16
+                ? std::vector<std::string>{"mkfs.fat", "-F", "16", m_image}
+                : std::vector<std::string>{"mkfs.exfat", m_image};
         if (RunTool(make, output, log()) != 0)
             return fail(make[0] + " failed: " + output);
         return true;

@@ -13,9 +13,8 @@
 class RecordedFolderWaits {
 public:
     RecordedFolderWaits()
-        : m_former(SetFolderRetryWait([this](std::chrono::milliseconds wait) {
-              waits.push_back(wait);
-          }))
+        : m_former(
+              SetFolderRetryWait([this](std::chrono::milliseconds wait) { waits.push_back(wait); }))
     {
     }
     ~RecordedFolderWaits() { SetFolderRetryWait(std::move(m_former)); }

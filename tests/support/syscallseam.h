@@ -47,9 +47,10 @@ struct SyscallRule {
 
 struct SyscallEvent {
     SyscallEvent() = default;
-    SyscallEvent(std::string callName, std::string onPath, std::string newPath = {},
-                 int answer = 0)
-        : call(std::move(callName)), path(std::move(onPath)), target(std::move(newPath)),
+    SyscallEvent(std::string callName, std::string onPath, std::string newPath = {}, int answer = 0)
+        : call(std::move(callName)),
+          path(std::move(onPath)),
+          target(std::move(newPath)),
           error(answer)
     {
     }
@@ -138,8 +139,8 @@ private:
         std::vector<sock_filter> program = {
             BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
         for (const SyscallRule& rule : m_rules) {
-            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K,
-                                       static_cast<std::uint32_t>(rule.number), 0, 1));
+            program.push_back(
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(rule.number), 0, 1));
             program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
         }
         program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
