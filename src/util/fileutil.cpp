@@ -136,8 +136,9 @@ bool SetModeWhereKept(int fd, mode_t mode)
     return errno == ENOSYS || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
 }
 
-// Makes a rename in folder durable: a FAT card writes the directory entry
-// only now. A file system that cannot sync a folder has nothing to wait for.
+// Makes a rename into folder durable: the folder's new entry is written to
+// the medium, where a card taken out right after the save would otherwise
+// lack it. A file system that cannot sync a folder has nothing to wait for.
 bool SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
