@@ -92,7 +92,7 @@ inline int WaitForTool(pid_t pid, std::chrono::milliseconds timeout = std::chron
 }
 
 // Runs a program to its end; its exit status, with what it printed in
-// output.
+// output (kept meanwhile in the file logPath, which is removed).
 inline int RunTool(const std::vector<std::string>& argv, std::string& output,
                    const std::string& logPath)
 {
