@@ -26,7 +26,7 @@ tools/fetch-corpora.sh build/corpora
 QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$(nproc)"
 # The core's tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (no Qt widgets, so no drawn data folder: the
-# preset leaves out the four tests that need the opening frame).
+# preset leaves out the five tests that need the opening frame).
 cmake --preset asan-core >/dev/null
 cmake --build --preset asan-core -j "$(nproc)"
 ctest --preset asan-core

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   libjpeg-turbo-progs imagemagick libheif-examples libavif-bin webp
   desktop-file-utils appstream dpkg-dev
+  fusefat exfat-fuse exfatprogs dosfstools
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "app/cardlayout.h"
 #include "app/progresssink.h"
@@ -16,6 +17,7 @@
 #include "util/messagesink.h"
 #include "util/ownedtemp.h"
 #include "util/pathutil.h"
+#include "util/volumesync.h"
 
 namespace {
 
@@ -85,6 +87,7 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
         return false;
     // What a save that was killed left half-written in the destination.
     RemoveStaleOwnedEntries(destination);
+    VolumeSync volume(destination);
 
     const std::string source = WorkPictureFolder(m_settings);
     const int chooseType = m_settings.readInt(Setting::ChooseType);
@@ -119,8 +122,31 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
             m_written.push_back(*path);
         }
     }
+    if (!m_written.empty())
+        syncDestination(volume, destination);
     progress.setPosition(convertCount);
     return !m_written.empty();
+}
+
+// The save ends only when its files are on the medium, so that a card can
+// be taken out once the wizard or the command says it is done. Should the
+// file system report that something written was lost, no wallpaper of this
+// save counts as written.
+void SaveJob::syncDestination(VolumeSync& volume, const std::string& destination)
+{
+    if (volume.sync())
+        return;
+    m_sink.show(FileWriteErrorMessage(errno, destination));
+    for (PictureOutcome& outcome : m_outcomes) {
+        if (outcome.result == PictureResult::Written)
+            outcome.result = PictureResult::NotWritten;
+    }
+    m_written.clear();
+}
+
+void SaveJob::setBeforeCopy(std::function<void(const std::string&)> hook)
+{
+    m_beforeCopy = std::move(hook);
 }
 
 // Produces the wallpaper of one work picture and writes it to destination.
@@ -153,6 +179,8 @@ PictureResult SaveJob::writeWallpaper(const std::string& picture, std::string& d
             opening ? makeContainer(picture, fileName) : std::optional(picture);
         if (!finished)
             return PictureResult::NotWritten;
+        if (m_beforeCopy)
+            m_beforeCopy(destination);
         const bool copied =
             CopyFileAtomic(*finished, destination, decision != OverwriteResult::Replace);
         const int error = errno;

@@ -6,6 +6,7 @@
 // the destination page chose. Every write into the destination is complete
 // or absent; a file it replaces stays as it was until its successor is whole.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class MessageSink;
 class ProgressSink;
 class SaveQuestions;
 class SettingsFile;
+class VolumeSync;
 
 // What became of one work picture that the save took on.
 enum class PictureResult {
@@ -40,7 +42,8 @@ public:
 
     // Saves up to convertedCount pictures; convertCount is the number of
     // pictures the conversion took in. True when at least one file was
-    // written. The destination and choices are read from the settings file.
+    // written; it returns only once the destination's file system holds
+    // them. The destination and choices are read from the settings file.
     bool run(int convertedCount, int convertCount, ProgressSink& progress);
 
     // The destination paths written by the last run, in order.
@@ -48,6 +51,11 @@ public:
     // Every work picture the last run took on, in order; pictures after a
     // stop (Cancel, or a rename question cancelled) are not among them.
     const std::vector<PictureOutcome>& outcomes() const { return m_outcomes; }
+
+    // Called with the destination path after a wallpaper's overwrite check,
+    // just before it is copied there: what another program may do in that
+    // moment (write a file of that name) can be brought about at that point.
+    void setBeforeCopy(std::function<void(const std::string&)> hook);
 
 private:
     bool checkFolders(const std::string& source, std::string& destination) const;
@@ -60,6 +68,7 @@ private:
                                              const std::string& fileName) const;
     std::string editFolder() const;
     void reportNotProduced(const std::string& workPicture) const;
+    void syncDestination(VolumeSync& volume, const std::string& destination);
 
     CBQEffect& m_engine;
     COpgJpeg& m_container;
@@ -68,4 +77,5 @@ private:
     MessageSink& m_sink;
     std::vector<std::string> m_written;
     std::vector<PictureOutcome> m_outcomes;
+    std::function<void(const std::string&)> m_beforeCopy;
 };

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "util/messagesink.h"
@@ -86,6 +87,16 @@ bool MakeFolder(const std::string& path)
     return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
 }
 
+constexpr std::chrono::milliseconds kFolderRetryDelay{600};
+
+FolderRetryWait& RetryWait()
+{
+    static FolderRetryWait wait = [](std::chrono::milliseconds delay) {
+        std::this_thread::sleep_for(delay);
+    };
+    return wait;
+}
+
 bool IsRefusedFolderPath(std::string_view path)
 {
     constexpr std::string_view forbidden = ",;:*\"<>|\\";
@@ -113,6 +124,41 @@ bool CopyContents(int from, int to)
         if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(got)))
             return false;
     }
+}
+
+// Gives the open file its permissions where the file system keeps any. A
+// FAT card holds none: user-space drivers answer ENOSYS, the kernel's
+// EPERM, others ENOTSUP; the file's bytes are what counts there.
+bool SetModeWhereKept(int fd, mode_t mode)
+{
+    if (fchmod(fd, mode) == 0)
+        return true;
+    return errno == ENOSYS || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
+}
+
+// Makes a rename into folder durable: the folder's new entry is written to
+// the medium, where a card taken out right after the save would otherwise
+// lack it. A file system that cannot sync a folder has nothing to wait for.
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return synced;
+}
+
+// The permissions of the copy: those of the file it replaces, else those of
+// its source.
+mode_t CopyMode(const std::string& destination, bool replacing, const struct stat& source)
+{
+    struct stat replaced {};
+    if (replacing && lstat(destination.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+        return replaced.st_mode & 0777;
+    return source.st_mode & 0777;
 }
 
 // Moves the finished copy into place, refusing to replace an existing file
@@ -160,15 +206,19 @@ bool CopyFileAtomic(const std::string& source, const std::string& destination, b
         errno = error;
         return false;
     }
-    bool ok = CopyContents(from, to) && fchmod(to, st.st_mode & 0777) == 0 && fsync(to) == 0;
+    bool ok = CopyContents(from, to) &&
+              SetModeWhereKept(to, CopyMode(destination, !failIfExists, st)) && fsync(to) == 0;
     int error = errno;
     close(from);
     if (close(to) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && MoveIntoPlace(temp, destination, failIfExists))
-        return true;
+    if (ok && MoveIntoPlace(temp, destination, failIfExists)) {
+        std::string folder = destination;
+        PathRemoveFileName(folder);
+        return SyncFolder(folder);
+    }
     error = ok ? errno : error;
     unlink(temp.c_str());
     errno = error;
@@ -277,7 +327,7 @@ bool WriteFileReplacing(const std::string& path, const void* data, std::size_t s
     const int fd = CreateTempBeside(path, mode, temp);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, data, size) && fchmod(fd, mode) == 0;
+    bool ok = WriteAll(fd, data, size) && SetModeWhereKept(fd, mode);
     int error = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -357,6 +407,11 @@ int DeleteTree(const std::string& pattern)
     return 1;
 }
 
+FolderRetryWait SetFolderRetryWait(FolderRetryWait wait)
+{
+    return std::exchange(RetryWait(), std::move(wait));
+}
+
 bool CreateFolderPath(const std::string& path, MessageSink& sink)
 {
     if (IsRefusedFolderPath(path))
@@ -370,7 +425,7 @@ bool CreateFolderPath(const std::string& path, MessageSink& sink)
 
     CreateFolderPath(folder, sink);
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        RetryWait()(kFolderRetryDelay);
         if (MakeFolder(folder))
             return true;
         if (ReportFolderFailure(folder, errno, sink) != MessageAnswer::Retry)

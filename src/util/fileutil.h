@@ -6,8 +6,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,16 +46,28 @@ int DeleteTree(const std::string& pattern);
 // every failure. An existing folder counts as made.
 bool CreateFolderPath(const std::string& path, MessageSink& sink);
 
+// How CreateFolderPath waits before it tries a folder again: a sleep of the
+// delay it is given. Replaced, for the whole program, before anything makes
+// folders (tests count the waits instead of sleeping); returns the former way.
+using FolderRetryWait = std::function<void(std::chrono::milliseconds)>;
+FolderRetryWait SetFolderRetryWait(FolderRetryWait wait);
+
 // Copies source to destination without ever leaving a partial destination:
-// the copy is written beside it under a temporary name and renamed over it.
-// With failIfExists an existing destination is an error. Failures are
-// reported with displayName and the system's reason.
+// the copy is written beside it under a temporary name, synced, and renamed
+// over it, and the folder is synced after the rename, so that the copy is on
+// the medium when this returns. The copy has the permissions of the file it
+// replaces, else of its source, where the file system keeps permissions (a
+// FAT card keeps none, and that is no failure). With failIfExists an
+// existing destination is an error. Failures are reported with displayName
+// and the system's reason.
 bool CopyFileReport(const std::string& source, const std::string& destination,
                     std::string_view displayName, bool failIfExists, MessageSink& sink);
 
 // CopyFileReport without the report: false with errno set when it fails
 // (EEXIST: failIfExists and a file of that name is there, also one that
 // appeared while the copy was made; EISDIR: a folder of that name is there).
+// When only the folder's sync after the rename fails, the complete copy is in
+// place and errno tells why the folder could not be synced.
 bool CopyFileAtomic(const std::string& source, const std::string& destination, bool failIfExists);
 
 // Opens a regular file for reading (close-on-exec) and returns its
@@ -79,8 +93,8 @@ int CreateTempBeside(const std::string& destination, mode_t mode, std::string& t
 
 // Makes data the complete new content of path without ever leaving a partial
 // file: written beside it, then renamed over it; a replaced file keeps its
-// permissions. On failure (errno
-// set) an old file at path is untouched and nothing is left behind.
+// permissions where the file system keeps any. On failure (errno set) an old
+// file at path is untouched and nothing is left behind.
 bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size);
 
 // The message of a file that could not be written: the system's reason and

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -207,9 +209,8 @@ class CardFaultTest : public SaveFaultTest {
 protected:
     void SetUp() override
     {
-        fs::create_directories(dir.file("probe"));
-        if (!TestVolume(dir.file("probe"), "64k").mounted())
-            GTEST_SKIP() << "cannot mount a volume here (it needs the superuser)";
+        if (const std::optional<std::string> why = TestVolumeUnavailable())
+            GTEST_SKIP() << *why;
     }
 };
 
@@ -234,7 +235,7 @@ TEST_F(CardFaultTest, AWriteProtectedCardWithoutTheFolderWritesNothing)
 {
     const std::string root = dir.file("card");
     TestVolume card(root, "1m");
-    ASSERT_TRUE(card.mounted());
+    ASSERT_TRUE(card.mounted()) << card.error();
     prepare(root, kWallpapers[0]);
     fs::remove_all(root + "/DCIM");
     ASSERT_TRUE(card.makeReadOnly());
@@ -273,7 +274,7 @@ TEST_F(CardFaultTest, EveryFaultOfTheCardKeepsItsFilesAndCountsRight)
             const std::string root = dir.file("card" + w.extension + std::to_string(int(c.fault)));
             fs::create_directories(root);
             TestVolume card(root, "2m");
-            ASSERT_TRUE(card.mounted());
+            ASSERT_TRUE(card.mounted()) << card.error();
             prepare(root, w);
             // The card stays in view through this descriptor when it is pulled.
             const int cardFd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,13 +1,19 @@
 #include "app/savejob.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "picturefixtures.h"
 #include "savejobfixture.h"
+#include "syscallseam.h"
 #include "testvolume.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +53,102 @@ TEST_F(SaveJobTest, WhatAKilledSaveLeftInTheDestinationIsRemoved)
     addWorkPicture("a.jpg.bmp");
     EXPECT_TRUE(save(1));
     EXPECT_EQ(FolderEntries(dir.file("pc")), (std::vector<std::string>{running, "a.bmp"}));
+}
+
+// A card may be taken out as soon as the save is done: each wallpaper's
+// folder is synced after its rename (FAT writes the directory entry then),
+// and the file system at the end, before the save returns.
+TEST_F(SaveJobTest, EachRenameIsSyncedAndTheFileSystemAtTheEnd)
+{
+    const std::string pc = fs::canonical(dir.file("pc")).string();
+    for (const char* name : {"a.jpg.bmp", "b.jpg.bmp", "c.jpg.bmp"})
+        addWorkPicture(name);
+    SyscallSeam seam{{__NR_fsync}, {__NR_syncfs}, {__NR_rename}, {__NR_renameat2}};
+    bool saved = false;
+    ASSERT_TRUE(seam.run([&] { saved = save(3); })) << SystemErrorText(errno);
+    EXPECT_TRUE(saved);
+
+    std::vector<SyscallEvent> expected;
+    for (const char* stem : {"a", "b", "c"}) {
+        const std::vector<SyscallEvent> events = seam.eventsUnder(pc);
+        const auto rename = std::find_if(events.begin(), events.end(), [&](const auto& event) {
+            return event.target == pc + "/" + stem + ".bmp";
+        });
+        ASSERT_NE(rename, events.end()) << stem;
+        expected.push_back({"fsync", rename->path});
+        expected.push_back(*rename);
+        expected.push_back({"fsync", pc});
+    }
+    expected.push_back({"syncfs", pc});
+    EXPECT_EQ(seam.eventsUnder(pc), expected);
+}
+
+// A file system that reports, at the end, that written data was lost: no
+// wallpaper counts as written, and the user is told.
+TEST_F(SaveJobTest, ALossTheFileSystemReportsAtTheEndFailsTheSave)
+{
+    const std::string pc = fs::canonical(dir.file("pc")).string();
+    settings.writeString(kHistoryData, "ExportPcDirName", pc);
+    addWorkPicture("a.jpg.bmp");
+    addWorkPicture("b.jpg.bmp");
+    SyscallSeam seam{{__NR_syncfs, EIO}};
+    bool saved = true;
+    ASSERT_TRUE(seam.run([&] { saved = save(2); })) << SystemErrorText(errno);
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(written.empty());
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].result, PictureResult::NotWritten);
+    EXPECT_EQ(outcomes[1].result, PictureResult::NotWritten);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].caption, "　ファイル書き込みエラー　");
+    EXPECT_EQ(sink.shown[0].text, "　Input/output error　　\n\n　ファイル名：" + pc + "　");
+}
+
+// Another program writes a file of the wallpaper's name after the save
+// found the name free and before the copy: that file meets the overwrite
+// question and is replaced only when the user says so.
+TEST_F(SaveJobTest, AFileThatAppearsBeforeTheCopyMeetsTheOverwriteQuestion)
+{
+    struct Case {
+        const char* what;
+        OverwriteAnswer answer;
+        PictureResult result;
+        const char* writtenAs;  // nothing when the other file is kept
+    };
+    const Case cases[] = {
+        {"skip", {OverwriteChoice::Skip, {}}, PictureResult::Skipped, nullptr},
+        {"overwrite", {OverwriteChoice::Overwrite, {}}, PictureResult::Written, "b.bmp"},
+        {"save as", {OverwriteChoice::SaveAs, {"b2", false}}, PictureResult::Written, "b2.bmp"},
+    };
+    addWorkPicture("b.jpg.bmp");
+    const std::string other = dir.file("pc/b.bmp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.file("pc"));
+        fs::create_directory(dir.file("pc"));
+        questions.overwriteAnswers = {c.answer};
+        questions.overwriteFiles.clear();
+        beforeCopy = [&](const std::string& path) {
+            if (path == other && !fs::exists(other))
+                WriteFile(other, "another program's file");
+        };
+
+        EXPECT_EQ(save(1), c.result == PictureResult::Written);
+        EXPECT_EQ(questions.overwriteFiles, std::vector<std::string>{"b.bmp"});
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].result, c.result);
+        const bool otherKept = c.writtenAs == nullptr || std::string(c.writtenAs) != "b.bmp";
+        EXPECT_EQ(ReadFile(other) == "another program's file", otherKept);
+        std::vector<std::string> entries = {"b.bmp"};
+        if (c.writtenAs != nullptr && otherKept)
+            entries.push_back(c.writtenAs);
+        EXPECT_EQ(FolderEntries(dir.file("pc")), entries) << "no temporary file is left";
+        if (c.writtenAs != nullptr) {
+            EXPECT_EQ(load(dir.file("pc/") + c.writtenAs).width(), 360);
+        }
+        EXPECT_TRUE(sink.shown.empty());
+    }
 }
 
 TEST_F(SaveJobTest, OpeningWallpapersGoIntoTheCardLayoutAsContainers)
@@ -229,10 +331,11 @@ TEST_F(SaveJobTest, AWallpaperThatCannotBeMadeIsNamedAndTheOthersAreSaved)
 // A small volume stands for a card that fills up part-way through a save.
 TEST_F(SaveJobTest, AFullDestinationLosesNothingAndLeavesNoPartialFile)
 {
+    if (const std::optional<std::string> why = TestVolumeUnavailable())
+        GTEST_SKIP() << *why;
     const std::string pc = dir.file("pc");
     TestVolume volume(pc, "800k");
-    if (!volume.mounted())
-        GTEST_SKIP() << "cannot mount a small volume here";
+    ASSERT_TRUE(volume.mounted()) << volume.error();
     WriteFile(pc + "/keep.bmp", "the user's own file");
     WriteFile(pc + "/b.bmp", "old b");
     for (const char* name : {"a.jpg.bmp", "b.jpg.bmp", "c.jpg.bmp"})

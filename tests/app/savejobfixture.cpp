@@ -44,6 +44,7 @@ void SaveJobTest::addWorkPicture(const std::string& workName, int fittedWidth)
 bool SaveJobTest::save(int converted, ProgressSink& progress)
 {
     SaveJob job(engine, container, settings, questions, sink);
+    job.setBeforeCopy(beforeCopy);
     const bool result = job.run(converted, converted, progress);
     written = job.writtenFiles();
     outcomes = job.outcomes();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/savejob.h"
 #include "app/settingsfile.h"
 #include "countingprogress.h"
+#include "folderwaits.h"
 #include "imaging/cbqeffect.h"
 #include "imaging/copgjpeg.h"
 #include "recordingsink.h"
@@ -28,13 +30,14 @@ protected:
     // A converted picture: fitted work pictures red, stretched ones green.
     void addWorkPicture(const std::string& workName, int fittedWidth = 360);
 
-    // Runs the save of converted pictures; keeps its written files and
-    // outcomes.
+    // Runs the save of converted pictures, with beforeCopy as its hook
+    // before each copy; keeps its written files and outcomes.
     bool save(int converted, ProgressSink& progress);
     bool save(int converted);
 
     Dib load(const std::string& path);
 
+    RecordedFolderWaits folderWaits;
     TempDir dir;
     CBQEffect engine;
     COpgJpeg container;
@@ -42,5 +45,6 @@ protected:
     ScriptedQuestions questions;
     RecordingSink sink;
     std::vector<std::string> written;
+    std::function<void(const std::string&)> beforeCopy;
     std::vector<PictureOutcome> outcomes;
 };

@@ -16,12 +16,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/cql_renamedlg.h"
 #include "app/cql_renameinputdlg.h"
@@ -29,12 +34,15 @@
 #include "app/cqldlg.h"
 #include "app/dialogjobs.h"
 #include "app/settingsfile.h"
+#include "cardimage.h"
 #include "controls/cdrivecmb.h"
 #include "controls/cimagebutton.h"
 #include "controls/cxpstylebuttonst.h"
+#include "folderwaits.h"
 #include "imaging/cbqeffect.h"
 #include "imaging/copgjpeg.h"
 #include "imaging/opgcheck.h"
+#include "ordinaryuser.h"
 #include "pages/cql_choosedlg.h"
 #include "pages/cql_methoddlg.h"
 #include "pages/cql_savedlg.h"
@@ -210,7 +218,10 @@ private slots:
     void theKeyboardAloneReachesTheLastPage();
     void enterNeverOpensTheManualNorEndsTheWizard();
     void aCardPulledOutAfterThePageShowedIsRefused();
-    void pcFoldersWithALineBreakOrWithoutWriteAccess();
+    void pcFoldersWithALineBreak();
+    void aPcFolderWithoutWriteAccessIsRefused();
+    void wallpapersReachFatAndExfatCards_data();
+    void wallpapersReachFatAndExfatCards();
 
 private:
     void makeWizard();
@@ -223,6 +234,7 @@ private:
     void verifyUserWallpapers(const std::string& folder, const std::vector<std::string>& expected);
     std::string card(const char* folder) const { return m_card + folder; }
 
+    RecordedFolderWaits m_folderWaits;
     std::unique_ptr<TempDir> m_dir;
     AppLocations m_locations;
     std::unique_ptr<SettingsFile> m_settings;
@@ -623,7 +635,7 @@ void SaveRoadTest::aCardPulledOutAfterThePageShowedIsRefused()
     QVERIFY(!fs::exists(m_card));
 }
 
-void SaveRoadTest::pcFoldersWithALineBreakOrWithoutWriteAccess()
+void SaveRoadTest::pcFoldersWithALineBreak()
 {
     makeWizard();
     selectAndConvert();
@@ -640,21 +652,129 @@ void SaveRoadTest::pcFoldersWithALineBreakOrWithoutWriteAccess()
     QCOMPARE(m_wizard->currentPage(), 5);
     QCOMPARE(FilesIn(broken),
              (std::vector<std::string>{"beach.bmp", "old_open.bmp", "夕焼けの.bmp"}));
+}
 
-    if (geteuid() == 0)
-        QSKIP("the superuser writes into a read-only folder");
+// A PC folder the user may not write into: every picture is named as not
+// written, and the wizard stays on page 4. The superuser writes into
+// read-only folders, so there this test runs again as an ordinary user.
+void SaveRoadTest::aPcFolderWithoutWriteAccessIsRefused()
+{
+    if (geteuid() == 0) {
+        QCOMPARE(RunThisProgramAsOrdinaryUser({"aPcFolderWithoutWriteAccessIsRefused"}), 0);
+        return;
+    }
     const std::string readOnly = m_dir->file("home/read only");
     fs::create_directories(readOnly);
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
     m_settings->writeString(Setting::ExportPcDirName, readOnly);
-    QTest::keyClick(m_wizard->page(5), Qt::Key_B);
-    QCoreApplication::processEvents();
+    m_settings->writeInt(Setting::ReNameType, 1);
+    makeWizard();
+    if (QTest::currentTestFailed())
+        return;
+    selectAndConvert();
+    if (QTest::currentTestFailed())
+        return;
+    chooseWallpaperKind(false);
+    if (QTest::currentTestFailed())
+        return;
+    nextTo(4);
+    QTest::mouseClick(m_destination->pcButton(), Qt::LeftButton);
     save({});
     fs::permissions(readOnly, fs::perms::owner_all);
     QCOMPARE(m_wizard->currentPage(), 4);
     QVERIFY(FilesIn(readOnly).empty());
-    QVERIFY(m_sink->shown.size() >= 2);
+    QCOMPARE(m_sink->shown.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i)
+        QVERIFY(m_sink->shown[i].text.starts_with("　Permission denied　"));
     QCOMPARE(m_sink->shown.back().caption, std::string(" ファイルの再確認 "));
+}
+
+void SaveRoadTest::wallpapersReachFatAndExfatCards_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("opening");
+    for (const CardFormat format : {CardFormat::Fat16, CardFormat::Exfat}) {
+        for (const bool opening : {false, true}) {
+            const std::string row = std::string(CardFormatName(format)) +
+                                    (opening ? ", opening wallpapers" : ", user wallpapers");
+            QTest::newRow(row.c_str()) << static_cast<int>(format) << opening;
+        }
+    }
+}
+
+// The whole road onto a card image mounted by the driver a desktop uses,
+// by a user whose umask is 077 (modes the card cannot keep). The card is
+// pulled out the moment page 5 shows and put in again: each wallpaper on it
+// is, byte for byte, the one the same save writes into a PC folder, and no
+// temporary file is left. This FAT driver stores no name outside ASCII:
+// such a name is refused and said so, and the others are saved.
+void SaveRoadTest::wallpapersReachFatAndExfatCards()
+{
+    QFETCH(int, format);
+    QFETCH(bool, opening);
+    const auto cardFormat = static_cast<CardFormat>(format);
+    if (const std::optional<std::string> why = CardImageUnavailable(cardFormat))
+        QSKIP(why->c_str());
+    fs::remove(m_card + "MEMSTICK.IND");  // the mount point is empty
+    CardImage cardImage(cardFormat, m_dir->file("card.img"), m_card);
+    QVERIFY2(cardImage.mounted(), cardImage.error().c_str());
+    // The marker makes page 4 choose the card.
+    WriteFile(m_card + "MEMSTICK.IND", "");
+    const std::string pc = m_dir->file("home/pc");
+    fs::create_directories(pc);
+    m_settings->writeString(Setting::ExportPcDirName, pc);
+    m_settings->writeInt(Setting::ReNameType, 1);
+    const mode_t formerMask = umask(077);
+    const auto restoreMask = qScopeGuard([formerMask] { umask(formerMask); });
+    makeWizard();
+    if (QTest::currentTestFailed())
+        return;
+    selectAndConvert();
+    if (QTest::currentTestFailed())
+        return;
+    chooseWallpaperKind(opening);
+    if (QTest::currentTestFailed())
+        return;
+    nextTo(4);
+    QVERIFY(m_settings->readString(Setting::ExportMsDirName).starts_with(m_card));
+    save({});
+    cardImage.pull();
+    QCOMPARE(m_wizard->currentPage(), 5);
+    QTest::keyClick(m_wizard->page(5), Qt::Key_B);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(m_destination->pcButton(), Qt::LeftButton);
+    save({});
+    QCOMPARE(m_wizard->currentPage(), 5);
+    QVERIFY2(cardImage.mount(), cardImage.error().c_str());
+
+    const std::string extension = opening ? ".opg" : ".bmp";
+    const std::string folder = opening ? "MSTOR/USR_OPNG" : "DCIM/HDD_NAVI";
+    const std::vector<std::string> all = {"beach" + extension, "old_open" + extension,
+                                          "夕焼けの" + extension};
+    QCOMPARE(FilesIn(pc), all);
+    const bool fat = cardFormat == CardFormat::Fat16;
+    const std::vector<std::string> onCard(all.begin(), all.end() - (fat ? 1 : 0));
+    QCOMPARE(FilesIn(card(folder.c_str())), onCard);
+    for (const std::string& name : onCard) {
+        QVERIFY2(ReadFile(card(folder.c_str()) + "/" + name) == ReadFile(pc + "/" + name),
+                 name.c_str());
+    }
+    const std::vector<std::string> cardRoot =
+        opening ? std::vector<std::string>{"MEMSTICK.IND", "MSTOR"}
+                : std::vector<std::string>{"DCIM", "MEMSTICK.IND"};
+    QCOMPARE(FilesIn(m_card), cardRoot);
+    if (opening)
+        verifyOpeningFiles(onCard);
+    else
+        verifyUserWallpapers(card(folder.c_str()), onCard);
+    if (fat) {
+        QCOMPARE(m_sink->shown.size(), 1u);
+        QCOMPARE(m_sink->shown[0].text,
+                 "　Operation not permitted　　\n\n　ファイル名：夕焼けの" + extension + "　");
+    } else {
+        QVERIFY(m_sink->shown.empty());
+    }
+    QVERIFY(cardImage.unmount());
 }
 
 QTEST_MAIN(SaveRoadTest)

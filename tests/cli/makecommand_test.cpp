@@ -2,19 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "bmpfile.h"
+#include "cardimage.h"
 #include "clirun.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/jpegcodec.h"
 #include "tempdir.h"
+#include "testvolume.h"
 
 namespace fs = std::filesystem;
 
@@ -268,12 +272,14 @@ TEST_F(MakeTest, ACardIsAMountedVolumeNeverAFolderThatMerelyExists)
 // nearly full card.
 TEST_F(MakeTest, AFullDestinationIsRefusedBeforeTheSave)
 {
+    if (const std::optional<std::string> why = TestVolumeUnavailable())
+        GTEST_SKIP() << *why;
     const std::string out = dir.file("out");
-    if (mount("tmpfs", out.c_str(), "tmpfs", 0, "size=512k") != 0)
-        GTEST_SKIP() << "cannot mount a small volume here";
+    TestVolume volume(out, "512k");
+    ASSERT_TRUE(volume.mounted()) << volume.error();
     const CliResult result = make("--out " + out + " " + dir.file("photo.jpg"), true);
     const std::vector<std::string> entries = FolderEntries(out);
-    umount(out.c_str());
+    volume.pull();
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.out.find("quillane-cli: ドライブ、空き容量の確認: "
                               "画像ファイルを保存する為に必要なディスクの空き容量が十分ではありま"
@@ -282,6 +288,56 @@ TEST_F(MakeTest, AFullDestinationIsRefusedBeforeTheSave)
         << result.out;
     EXPECT_TRUE(entries.empty());
     EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+}
+
+// Cards formatted FAT16 and exFAT, mounted by their user-space drivers,
+// written by a user whose umask is 077 (a mode FAT cannot keep), and pulled
+// out the moment make ends: each wallpaper is on the card, byte for byte
+// what make writes into a PC folder, and no temporary file is left.
+TEST_F(MakeTest, WallpapersReachFatAndExfatCardsBeforeMakeEnds)
+{
+    for (const CardFormat format : {CardFormat::Fat16, CardFormat::Exfat}) {
+        SCOPED_TRACE(CardFormatName(format));
+        if (const std::optional<std::string> why = CardImageUnavailable(format))
+            GTEST_SKIP() << *why;
+        CardImage card(format, dir.file("card.img"), dir.file("card"));
+        ASSERT_TRUE(card.mounted()) << card.error();
+        WriteFile(dir.file("card/MEMSTICK.IND"), "");
+        fs::remove_all(dir.file("out"));
+        fs::create_directory(dir.file("out"));
+        struct Case {
+            std::string options;
+            std::string file;
+        };
+        const Case cases[] = {{"", "DCIM/HDD_NAVI/photo.bmp"},
+                              {"--opening ", "MSTOR/USR_OPNG/photo.opg"}};
+        const std::string photo = dir.file("photo.jpg");
+        const std::string inPrivate = "umask 077; TMPDIR=" + dir.file("tmp");
+        for (const Case& c : cases) {
+            const std::string cardRun = c.options + "--card " + dir.file("card") + " " + photo;
+            const CliResult onCard = RunCli(
+                "make " + cardRun, false, inPrivate + " QUILLANE_TEST_VOLUMES=" + dir.file("card"),
+                "quillane-cli-foldervolumes");
+            EXPECT_EQ(onCard.exitCode, 0);
+            EXPECT_EQ(onCard.out, dir.file("card/" + c.file) + "\n");
+            EXPECT_EQ(RunCli("make " + c.options + "--out " + dir.file("out") + " " + photo, false,
+                             inPrivate)
+                          .exitCode,
+                      0);
+        }
+        card.pull();
+        ASSERT_TRUE(card.mount()) << card.error();
+        for (const Case& c : cases) {
+            const std::string name = fs::path(c.file).filename().string();
+            EXPECT_EQ(FolderEntries(fs::path(dir.file("card/" + c.file)).parent_path()),
+                      std::vector<std::string>{name});
+            EXPECT_EQ(ReadFile(dir.file("card/" + c.file)), ReadFile(dir.file("out/" + name)))
+                << name;
+        }
+        EXPECT_EQ(FolderEntries(dir.file("card")),
+                  (std::vector<std::string>{"DCIM", "MEMSTICK.IND", "MSTOR"}));
+        EXPECT_TRUE(card.unmount());
+    }
 }
 
 // Every photo becomes a wallpaper or is named with its reason, and the exit

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "filesizelimit.h"
+#include "ordinaryuser.h"
 #include "tempdir.h"
 
 namespace fs = std::filesystem;
@@ -161,15 +162,20 @@ TEST(COpgJpeg, UnwritableDestinationKeepsWhatIsThere)
     EXPECT_EQ(ReadFile(dir.file("photo.opg/inside")), "kept");
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"in.jpg", "photo.opg"}));
 
-    if (geteuid() == 0)
-        return;  // root writes into read-only folders
-    fs::create_directory(dir.file("card"));
-    WriteFile(dir.file("card/photo.opg"), "old container");
-    chmod(dir.file("card").c_str(), 0555);
-    EXPECT_EQ(TheOpgJpeg().MakeContainer(dir.file("in.jpg"), dir.file("card/photo.opg")), 0);
-    chmod(dir.file("card").c_str(), 0755);
-    EXPECT_EQ(ReadFile(dir.file("card/photo.opg")), "old container");
-    EXPECT_EQ(FolderEntries(dir.file("card")), std::vector<std::string>{"photo.opg"});
+    // A write-protected folder, as a user to whom its mode applies.
+    EXPECT_TRUE(RunAsOrdinaryUser([] {
+        TempDir own;
+        WriteFile(own.file("in.jpg"), JpegBytes(3000));
+        fs::create_directory(own.file("card"));
+        WriteFile(own.file("card/photo.opg"), "old container");
+        chmod(own.file("card").c_str(), 0555);
+        const int made = TheOpgJpeg().MakeContainer(own.file("in.jpg"), own.file("card/photo.opg"));
+        chmod(own.file("card").c_str(), 0755);
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(ReadFile(own.file("card/photo.opg")), "old container");
+        EXPECT_EQ(FolderEntries(own.file("card")), std::vector<std::string>{"photo.opg"});
+        return !::testing::Test::HasFailure();
+    }));
 }
 
 // The write of the picture data, or of the checksum alone, fails as on a

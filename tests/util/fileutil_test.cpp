@@ -2,17 +2,34 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "cardimage.h"
 #include "filesizelimit.h"
+#include "folderwaits.h"
+#include "ordinaryuser.h"
 #include "recordingsink.h"
+#include "syscallseam.h"
 #include "tempdir.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
 
 TEST(CreateFolderPath, RefusesPathsTheUnitCannotHoldWithoutAsking)
 {
@@ -35,6 +52,7 @@ TEST(CreateFolderPath, CreatesMissingParentsAndAcceptsAnExistingFolder)
 {
     TempDir dir;
     RecordingSink sink;
+    RecordedFolderWaits folderWaits;
     const std::string path = dir.file("MSTOR/USR_OPNG/");
     EXPECT_TRUE(CreateFolderPath(path, sink));
     EXPECT_TRUE(IsDirectory(dir.file("MSTOR/USR_OPNG")));
@@ -61,7 +79,10 @@ TEST(CreateFolderPath, AsksAbortRetryIgnoreAndRetriesUntilItWorks)
     } sink;
     sink.blocker = dir.file("blocker");
 
+    RecordedFolderWaits folderWaits;
     EXPECT_TRUE(CreateFolderPath(dir.file("blocker/inner/"), sink));
+    // 600 ms before each new try: the parent's two, then the folder's.
+    EXPECT_EQ(folderWaits.waits, (std::vector<std::chrono::milliseconds>(3, 600ms)));
     EXPECT_TRUE(IsDirectory(dir.file("blocker/inner")));
     ASSERT_EQ(sink.shown.size(), 1u);
     const Message& asked = sink.shown[0];
@@ -78,9 +99,11 @@ TEST(CreateFolderPath, AbortAndIgnoreGiveUp)
         TempDir dir;
         WriteFile(dir.file("blocker"), "x");
         RecordingSink sink({answer});
+        RecordedFolderWaits folderWaits;
         EXPECT_FALSE(CreateFolderPath(dir.file("blocker/inner/"), sink));
         // The parent could not be made either: one question for each level.
         EXPECT_EQ(sink.shown.size(), 2u);
+        EXPECT_EQ(folderWaits.waits, (std::vector<std::chrono::milliseconds>{600ms, 600ms}));
     }
 }
 
@@ -140,6 +163,180 @@ TEST(CopyFileReport, AWriteFailingPartWayLeavesTheOldFileAndNoPartialFile)
     }));
     EXPECT_EQ(ReadFile(dir.file("dst.bmp")), "old wallpaper");
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"dst.bmp", "src.bmp"}));
+}
+
+// What the file systems of cards answer to a mode: fusefat ENOSYS, the
+// kernel's FAT driver EPERM (for a mode it cannot show, as 0600 under a
+// umask of 077), others ENOTSUP (the same value as EOPNOTSUPP here). The
+// bytes are what counts; any other failure of fchmod is still a failure.
+TEST(CopyFileAtomic, AModeTheFileSystemCannotHoldFailsNoWrite)
+{
+    struct Case {
+        int error;
+        bool written;
+    };
+    const Case cases[] = {{ENOSYS, true}, {EPERM, true}, {EOPNOTSUPP, true}, {EIO, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SystemErrorText(c.error));
+        TempDir dir;
+        WriteFile(dir.file("src.bmp"), "new wallpaper");
+        WriteFile(dir.file("old.bmp"), "old wallpaper");
+        SyscallSeam seam{{__NR_fchmod, c.error}};
+        std::vector<std::pair<bool, int>> results;
+        ASSERT_TRUE(seam.run([&] {
+            const auto note = [&](bool done) { results.emplace_back(done, done ? 0 : errno); };
+            note(CopyFileAtomic(dir.file("src.bmp"), dir.file("new.bmp"), true));
+            note(CopyFileAtomic(dir.file("src.bmp"), dir.file("old.bmp"), false));
+            note(WriteFileReplacing(dir.file("written.bmp"), "bytes", 5));
+        })) << SystemErrorText(errno);
+
+        EXPECT_EQ(seam.events().size(), 3u) << "every write set a mode";
+        const std::pair<bool, int> expected{c.written, c.written ? 0 : c.error};
+        EXPECT_EQ(results, (std::vector<std::pair<bool, int>>(3, expected)));
+        const std::vector<std::string> names =
+            c.written ? std::vector<std::string>{"new.bmp", "old.bmp", "src.bmp", "written.bmp"}
+                      : std::vector<std::string>{"old.bmp", "src.bmp"};
+        EXPECT_EQ(FolderEntries(dir.path()), names) << "no temporary file is left";
+        EXPECT_EQ(ReadFile(dir.file("old.bmp")), c.written ? "new wallpaper" : "old wallpaper");
+        if (c.written) {
+            EXPECT_EQ(ReadFile(dir.file("new.bmp")), "new wallpaper");
+            EXPECT_EQ(ReadFile(dir.file("written.bmp")), "bytes");
+        }
+    }
+}
+
+// A replaced file keeps its mode (a wallpaper the user made private stays
+// private); a new file takes its source's.
+TEST(CopyFileAtomic, AReplacedFileKeepsItsMode)
+{
+    TempDir dir;
+    WriteFile(dir.file("src.bmp"), "new");
+    WriteFile(dir.file("private.bmp"), "old");
+    chmod(dir.file("src.bmp").c_str(), 0640);
+    chmod(dir.file("private.bmp").c_str(), 0600);
+    ASSERT_TRUE(CopyFileAtomic(dir.file("src.bmp"), dir.file("private.bmp"), false));
+    ASSERT_TRUE(CopyFileAtomic(dir.file("src.bmp"), dir.file("new.bmp"), true));
+    EXPECT_EQ(ModeOf(dir.file("private.bmp")), 0600u);
+    EXPECT_EQ(ModeOf(dir.file("new.bmp")), 0640u);
+    EXPECT_EQ(ReadFile(dir.file("private.bmp")), "new");
+}
+
+// File systems that cannot rename without replacing (FUSE drivers, FAT
+// among them) answer renameat2 with EINVAL: the copy still goes in where
+// nothing is, and an existing file is still never replaced.
+TEST(CopyFileAtomic, WithoutRenamesThatKeepAFileAnExistingFileIsStillKept)
+{
+    TempDir dir;
+    WriteFile(dir.file("src.bmp"), "new");
+    WriteFile(dir.file("taken.bmp"), "the user's own");
+    SyscallSeam seam{{__NR_renameat2, EINVAL}, {__NR_rename}};
+    bool toFree = false;
+    bool toTaken = true;
+    int takenError = 0;
+    ASSERT_TRUE(seam.run([&] {
+        toFree = CopyFileAtomic(dir.file("src.bmp"), dir.file("free.bmp"), true);
+        // A file that appears while the copy is made is found by the
+        // fallback's own test, after the copy's first look.
+        toTaken = CopyFileAtomic(dir.file("src.bmp"), dir.file("taken.bmp"), false) &&
+                  CopyFileAtomic(dir.file("src.bmp"), dir.file("taken.bmp"), true);
+        takenError = errno;
+    })) << SystemErrorText(errno);
+
+    EXPECT_TRUE(toFree);
+    EXPECT_EQ(ReadFile(dir.file("free.bmp")), "new");
+    EXPECT_FALSE(toTaken);
+    EXPECT_EQ(takenError, EEXIST);
+    EXPECT_EQ(FolderEntries(dir.path()),
+              (std::vector<std::string>{"free.bmp", "src.bmp", "taken.bmp"}));
+    std::vector<std::string> calls;
+    for (const SyscallEvent& event : seam.events())
+        calls.push_back(event.call + (event.error ? " failed" : ""));
+    EXPECT_EQ(calls, (std::vector<std::string>{"renameat2 failed", "rename", "rename"}));
+}
+
+// A copy is on the medium when CopyFileAtomic returns: its bytes are synced
+// before the rename, and the folder after it (FAT writes the directory
+// entry at the rename; a card pulled then would lose the file).
+TEST(CopyFileAtomic, TheCopyAndThenItsFolderAreSynced)
+{
+    TempDir dir;
+    const std::string folder = fs::canonical(dir.path()).string();
+    WriteFile(folder + "/src.bmp", "new");
+    SyscallSeam seam{{__NR_fsync}, {__NR_renameat2}, {__NR_rename}};
+    ASSERT_TRUE(seam.run([&] {
+        EXPECT_TRUE(CopyFileAtomic(folder + "/src.bmp", folder + "/a.bmp", true));
+        EXPECT_TRUE(CopyFileAtomic(folder + "/src.bmp", folder + "/a.bmp", false));
+    })) << SystemErrorText(errno);
+
+    const std::vector<SyscallEvent>& events = seam.events();
+    ASSERT_EQ(events.size(), 6u);
+    for (std::size_t copy = 0; copy < 2; ++copy) {
+        const std::string temp = events[copy * 3].path;
+        EXPECT_TRUE(temp.starts_with(folder + "/.quillane-")) << temp;
+        EXPECT_EQ(events[copy * 3], (SyscallEvent{"fsync", temp}));
+        EXPECT_EQ(events[copy * 3 + 1],
+                  (SyscallEvent{copy == 0 ? "renameat2" : "rename", temp, folder + "/a.bmp"}));
+        EXPECT_EQ(events[copy * 3 + 2], (SyscallEvent{"fsync", folder}));
+    }
+}
+
+// A folder that cannot be synced (the card failing) is a failed copy; the
+// complete copy is in place and no temporary file is left.
+TEST(CopyFileAtomic, AFolderThatCannotBeSyncedFailsTheCopy)
+{
+    TempDir dir;
+    const std::string folder = fs::canonical(dir.path()).string();
+    WriteFile(folder + "/src.bmp", "new");
+    SyscallSeam seam{{__NR_fsync, EIO, folder}};
+    bool copied = true;
+    int error = 0;
+    ASSERT_TRUE(seam.run([&] {
+        copied = CopyFileAtomic(folder + "/src.bmp", folder + "/a.bmp", true);
+        error = errno;
+    })) << SystemErrorText(errno);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(error, EIO);
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"a.bmp", "src.bmp"}));
+    EXPECT_EQ(ReadFile(folder + "/a.bmp"), "new");
+}
+
+// The file systems of real cards, mounted by their user-space drivers:
+// neither keeps Unix modes nor renames without replacing. A umask of 077
+// gives the copies a mode FAT cannot show.
+TEST(CopyFileAtomic, OntoFatAndExfatCards)
+{
+    for (const CardFormat format : {CardFormat::Fat16, CardFormat::Exfat}) {
+        SCOPED_TRACE(CardFormatName(format));
+        if (const std::optional<std::string> why = CardImageUnavailable(format))
+            GTEST_SKIP() << *why;
+        TempDir dir;
+        fs::create_directory(dir.file("card"));
+        WriteFile(dir.file("src.bmp"), std::string(100000, 'w'));
+        WriteFile(dir.file("other.bmp"), "another");
+        {
+            CardImage card(format, dir.file("card.img"), dir.file("card"));
+            ASSERT_TRUE(card.mounted()) << card.error();
+            WriteFile(dir.file("card/taken.bmp"), "the user's own");
+            const mode_t formerMask = umask(077);
+            EXPECT_TRUE(CopyFileAtomic(dir.file("src.bmp"), dir.file("card/new.bmp"), true))
+                << SystemErrorText(errno);
+            EXPECT_FALSE(CopyFileAtomic(dir.file("other.bmp"), dir.file("card/taken.bmp"), true));
+            EXPECT_EQ(errno, EEXIST);
+            EXPECT_TRUE(CopyFileAtomic(dir.file("other.bmp"), dir.file("card/new.bmp"), false))
+                << SystemErrorText(errno);
+            EXPECT_TRUE(CopyFileAtomic(dir.file("src.bmp"), dir.file("card/new.bmp"), false))
+                << SystemErrorText(errno);
+            umask(formerMask);
+            // What the driver holds is lost when the card is pulled out.
+            card.pull();
+            ASSERT_TRUE(card.mount()) << card.error();
+            EXPECT_EQ(FolderEntries(dir.file("card")),
+                      (std::vector<std::string>{"new.bmp", "taken.bmp"}));
+            EXPECT_EQ(ReadFile(dir.file("card/new.bmp")), ReadFile(dir.file("src.bmp")));
+            EXPECT_EQ(ReadFile(dir.file("card/taken.bmp")), "the user's own");
+            EXPECT_TRUE(card.unmount());
+        }
+    }
 }
 
 TEST(WriteFileReplacing, ReplacesWholeOrNotAtAll)
@@ -215,15 +412,20 @@ TEST(DeleteTree, TheFolderPartIsNeverAPattern)
     }
 }
 
-// A read-only folder inside the tree is emptied and removed as well.
+// A read-only folder inside the tree is emptied and removed as well, by a
+// user to whom its mode applies.
 TEST(DeleteTree, EmptiesReadOnlyFolders)
 {
-    TempDir dir;
-    fs::create_directories(dir.file("Temp/locked"));
-    WriteFile(dir.file("Temp/locked/a.bmp"), "x");
-    chmod(dir.file("Temp/locked").c_str(), 0555);
-    EXPECT_EQ(DeleteTree(dir.file("Temp/*")), 1);
-    EXPECT_TRUE(FolderEntries(dir.file("Temp")).empty());
+    EXPECT_TRUE(RunAsOrdinaryUser([] {
+        TempDir dir;
+        fs::create_directories(dir.file("Temp/locked"));
+        WriteFile(dir.file("Temp/locked/a.bmp"), "x");
+        chmod(dir.file("Temp/locked").c_str(), 0555);
+        DeleteTree(dir.file("Temp/*"));
+        const bool emptied = FolderEntries(dir.file("Temp")).empty();
+        chmod(dir.file("Temp/locked").c_str(), 0755);
+        return emptied;
+    }));
 }
 
 TEST(DeleteFilesIn, DeletesFilesOnlyAndNotRecursively)
