@@ -35,9 +35,10 @@ class ConversionRun {
 public:
     ConversionRun(CBQEffect& engine, const SettingsFile& settings);
 
-    // Converts the selected pictures, in order. The first converted picture's
-    // work name is written as ThumbFileName; afterwards the process's current
-    // folder is the documents folder.
+    // Converts the selected pictures, in order, into work folders emptied
+    // first: they hold this run's pictures and nothing else. The first
+    // converted picture's work name is written as ThumbFileName; afterwards
+    // the process's current folder is the documents folder.
     ConversionResult run(const std::vector<std::string>& selectedPaths,
                          ProgressSink& progress) const;
 

@@ -10,6 +10,8 @@ inline constexpr int WM_QL_EXPAND_DONE = 2027;
 inline constexpr int WM_QL_FOLDER_CHANGING = 2029;
 inline constexpr int WM_QL_ITEM_OPEN = 2030;
 inline constexpr int WM_QL_KEY_COMMAND = 2031;
+// The method page: an editor changed a picture of the conversion in hand.
+inline constexpr int WM_QL_PICTURE_EDITED = 2032;
 
 // Codes of WM_QL_KEY_COMMAND.
 inline constexpr int QL_KEY_HELP = 2;
