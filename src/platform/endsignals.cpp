@@ -49,9 +49,11 @@ EndSignals::~EndSignals()
 {
     if (m_fds[0] < 0)
         return;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &g_former[i], nullptr);
-    g_writeFd = -1;
+    if (g_writeFd == m_fds[1]) {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &g_former[i], nullptr);
+        g_writeFd = -1;
+    }
     close(m_fds[0]);
     close(m_fds[1]);
 }

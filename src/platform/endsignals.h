@@ -4,8 +4,9 @@
 // desktop that logs out or shuts down, SIGINT from Ctrl+C in the terminal
 // it was started from) into a Qt signal delivered in the event loop, where
 // the program can end in order. A second such signal takes its ordinary
-// course, so that a program that does not end can still be ended. One
-// object at a time; the signals' former handling comes back with its end.
+// course, so that a program that does not end can still be ended. The
+// newest object receives them; the signals' former handling comes back with
+// its end.
 
 #include <QObject>
 
