@@ -52,6 +52,21 @@ int WritingError(const std::string& folder)
     return 0;
 }
 
+// The folder nearest to folder that exists: itself, or the first of its
+// parents; empty when none does.
+std::string NearestFolder(std::string folder)
+{
+    while (!folder.empty() && !IsDirectory(folder)) {
+        const std::string child = folder;
+        PathRemoveFileName(folder);
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        if (folder == child)
+            return {};
+    }
+    return folder;
+}
+
 // The save's work pictures: those of names that lie in the work folder, in
 // the folder listing's order.
 std::vector<std::string> PicturesToSave(const std::string& folder,
@@ -65,6 +80,23 @@ std::vector<std::string> PicturesToSave(const std::string& folder,
 }
 
 }  // namespace
+
+bool CheckDestinationWritable(const SettingsFile& settings, MessageSink& sink)
+{
+    const std::string destination = settings.readString(
+        IsCardSaveType(settings.readInt(Setting::SaveType)) ? Setting::ExportMsDirName
+                                                            : Setting::ExportPcDirName);
+    const std::string folder = NearestFolder(destination);
+    if (folder.empty())
+        return true;
+    const int error = WritingError(folder);
+    if (error == 0)
+        return true;
+    ShowError(
+        sink, kRecheckCaption,
+        kFolderNotWritable + SystemErrorText(error) + "　\n\n　フォルダ：" + destination + "　");
+    return false;
+}
 
 SaveJob::SaveJob(CBQEffect& engine, COpgJpeg& container, const SettingsFile& settings,
                  SaveQuestions& questions, MessageSink& sink)
@@ -99,13 +131,7 @@ bool SaveJob::checkFolders(const std::string& source, std::string& destination) 
         }
     }
     // A read-only card or folder is said once, before any picture.
-    if (const int error = WritingError(destination)) {
-        ShowError(m_sink, kRecheckCaption,
-                  kFolderNotWritable + SystemErrorText(error) + "　\n\n　フォルダ：" + destination +
-                      "　");
-        return false;
-    }
-    return true;
+    return CheckDestinationWritable(m_settings, m_sink);
 }
 
 SaveResult SaveJob::run(const std::vector<std::string>& workNames, int convertCount,

@@ -40,6 +40,13 @@ struct PictureOutcome {
     std::string path;  // the destination path it went or would have gone to
 };
 
+// Whether the destination the settings name (the card folder or the PC
+// folder) takes a new file; a card folder not made yet is tried in the
+// nearest of its folders that is there. When it does not, the user is told
+// why, once, and the result is false. A destination that is not there at
+// all passes: the save's own folder checks report it.
+bool CheckDestinationWritable(const SettingsFile& settings, MessageSink& sink);
+
 class SaveJob {
 public:
     SaveJob(CBQEffect& engine, COpgJpeg& container, const SettingsFile& settings,

@@ -8,6 +8,7 @@
 #include "app/cardlayout.h"
 #include "app/inputmode.h"
 #include "app/pictureselection.h"
+#include "app/savejob.h"
 #include "app/settingsfile.h"
 #include "app/wizardmessagecodes.h"
 #include "app/workfolders.h"
@@ -180,15 +181,15 @@ bool WizardFlow::nextFromSelection()
     return true;
 }
 
-// Tests the destination's free space and saves the pictures of the
-// conversion in hand; false when the space test fails. A failed save returns
-// the user to the preview page, from where the wizard moves on to the
-// destination page again; where the save refused its folder it has said
-// why, and nothing is added.
+// Tests the destination's free space and that it takes files, and saves the
+// pictures of the conversion in hand; false when a test fails. A failed
+// save returns the user to the preview page, from where the wizard moves on
+// to the destination page again; where the save refused its folder it has
+// said why, and nothing is added.
 bool WizardFlow::nextFromDestination()
 {
     readSettings();
-    if (!CheckSaveSpace(m_file, m_volumes(), *m_sink))
+    if (!CheckSaveSpace(m_file, m_volumes(), *m_sink) || !CheckDestinationWritable(m_file, *m_sink))
         return false;
     const SaveResult saved = runJob([&] { return m_jobs->save(m_workNames, m_convertCount); });
     if (saved == SaveResult::Saved) {

@@ -84,13 +84,16 @@ void MakeRoomForTheCaption(QMessageBox& box, const QString& caption)
 }  // namespace
 
 // The text can be selected with the mouse, so that a path or a reason can
-// be copied from it.
+// be copied from it. A yes-or-no question asks before something is lost:
+// Enter answers No.
 MessageAnswer QtMessageSink::show(const Message& message)
 {
     const QString caption = QString::fromStdString(message.caption);
     QMessageBox box(ToQtIcon(message.icon), caption, QString::fromStdString(message.text),
                     ToQtButtons(message.buttons), m_parent);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (message.buttons == MessageButtons::YesNo)
+        box.setDefaultButton(QMessageBox::No);
     MakeRoomForTheCaption(box, caption);
     return FromQtButton(box.exec());
 }

@@ -679,6 +679,13 @@ void WizardTest::messageBoxesKeepTheirCaptionWholeAndTheirTextSelectable()
     QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(caption) + 100,
              qPrintable(QString::number(width)));
     QVERIFY(flags & Qt::TextSelectableByMouse);
+
+    // A question before something is lost: Enter answers No.
+    QTimer::singleShot(0, this,
+                       [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    QCOMPARE(QtMessageSink().show({" 編集した画像の確認 ", "終了しますか？", MessageIcon::Warning,
+                                   MessageButtons::YesNo}),
+             MessageAnswer::No);
 }
 
 // "システム情報" starts the desktop's own program; without one it is not

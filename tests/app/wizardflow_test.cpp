@@ -11,6 +11,7 @@
 #include "fakeselection.h"
 #include "recordingsink.h"
 #include "tempdir.h"
+#include "testvolume.h"
 #include "userfolders.h"
 
 namespace fs = std::filesystem;
@@ -455,6 +456,8 @@ TEST_F(FlowTest, AFailedSaveReturnsToTheDestinationPage)
 }
 
 // A save that refused its folder has said why: the wizard adds nothing.
+// A PC folder on a read-only volume is found before the save starts, and
+// said once.
 TEST_F(FlowTest, ARefusedFolderIsSaidOnce)
 {
     start();
@@ -464,6 +467,21 @@ TEST_F(FlowTest, ARefusedFolderIsSaidOnce)
     EXPECT_EQ(jobs.savedCounts.size(), 1u);
     EXPECT_EQ(flow->currentPage(), 4);
     EXPECT_TRUE(sink.shown.empty());
+
+    const std::string pc = dir.file("read-only pc");
+    fs::create_directories(pc);
+    TestVolume volume(pc, "2m");
+    if (!volume.mounted() || !volume.makeReadOnly())
+        GTEST_SKIP() << "cannot mount a volume here (it needs the superuser)";
+    settings.writeInt(Setting::SaveType, kSaveToPcFolder);
+    settings.writeString(Setting::ExportPcDirName, pc);
+    flow->next();
+    EXPECT_EQ(jobs.savedCounts.size(), 1u) << "no save started";
+    EXPECT_EQ(flow->currentPage(), 4);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].caption, " フォルダの再確認 ");
+    EXPECT_NE(sink.shown[0].text.find("書き込みが禁止されています（読み取り専用）。"),
+              std::string::npos);
 }
 
 // A run that was killed left its pictures (and the temporary folder's
