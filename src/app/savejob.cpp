@@ -83,10 +83,15 @@ std::vector<std::string> PicturesToSave(const std::string& folder,
 
 bool CheckDestinationWritable(const SettingsFile& settings, MessageSink& sink)
 {
-    const std::string destination = settings.readString(
-        IsCardSaveType(settings.readInt(Setting::SaveType)) ? Setting::ExportMsDirName
-                                                            : Setting::ExportPcDirName);
-    const std::string folder = NearestFolder(destination);
+    const bool card = IsCardSaveType(settings.readInt(Setting::SaveType));
+    const std::string destination =
+        settings.readString(card ? Setting::ExportMsDirName : Setting::ExportPcDirName);
+    std::string folder = NearestFolder(destination);
+    // A folder not made yet is tried on the card it will be made on; a
+    // missing PC folder is the save's to report.
+    if (folder != destination &&
+        (!card || !JoinPath(folder, "").starts_with(settings.readString(Setting::ExportDrive))))
+        return true;
     if (folder.empty())
         return true;
     const int error = WritingError(folder);

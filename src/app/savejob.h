@@ -42,9 +42,9 @@ struct PictureOutcome {
 
 // Whether the destination the settings name (the card folder or the PC
 // folder) takes a new file; a card folder not made yet is tried in the
-// nearest of its folders that is there. When it does not, the user is told
-// why, once, and the result is false. A destination that is not there at
-// all passes: the save's own folder checks report it.
+// nearest of its folders on the card (ExportDrive). When it does not, the
+// user is told why, once, and the result is false. A destination that is
+// not there to try passes: the save's own folder checks report it.
 bool CheckDestinationWritable(const SettingsFile& settings, MessageSink& sink);
 
 class SaveJob {
