@@ -123,7 +123,7 @@ TEST(Cli, ThumbsNeverWriteOverAPictureOrAFileOfTheirOwnName)
         r = RunCli("thumbs --size 96x96 --overwrite all --out " + out + " " +
                    dir.file("d/photo.bmp"));
         EXPECT_EQ(r.exitCode, 0) << r.out;
-        EXPECT_EQ(ReadFile(dir.file("d/photo.bmp")), photo);
+        EXPECT_TRUE(ReadFile(dir.file("d/photo.bmp")) == photo) << "the picture is untouched";
         EXPECT_EQ(BmpSize(dir.file("d/photo(2).bmp")), std::make_pair(96, 96));
     }
 

@@ -164,7 +164,7 @@ TEST_F(MakeTest, AWallpaperNeverReplacesItsOwnPhoto)
         const CliResult result =
             make(c.options + " --out " + c.outFolder + " " + dir.file("out/photo.bmp"), true);
         EXPECT_EQ(result.exitCode, 0) << result.out;
-        EXPECT_EQ(ReadFile(dir.file("out/photo.bmp")), photoBytes) << "the photo is untouched";
+        EXPECT_TRUE(ReadFile(dir.file("out/photo.bmp")) == photoBytes) << "the photo is untouched";
         EXPECT_EQ(FolderEntries(dir.file("out")),
                   (std::vector<std::string>{"photo(2).bmp", "photo.bmp"}));
         EXPECT_TRUE(ReadBmpFile(dir.file("out/photo(2).bmp")).has_value());
