@@ -101,7 +101,7 @@ best() {
   echo "$best_time"
 }
 
-quillane_thumbs() { "$cli" thumbs --size 96x96 --out "$work/out" "${photos[@]}"; }
+quillane_thumbs() { "$cli" thumbs --size 96x96 --overwrite all --out "$work/out" "${photos[@]}"; }
 vips_thumbs() { vipsthumbnail -s 96x96 -o "$work/out/%s_vips.jpg" "${photos[@]}"; }
 quillane_work() {
   local f o

@@ -78,6 +78,12 @@ CAboutDlg::CAboutDlg(MessageSink& sink, QWidget* parent)
     m_systemInfo->setText(QStringLiteral("システム情報(&S).."));
     m_systemInfo->setGeometry(dialogUnits(103, 112, 65, 14));
     connect(m_systemInfo, &QPushButton::clicked, this, &CAboutDlg::startSystemInformation);
+    // Offered only where the desktop has a program to show it; without it
+    // the box ends below OK.
+    if (DesktopOpener::instance().systemInformationProgram().isEmpty()) {
+        m_systemInfo->hide();
+        setFixedHeight(dialogUnits(0, 0, 0, 116).height());
+    }
 
     fillVersionTexts();
 }

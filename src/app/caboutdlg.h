@@ -2,7 +2,7 @@
 
 // The About box: the program's icon, description, version and copyright as
 // compiled into the program, the name of the user logged on, and a button
-// that starts the desktop's system-information program.
+// that starts the desktop's system-information program where there is one.
 
 #include <QDialog>
 

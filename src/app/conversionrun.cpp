@@ -108,6 +108,7 @@ ConversionResult ConversionRun::run(const std::vector<std::string>& selectedPath
         return result;
 
     MakeWorkFolders(m_settings);
+    EmptyWorkFolders(m_settings);
     const WorkFolders folders = ReadWorkFolders(m_settings);
     if (!AllNamed(folders))
         return result;

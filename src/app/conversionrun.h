@@ -40,10 +40,11 @@ public:
     // its own; 0 for one per core.
     ConversionRun(CBQEffect& engine, const SettingsFile& settings, int threads = 0);
 
-    // Converts the selected pictures, in order, several at once; the work
-    // pictures are the same on any number of threads. The first converted
-    // picture's work name is written as ThumbFileName; afterwards the
-    // process's current folder is the documents folder.
+    // Converts the selected pictures, in order, several at once, into work
+    // folders emptied first: they hold this run's pictures and nothing else,
+    // the same on any number of threads. The first converted picture's work
+    // name is written as ThumbFileName; afterwards the process's current
+    // folder is the documents folder.
     ConversionResult run(const std::vector<std::string>& selectedPaths,
                          ProgressSink& progress) const;
 

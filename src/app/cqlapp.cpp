@@ -1,5 +1,7 @@
 #include "app/cqlapp.h"
 
+#include <cstdio>
+
 #include "app/cqldlg.h"
 #include "app/dialogjobs.h"
 #include "app/settingsfile.h"
@@ -14,6 +16,7 @@
 #include "platform/contextmenukey.h"
 #include "platform/instancechannel.h"
 #include "platform/instancelock.h"
+#include "platform/qtmessagesink.h"
 #include "platform/qttranslation.h"
 #include "select/cql_selectdlg.h"
 #include "util/pathutil.h"
@@ -40,6 +43,8 @@ int CQLApp::run()
     const AppLocations locations = AppLocations::forExecutable(AppLocations::currentExecutable());
     const InstanceLock lock(kInstanceName, locations.configFolder);
     const QString channelPath = InstanceChannel::socketPath(lock.folder(), kInstanceName);
+    if (lock.error() != 0)
+        return tellLockFailure(lock.failureMessage());
     if (!lock.isOwner()) {
         InstanceChannel::askToRaise(channelPath);
         return 0;
@@ -67,5 +72,13 @@ int CQLApp::run()
     connect(&wizard, &QDialog::finished, this, &QCoreApplication::quit);
     wizard.show();
     exec();
-    return 0;
+    return wizard.endSignal() == 0 ? 0 : 128 + wizard.endSignal();
+}
+
+// Said on the terminal too, for a start from one or from a script.
+int CQLApp::tellLockFailure(const Message& message)
+{
+    std::fprintf(stderr, "quillane: %s\n", message.text.c_str());
+    QtMessageSink().show(message);
+    return 1;
 }

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include "util/messagesink.h"
+
 class CQLApp : public QApplication {
     Q_OBJECT
 
@@ -12,6 +14,11 @@ public:
     CQLApp(int& argc, char** argv);
 
     // Runs the program; the exit status of the process. A second instance
-    // asks the running one to come to the front and ends with 0.
+    // asks the running one to come to the front and ends with 0; a start
+    // that cannot take the single-instance lock says why and ends with 1;
+    // a wizard ended by signal N ends with 128 + N.
     int run();
+
+private:
+    static int tellLockFailure(const Message& message);
 };

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QShortcut>
 
 #include "app/caboutdlg.h"
@@ -20,6 +21,7 @@
 #include "controls/skins.h"
 #include "pages/cql_completedlg.h"
 #include "platform/desktopopener.h"
+#include "platform/endsignals.h"
 #include "platform/qtmessagesink.h"
 
 namespace {
@@ -76,7 +78,8 @@ QWidget* CheckedOfItsGroup(QWidget* widget, const QWidget* page)
 CQLDlg::CQLDlg(const AppLocations& locations, QWidget* parent)
     : QDialog(parent),
       m_ownSink(std::make_unique<QtMessageSink>(this)),
-      m_flow(locations, SettingsFile::program(), *this)
+      m_flow(locations, SettingsFile::program(), *this),
+      m_endSignals(new EndSignals(this))
 {
     m_flow.setMessageSink(m_ownSink.get());
     buildWindow();
@@ -84,17 +87,26 @@ CQLDlg::CQLDlg(const AppLocations& locations, QWidget* parent)
     createPages();
     m_flow.refreshPage();
     WizardMessage::setReceiver(this);
+    connect(m_endSignals, &EndSignals::endRequested, this, [this] { m_flow.end(); });
 }
 
-// The first time it is shown, the wizard is placed and given its focus.
+// The first time it is shown, the wizard is placed and given its focus;
+// then it says what the start found, over the wizard.
 void CQLDlg::showEvent(QShowEvent* event)
 {
     if (!m_shownBefore) {
         m_shownBefore = true;
         centreOnScreen();
         focusFirstControl();
+        QMetaObject::invokeMethod(
+            this, [this] { m_flow.onShown(); }, Qt::QueuedConnection);
     }
     QDialog::showEvent(event);
+}
+
+int CQLDlg::endSignal() const
+{
+    return m_endSignals->received();
 }
 
 // Centred on the screen under the pointer; a screen smaller than the wizard
@@ -371,6 +383,22 @@ void CQLDlg::focusNext()
 bool CQLDlg::openManual(const std::string& path)
 {
     return DesktopOpener::instance().openPdf(QString::fromStdString(path));
+}
+
+// The modal windows in front, editors and questions, newest first; each is
+// asked once, so one that stays open cannot hold the wizard.
+void CQLDlg::closeDialogs()
+{
+    QSet<QWidget*> asked;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == this || asked.contains(modal))
+            break;
+        asked.insert(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
 }
 
 void CQLDlg::showWaitCursor(bool wait)

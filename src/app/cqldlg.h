@@ -18,6 +18,7 @@
 class CQLPage;
 class CQLSelectionPage;
 class CTransparentImage;
+class EndSignals;
 class MessageSink;
 class QPushButton;
 class QShortcut;
@@ -56,6 +57,9 @@ public:
     // Pictures converted by the last conversion run.
     int convertedCount() const { return m_flow.convertedCount(); }
     bool isBusy() const { return m_flow.isBusy(); }
+    // The signal that asked the program to end (SIGTERM, SIGHUP, SIGINT),
+    // which ends the wizard as Exit does; 0 while none did.
+    int endSignal() const;
 
     void OnNext();
     void OnBack();
@@ -93,6 +97,7 @@ private:
     void focusNext() override;
     bool openManual(const std::string& path) override;
     void requestClose() override { RequestClose(); }
+    void closeDialogs() override;
     void showWaitCursor(bool wait) override;
 
     std::unique_ptr<MessageSink> m_ownSink;
@@ -107,6 +112,7 @@ private:
     QPushButton* m_next = nullptr;
     QPushButton* m_exit = nullptr;
     std::array<CQLPage*, PageCount> m_pages{};
+    EndSignals* m_endSignals;
 
     bool m_shownBefore = false;
 };

@@ -24,24 +24,34 @@ ConversionResult DialogJobs::convert(const std::vector<std::string>& paths)
     ConversionResult result;
     {
         CQL_PreviewDlg dialog(m_settings.readString(Setting::CurDirName), m_wizard);
+        m_progress = &dialog;
         dialog.start();
         result = ConversionRun(m_engine, m_settings).run(paths, dialog);
+        m_progress = nullptr;
     }
     m_wizard->setEnabled(true);
     return result;
 }
 
-int DialogJobs::save(int convertedCount, int convertCount)
+SaveResult DialogJobs::save(const std::vector<std::string>& workNames, int convertCount)
 {
     m_wizard->setEnabled(false);
-    bool saved = false;
+    SaveResult result = SaveResult::NothingSaved;
     {
         CQL_SaveCopyDlg dialog(m_settings.readString(Setting::CurDirName), m_wizard);
+        m_progress = &dialog;
         DialogQuestions questions(m_settings, m_sink, &dialog);
         dialog.start();
-        saved = SaveJob(m_engine, TheOpgJpeg(), m_settings, questions, m_sink)
-                    .run(convertedCount, convertCount, dialog);
+        result = SaveJob(m_engine, TheOpgJpeg(), m_settings, questions, m_sink)
+                     .run(workNames, convertCount, dialog);
+        m_progress = nullptr;
     }
     m_wizard->setEnabled(true);
-    return saved ? 1 : 0;
+    return result;
+}
+
+void DialogJobs::cancel()
+{
+    if (m_progress)
+        m_progress->reject();
 }

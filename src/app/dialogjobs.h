@@ -8,6 +8,7 @@
 #include "app/wizardjobs.h"
 
 class CBQEffect;
+class CQLProgressDlg;
 class MessageSink;
 class QWidget;
 class SettingsFile;
@@ -19,11 +20,14 @@ public:
     DialogJobs(CBQEffect& engine, const SettingsFile& settings, QWidget* wizard, MessageSink& sink);
 
     ConversionResult convert(const std::vector<std::string>& paths) override;
-    int save(int convertedCount, int convertCount) override;
+    SaveResult save(const std::vector<std::string>& workNames, int convertCount) override;
+    void cancel() override;
 
 private:
     CBQEffect& m_engine;
     const SettingsFile& m_settings;
     QWidget* m_wizard;
     MessageSink& m_sink;
+    // The progress dialog of the run in progress.
+    CQLProgressDlg* m_progress = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "util/messagesink.h"
 #include "util/ownedtemp.h"
 #include "util/pathutil.h"
+#include "util/systemerrortext.h"
 #include "util/volumesync.h"
 
 namespace {
@@ -32,12 +33,77 @@ constexpr const char* kNotProducedText =
     "　変換した画像が読めないか、作業用のフォルダに書き込めません。　\n\n"
     "　ファイル名：";
 
+constexpr const char* kFolderNotWritable =
+    "選択されたフォルダにファイルを書き込むことができません。　　\n\n　";
+
 void ShowError(MessageSink& sink, const char* caption, const std::string& text)
 {
     sink.show({caption, text, MessageIcon::Error, MessageButtons::Ok});
 }
 
+// Whether folder takes a new file: one is made there and removed again.
+// 0, or the errno value that refused it.
+int WritingError(const std::string& folder)
+{
+    std::string probe;
+    const int fd = CreateTempBeside(JoinPath(folder, "probe"), 0600, probe);
+    if (fd < 0)
+        return errno;
+    close(fd);
+    unlink(probe.c_str());
+    return 0;
+}
+
+// The folder nearest to folder that exists: itself, or the first of its
+// parents; empty when none does.
+std::string NearestFolder(std::string folder)
+{
+    while (!folder.empty() && !IsDirectory(folder)) {
+        const std::string child = folder;
+        PathRemoveFileName(folder);
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        if (folder == child)
+            return {};
+    }
+    return folder;
+}
+
+// The save's work pictures: those of names that lie in the work folder, in
+// the folder listing's order.
+std::vector<std::string> PicturesToSave(const std::string& folder,
+                                        const std::vector<std::string>& names)
+{
+    std::vector<std::string> pictures = ListWorkPictures(folder);
+    std::erase_if(pictures, [&names](const std::string& picture) {
+        return std::find(names.begin(), names.end(), picture) == names.end();
+    });
+    return pictures;
+}
+
 }  // namespace
+
+bool CheckDestinationWritable(const SettingsFile& settings, MessageSink& sink)
+{
+    const bool card = IsCardSaveType(settings.readInt(Setting::SaveType));
+    const std::string destination =
+        settings.readString(card ? Setting::ExportMsDirName : Setting::ExportPcDirName);
+    std::string folder = NearestFolder(destination);
+    // A folder not made yet is tried on the card it will be made on; a
+    // missing PC folder is the save's to report.
+    if (folder != destination &&
+        (!card || !JoinPath(folder, "").starts_with(settings.readString(Setting::ExportDrive))))
+        return true;
+    if (folder.empty())
+        return true;
+    const int error = WritingError(folder);
+    if (error == 0)
+        return true;
+    ShowError(
+        sink, kRecheckCaption,
+        kFolderNotWritable + SystemErrorText(error) + "　\n\n　フォルダ：" + destination + "　");
+    return false;
+}
 
 SaveJob::SaveJob(CBQEffect& engine, COpgJpeg& container, const SettingsFile& settings,
                  SaveQuestions& questions, MessageSink& sink)
@@ -71,34 +137,37 @@ bool SaveJob::checkFolders(const std::string& source, std::string& destination) 
             return false;
         }
     }
-    return true;
+    // A read-only card or folder is said once, before any picture.
+    return CheckDestinationWritable(m_settings, m_sink);
 }
 
-bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
+SaveResult SaveJob::run(const std::vector<std::string>& workNames, int convertCount,
+                        ProgressSink& progress)
 {
     m_written.clear();
     m_outcomes.clear();
     if (convertCount == 0)
-        return false;
+        return SaveResult::NothingSaved;
 
     const std::string inportDirName = m_settings.readString(Setting::InportDirName);
     std::string destination;
     if (!checkFolders(inportDirName, destination))
-        return false;
+        return SaveResult::DestinationRefused;
     // What a save that was killed left half-written in the destination.
     RemoveStaleOwnedEntries(destination);
     VolumeSync volume(destination);
 
     const std::string source = WorkPictureFolder(m_settings);
     const int chooseType = m_settings.readInt(Setting::ChooseType);
-    const std::vector<std::string> workPictures = ListWorkPictures(source);
+    const std::vector<std::string> workPictures = PicturesToSave(source, workNames);
     if (workPictures.empty())
-        return false;
+        return SaveResult::NothingSaved;
 
     progress.setDescription(inportDirName + "　から　" + destination + "　へ　　");
-    progress.setRange(convertedCount);
+    const int count = static_cast<int>(workPictures.size());
+    progress.setRange(count);
     SaveNameRules names(m_settings, m_questions, m_sink);
-    const int count = std::min(convertedCount, static_cast<int>(workPictures.size()));
+    names.keepUntouched(m_kept);
     for (int i = 0; i < count; ++i) {
         if (progress.isCancelled())
             break;
@@ -125,7 +194,7 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
     if (!m_written.empty())
         syncDestination(volume, destination);
     progress.setPosition(convertCount);
-    return !m_written.empty();
+    return m_written.empty() ? SaveResult::NothingSaved : SaveResult::Saved;
 }
 
 // The save ends only when its files are on the medium, so that a card can

@@ -29,22 +29,46 @@ enum class PictureResult {
     NotWritten,   // the wallpaper file could not be written
 };
 
+// How a save ended.
+enum class SaveResult {
+    Saved,               // at least one wallpaper file was written
+    NothingSaved,        // none was written
+    DestinationRefused,  // a folder failed its check before any picture; the user was told why
+};
+
 struct PictureOutcome {
     std::string workName;  // photo.jpg.bmp
     PictureResult result = PictureResult::NotWritten;
     std::string path;  // the destination path it went or would have gone to
 };
 
+// Whether the destination the settings name (the card folder or the PC
+// folder) takes a new file; a card folder not made yet is tried in the
+// nearest of its folders on the card (ExportDrive). When it does not, the
+// user is told why, once, and the result is false. A destination that is
+// not there to try passes: the save's own folder checks report it.
+bool CheckDestinationWritable(const SettingsFile& settings, MessageSink& sink);
+
 class SaveJob {
 public:
     SaveJob(CBQEffect& engine, COpgJpeg& container, const SettingsFile& settings,
             SaveQuestions& questions, MessageSink& sink);
 
-    // Saves up to convertedCount pictures; convertCount is the number of
-    // pictures the conversion took in. True when at least one file was
-    // written; it returns only once the destination's file system holds
-    // them. The destination and choices are read from the settings file.
-    bool run(int convertedCount, int convertCount, ProgressSink& progress);
+    // Saves the work pictures named workNames (the pictures of the
+    // conversion in hand), in the order of the work folder's listing, which
+    // is the order the pages show them in; nothing else that lies in the
+    // work folder. convertCount is the number of pictures the conversion
+    // took in. The destination and choices are read from the settings file;
+    // the destination folder must take a new file before the first picture.
+    // It returns only once the destination's file system holds what was
+    // written.
+    SaveResult run(const std::vector<std::string>& workNames, int convertCount,
+                   ProgressSink& progress);
+
+    // Files no run replaces, whatever the user answers (the photos being
+    // made into wallpapers): a wallpaper that would take the place of one
+    // is renamed instead.
+    void keepUntouched(std::vector<std::string> paths) { m_kept = std::move(paths); }
 
     // The destination paths written by the last run, in order.
     const std::vector<std::string>& writtenFiles() const { return m_written; }
@@ -75,6 +99,7 @@ private:
     const SettingsFile& m_settings;
     SaveQuestions& m_questions;
     MessageSink& m_sink;
+    std::vector<std::string> m_kept;
     std::vector<std::string> m_written;
     std::vector<PictureOutcome> m_outcomes;
     std::function<void(const std::string&)> m_beforeCopy;

@@ -213,7 +213,7 @@ std::optional<std::string> SaveNameRules::destinationPath(std::string_view workN
 
     // A name given to another picture of this save goes the same way once
     // more, so that the second picture never replaces the first.
-    while (newStem && writtenInThisSave(JoinPath(folder, *newStem + "." + extension))) {
+    while (newStem && isTaken(JoinPath(folder, *newStem + "." + extension))) {
         const std::string proposal = freeStem(*newStem, folder, extension);
         if (reNameType() == 1)
             newStem = proposal;
@@ -252,7 +252,7 @@ OverwriteResult SaveNameRules::checkOverwrite(std::string& path)
                     std::string folder = path;
                     PathRemoveFileName(folder);
                     // A picture of this save is never offered for replacing.
-                    if (!writtenInThisSave(folder + *stem + extension))
+                    if (!isTaken(folder + *stem + extension))
                         path = folder + *stem + extension;
                 }
                 break;  // the new name may be taken as well: look again
@@ -265,11 +265,32 @@ void SaveNameRules::recordWritten(const std::string& path)
     m_written.push_back(path);
 }
 
+void SaveNameRules::keepUntouched(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0)
+            m_kept.emplace_back(st.st_dev, st.st_ino);
+    }
+}
+
 bool SaveNameRules::writtenInThisSave(std::string_view path) const
 {
     return std::any_of(m_written.begin(), m_written.end(), [path](const std::string& written) {
         return CompareNoCase(written, path) == 0;
     });
+}
+
+// A name no picture of this save may take: one written in this save, or a
+// file kept untouched (compared as files, so that another spelling or a link
+// to it counts too).
+bool SaveNameRules::isTaken(const std::string& path) const
+{
+    if (writtenInThisSave(path))
+        return true;
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 &&
+           std::find(m_kept.begin(), m_kept.end(), std::pair(st.st_dev, st.st_ino)) != m_kept.end();
 }
 
 // The first of stem(2), stem(3), ... that no picture of this save has taken,
@@ -281,7 +302,7 @@ std::string SaveNameRules::freeStem(std::string_view stem, std::string_view fold
     for (int n = 2;; ++n) {
         const std::string tag = "(" + std::to_string(n) + ")";
         const std::string candidate = CutToUtf8(cp932, kStemLimit - tag.size()) + tag;
-        if (!writtenInThisSave(JoinPath(folder, candidate + "." + std::string(extension))))
+        if (!isTaken(JoinPath(folder, candidate + "." + std::string(extension))))
             return candidate;
     }
 }

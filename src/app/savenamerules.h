@@ -8,6 +8,8 @@
 // One SaveNameRules object serves one save: it holds the save's
 // overwrite-all choice.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -100,12 +102,17 @@ public:
     // Notes that path was written in this save, so that no later picture of
     // the save replaces it; names are compared without case, as on a card.
     void recordWritten(const std::string& path);
+    // Names files the save never replaces, whatever the user answers: the
+    // photos it makes wallpapers of. A destination that is one of them, by
+    // any name or link, is renamed as a name written in this save is.
+    void keepUntouched(const std::vector<std::string>& paths);
 
     bool overwriteAll() const { return m_overwriteAll; }
 
 private:
     int reNameType() const;
     bool writtenInThisSave(std::string_view path) const;
+    bool isTaken(const std::string& path) const;
     std::string freeStem(std::string_view stem, std::string_view folder,
                          std::string_view extension) const;
     std::optional<std::string> askValidStem(RenameRequest request);
@@ -116,4 +123,6 @@ private:
     MessageSink& m_sink;
     bool m_overwriteAll = false;
     std::vector<std::string> m_written;
+    // The device and inode of each file kept untouched.
+    std::vector<std::pair<dev_t, ino_t>> m_kept;
 };

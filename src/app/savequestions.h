@@ -14,7 +14,8 @@ struct RenameRequest {
     std::string proposedStem;  // its stem in a form the unit reads, cut to 8 bytes
     std::string extension;     // ".bmp" or ".opg"
     bool autoRename = false;   // the automatic-renaming choice as it stands now
-    bool nameTaken = false;    // the name is one another picture of this save was written under
+    bool nameTaken = false;    // another picture of this save was written under the name, or it
+                               // names a file the save keeps untouched
 };
 
 struct RenameAnswer {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -177,15 +178,22 @@ KeyPosition FindKey(const std::vector<std::string>& lines, std::string_view sect
     return position;
 }
 
-// The file a write of path changes: path itself, or the file it links to, so
-// that a settings file kept elsewhere and linked here stays linked.
+// The file a write of path changes: path itself, or the file it links to,
+// also one that is not there yet, so that a settings file kept elsewhere and
+// linked here stays linked.
 std::string WrittenFile(const std::string& path)
 {
+    namespace fs = std::filesystem;
+    constexpr int kMostLinks = 40;
+    fs::path file = path;
     std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec))
-        return path;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : target.string();
+    for (int links = 0; links < kMostLinks && fs::is_symlink(file, ec); ++links) {
+        const fs::path target = fs::read_symlink(file, ec);
+        if (ec)
+            return path;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file.lexically_normal().string();
 }
 
 // The program reads back what it writes: a settings file that its owner
@@ -253,6 +261,22 @@ SettingsFile& ProgramSettings()
     return settings;
 }
 
+// Whether what stands at path can be read as a settings file; a path with
+// nothing there (nor behind its link) can be written as one.
+bool IsUsable(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) > kMaxFileSize)
+        return false;
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
 }  // namespace
 
 SettingsFile::SettingsFile(std::string path) : m_path(std::move(path)) {}
@@ -297,10 +321,9 @@ void SettingsFile::writeString(std::string_view section, std::string_view key,
     ReplaceFile(m_path, lines);
 }
 
-std::string SettingsFile::setAsideNonFile() const
+std::string SettingsFile::setAsideUnusable() const
 {
-    struct stat status {};
-    if (stat(m_path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+    if (IsUsable(m_path))
         return {};
     for (int n = 1;; ++n) {
         std::string aside = m_path + ".aside";

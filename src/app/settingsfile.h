@@ -54,11 +54,14 @@ public:
         writeString(setting.section, setting.key, value);
     }
 
-    // Makes room for the file when something else stands in its place (a
-    // folder, a named pipe): that is renamed to the first free name of
-    // path.aside, path.aside-2, ..., so that nothing is lost. Returns the
-    // new name; empty when nothing had to move or it could not be moved.
-    std::string setAsideNonFile() const;
+    // Makes room for a fresh file when what stands at the path cannot be
+    // read as one: a folder, a named pipe or anything but a regular file,
+    // a file over 16 MiB, or one this user cannot read. That is renamed to
+    // the first free name of path.aside, path.aside-2, ..., so that nothing
+    // is lost; a link is moved as it is, never followed, and a link to
+    // nothing is left in place (writes go through it). Returns the new
+    // name; empty when nothing had to move or it could not be moved.
+    std::string setAsideUnusable() const;
 
     // The settings file of this run, fixed once at start-up.
     static const SettingsFile& program();

@@ -1,13 +1,17 @@
 #include "app/wizardflow.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "app/cardlayout.h"
 #include "app/inputmode.h"
 #include "app/pictureselection.h"
+#include "app/savejob.h"
 #include "app/settingsfile.h"
 #include "app/wizardmessagecodes.h"
+#include "app/workfolders.h"
 #include "util/fileutil.h"
 #include "util/messagesink.h"
 #include "util/pathutil.h"
@@ -54,6 +58,23 @@ void PauseAfterCleanUp()
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
+constexpr const char* kLossCaption = " 編集した画像の確認 ";
+constexpr const char* kBackLosesEdits =
+    "編集または合成した画像は、まだ保存されていません。\n"
+    "前の画面に戻ると、編集した内容は失われます。\n\n"
+    "戻りますか？　　";
+constexpr const char* kCloseLosesEdits =
+    "編集または合成した画像は、まだ保存されていません。\n"
+    "終了すると、編集した内容は失われます。\n\n"
+    "終了しますか？　　";
+
+// Empties the files directly in the temporary folder (not its folders).
+void DeleteTemporaryFiles(const std::string& temporary)
+{
+    if (!temporary.empty() && IsDirectory(temporary))
+        DeleteFilesIn(JoinPath(temporary, "*"));
+}
+
 }  // namespace
 
 WizardFlow::WizardFlow(const AppLocations& locations, const SettingsFile& settings,
@@ -64,6 +85,10 @@ WizardFlow::WizardFlow(const AppLocations& locations, const SettingsFile& settin
     m_startup.initialise(m_file);
     m_settings = m_startup.settings();
     m_pdfFileName = m_startup.manualPath();
+    // Whatever a run that was killed left in the work folders goes now:
+    // this is the only instance running.
+    EmptyWorkFolders(m_file);
+    DeleteTemporaryFiles(m_settings.tmpDirName);
 }
 
 // A run lets pending events through between pictures; until it ends, the
@@ -81,6 +106,8 @@ auto WizardFlow::runJob(Job job)
     if (m_selection)
         m_selection->holdThumbnails(false);
     m_jobRunning = false;
+    if (m_ending)
+        m_view.requestClose();
     return result;
 }
 
@@ -166,6 +193,10 @@ bool WizardFlow::nextFromSelection()
     }
     const ConversionResult result = runJob([&] { return m_jobs->convert(paths); });
     m_convertedCount = result.converted;
+    m_workNames.clear();
+    std::copy_if(result.workNames.begin(), result.workNames.end(), std::back_inserter(m_workNames),
+                 [](const std::string& name) { return !name.empty(); });
+    m_editsUnsaved = false;
     if (result.inportDirName)
         m_settings.inportDirName = *result.inportDirName;
     if (!result.leftOut.empty())
@@ -173,22 +204,27 @@ bool WizardFlow::nextFromSelection()
     return true;
 }
 
-// Tests the destination's free space and saves; false when the space test
-// fails. A failed save returns the user to the preview page, from where the
-// wizard moves on to the destination page again.
+// Tests the destination's free space and that it takes files, and saves the
+// pictures of the conversion in hand; false when a test fails. A failed
+// save returns the user to the preview page, from where the wizard moves on
+// to the destination page again; where the save refused its folder it has
+// said why, and nothing is added.
 bool WizardFlow::nextFromDestination()
 {
     readSettings();
-    if (!CheckSaveSpace(m_file, m_volumes(), *m_sink))
+    if (!CheckSaveSpace(m_file, m_volumes(), *m_sink) || !CheckDestinationWritable(m_file, *m_sink))
         return false;
-    const int saved = runJob([&] { return m_jobs->save(m_convertedCount, m_convertCount); });
-    if (saved == 0) {
-        m_formerNo = DestinationPage;
-        m_menuNo = PreviewPage;
+    const SaveResult saved = runJob([&] { return m_jobs->save(m_workNames, m_convertCount); });
+    if (saved == SaveResult::Saved) {
+        m_editsUnsaved = false;
+        return true;
+    }
+    m_formerNo = DestinationPage;
+    m_menuNo = PreviewPage;
+    if (saved == SaveResult::NothingSaved)
         showError(" ファイルの再確認 ",
                   "選択されたファイルが認識できないか、\nまたは、ファイル名の変更が必要なファイル"
                   "が存在します。　　");
-    }
     return true;
 }
 
@@ -197,6 +233,8 @@ void WizardFlow::back()
     if (m_jobRunning)
         return;
     if (m_menuNo == MethodPage) {
+        if (!confirmLoss(kBackLosesEdits))
+            return;
         cleanUp(false);
         PauseAfterCleanUp();
     }
@@ -226,6 +264,8 @@ void WizardFlow::selectAll()
     m_selectAllGuard = false;
 }
 
+// Without a program for PDF files the user is told where the manual is, to
+// open it some other way.
 void WizardFlow::openManual()
 {
     if (m_startup.pdfCheck() == 0)
@@ -233,7 +273,9 @@ void WizardFlow::openManual()
     if (m_view.openManual(m_pdfFileName))
         return;
     showError(" 取り扱い説明書を表示できません",
-              "ＰＤＦ書類をご覧いただくには、アクロバットリーダーが必要となります。　　");
+              "ＰＤＦ書類を表示するプログラムがインストールされていません。　　\n\n"
+              "取り扱い説明書のファイル：\n" +
+                  m_pdfFileName);
 }
 
 // Alt+N, Alt+B and Alt+A act only from the wizard in front and never while
@@ -287,9 +329,41 @@ void WizardFlow::onMessage(int message, int param)
         case WM_QL_KEY_COMMAND:
             onKeyCommand(param);
             break;
+        case WM_QL_PICTURE_EDITED:
+            m_editsUnsaved = true;
+            break;
         default:
             break;
     }
+}
+
+void WizardFlow::onShown()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    const std::string& aside = m_startup.settingsSetAside();
+    if (!aside.empty())
+        m_sink->show({" 設定ファイルの確認 ",
+                      "設定ファイルを読み込めなかったため、別の名前で保管して、\n"
+                      "新しい設定で始めます。　　\n\n"
+                      "保管したファイル：\n" +
+                          aside,
+                      MessageIcon::Warning, MessageButtons::Ok});
+}
+
+bool WizardFlow::workWouldBeLost() const
+{
+    return m_editsUnsaved || editorInFront();
+}
+
+// True when nothing would be lost, or the user chose to go on all the same.
+bool WizardFlow::confirmLoss(const char* question) const
+{
+    if (!workWouldBeLost())
+        return true;
+    return m_sink->show({kLossCaption, question, MessageIcon::Warning, MessageButtons::YesNo}) ==
+           MessageAnswer::Yes;
 }
 
 void WizardFlow::onFolderChanging()
@@ -323,30 +397,40 @@ bool WizardFlow::close()
 {
     if (m_jobRunning)
         return false;
+    // An end asked for while the question was open closes all the same.
+    if (!m_ending && !confirmLoss(kCloseLosesEdits) && !m_ending)
+        return false;
+    m_view.closeDialogs();
     cleanUp(true);
     PauseAfterCleanUp();
     return true;
+}
+
+void WizardFlow::end()
+{
+    m_ending = true;
+    m_view.closeDialogs();
+    if (m_jobRunning)
+        m_jobs->cancel();
+    else
+        m_view.requestClose();
 }
 
 // Empties the work folders of the conversion in hand (the folders stay)
 // and, with the temporary files, the files directly in the temporary folder.
 void WizardFlow::cleanUp(bool withTemporaryFiles)
 {
-    const std::string temporary = m_settings.tmpDirName;
-    if (withTemporaryFiles && !temporary.empty() && IsDirectory(temporary))
-        DeleteFilesIn(JoinPath(temporary, "*"));
+    if (withTemporaryFiles)
+        DeleteTemporaryFiles(m_settings.tmpDirName);
     readSettings();
     if (m_convertCount == 0)
         return;
     m_view.showWaitCursor(true);
-    const WizardSettings& s = m_settings;
-    for (const std::string* folder : {&s.reSizeDirName, &s.fullSizeDirName, &s.viewReSizeDirName,
-                                      &s.viewFullSizeDirName, &s.editDirName}) {
-        if (!folder->empty() && IsDirectory(*folder))
-            DeleteTree(JoinPath(*folder, "*"));
-    }
+    EmptyWorkFolders(m_file);
     m_view.showWaitCursor(false);
     m_convertCount = 0;
+    m_workNames.clear();
+    m_editsUnsaved = false;
     writePageSet();
 }
 
@@ -367,7 +451,9 @@ void WizardFlow::writePageSet() const
         m_file.writeInt(Setting::PreviewCount, 0);
 }
 
-void WizardFlow::showError(const char* caption, const char* text) const
+// Once the program is asked to end, nothing more is said.
+void WizardFlow::showError(const char* caption, const std::string& text) const
 {
-    m_sink->show({caption, text, MessageIcon::Error, MessageButtons::Ok});
+    if (!m_ending)
+        m_sink->show({caption, text, MessageIcon::Error, MessageButtons::Ok});
 }

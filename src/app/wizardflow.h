@@ -14,8 +14,12 @@
 // ignores everything that would move a page, clean up or close: the runs
 // let pending events through between pictures. Thumbnails being made
 // stop nothing: they wait while a run goes on.
+//
+// Pictures changed in an editor are the user's work: before Back from the
+// method page or closing would throw them away unsaved, the flow asks.
 
 #include <string>
+#include <vector>
 
 #include "app/wizardjobs.h"
 #include "app/wizardstartup.h"
@@ -60,6 +64,13 @@ public:
     int convertCount() const { return m_convertCount; }
     // Pictures converted by the last conversion run.
     int convertedCount() const { return m_convertedCount; }
+    // The work names of the pictures of the conversion in hand: what a save
+    // saves.
+    const std::vector<std::string>& workNames() const { return m_workNames; }
+    // An editor changed a picture of the conversion in hand after the last
+    // save, or an editor is open: closing or dropping the conversion would
+    // lose that work.
+    bool workWouldBeLost() const;
     // Thumbnails of the selection page's folder are being made.
     bool isBusy() const { return m_busy; }
     bool isJobRunning() const { return m_jobRunning; }
@@ -79,13 +90,23 @@ public:
     void onAccelerator(WizardAccelerator accelerator, bool foreground);
     // A private message from a page (WM_QL_...).
     void onMessage(int message, int param);
-    // The wizard is closing: false while a run goes on (the window stays);
-    // otherwise the work folders and the temporary files are emptied.
+    // The wizard is shown: what the start-up found that the user must know
+    // is said, once.
+    void onShown();
+    // The wizard is closing: false while a run goes on (the window stays),
+    // and when edited pictures would be lost and the user chose to stay;
+    // otherwise the questions and editors in front are dismissed and the
+    // work folders and the temporary files are emptied.
     bool close();
+    // The program is asked to end (the desktop logs out, Ctrl+C in a
+    // terminal): as Exit, without asking; a run stops after its current
+    // picture and the wizard closes once it has.
+    void end();
 
 private:
     bool nextFromSelection();
     bool nextFromDestination();
+    bool confirmLoss(const char* question) const;
     void onFolderChanging();
     void onKeyCommand(int code);
     void refreshButtons();
@@ -94,7 +115,7 @@ private:
     void cleanUp(bool withTemporaryFiles);
     void readSettings();
     void writePageSet() const;
-    void showError(const char* caption, const char* text) const;
+    void showError(const char* caption, const std::string& text) const;
     template <typename Job>
     auto runJob(Job job);
 
@@ -111,6 +132,10 @@ private:
     std::string m_pdfFileName;
     int m_convertCount = 0;
     int m_convertedCount = 0;
+    std::vector<std::string> m_workNames;
+    bool m_editsUnsaved = false;
+    bool m_ending = false;
+    bool m_shown = false;
     int m_menuNo = 0;
     int m_formerNo = 0;
     bool m_busy = false;

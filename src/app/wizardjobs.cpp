@@ -5,7 +5,7 @@ ConversionResult WizardJobs::convert(const std::vector<std::string>&)
     return {};
 }
 
-int WizardJobs::save(int, int)
+SaveResult WizardJobs::save(const std::vector<std::string>&, int)
 {
-    return 0;
+    return SaveResult::NothingSaved;
 }

@@ -8,18 +8,22 @@
 #include <vector>
 
 #include "app/conversionrun.h"
+#include "app/savejob.h"
 
 class WizardJobs {
 public:
     virtual ~WizardJobs() = default;
 
     // Converts the pictures into work pictures. The result tells how many
-    // were converted (0 also when the user cancelled) and, once one was,
-    // the folder the pictures came from.
+    // were converted (0 also when the user cancelled), their work names and,
+    // once one was, the folder the pictures came from.
     virtual ConversionResult convert(const std::vector<std::string>& paths);
-    // Saves up to convertedCount converted pictures to the destination the
-    // settings name; convertCount is the number of pictures the conversion
-    // took in. Returns 1 when at least one wallpaper was written, else 0
-    // (the run has told the user why where there was a failure).
-    virtual int save(int convertedCount, int convertCount);
+    // Saves the work pictures named workNames, those of the conversion in
+    // hand, to the destination the settings name; convertCount is the
+    // number of pictures the conversion took in. The run has told the user
+    // why where there was a failure.
+    virtual SaveResult save(const std::vector<std::string>& workNames, int convertCount);
+    // Asks a run in progress to stop after the current picture, as its
+    // Cancel button does.
+    virtual void cancel() {}
 };

@@ -12,6 +12,8 @@ inline constexpr int WM_QL_ITEM_OPEN = 2030;
 inline constexpr int WM_QL_KEY_COMMAND = 2031;
 // From the thumbnail worker to the list: a picture that cannot be read.
 inline constexpr int WM_QL_THUMB_UNREADABLE = 2032;
+// The method page: an editor changed a picture of the conversion in hand.
+inline constexpr int WM_QL_PICTURE_EDITED = 2033;
 
 // Codes of WM_QL_KEY_COMMAND.
 inline constexpr int QL_KEY_HELP = 2;

@@ -51,7 +51,7 @@ std::string WizardStartup::manualPath() const
 
 void WizardStartup::initialise(const SettingsFile& settings)
 {
-    settings.setAsideNonFile();
+    m_settingsSetAside = settings.setAsideUnusable();
     m_firstRun = !PathExists(settings.path());
     if (m_firstRun) {
         firstRun(settings);

@@ -6,7 +6,8 @@
 // settings on later runs, makes the work folders where they are missing,
 // and checks that the manual and the preview frames are there. A settings
 // file that lost folder keys gets the first run's folders for them, and
-// anything that is not a file in its place is moved aside. The window side
+// what cannot be read as one in its place (a folder, a pipe, a file too
+// large or unreadable) is moved aside and a fresh one written. The window side
 // (icon, menu, pages) belongs to the wizard.
 
 #include <string>
@@ -54,6 +55,9 @@ public:
     void initialise(const SettingsFile& settings);
 
     bool wasFirstRun() const { return m_firstRun; }
+    // Where the settings file that could not be read was moved; empty when
+    // none was.
+    const std::string& settingsSetAside() const { return m_settingsSetAside; }
     const WizardSettings& settings() const { return m_settings; }
     int pdfCheck() const { return m_pdfCheck; }
     int frameCheck() const { return m_frameCheck; }
@@ -73,6 +77,7 @@ private:
     WizardSettings m_settings;
     int m_manualVariant = 1;
     bool m_firstRun = false;
+    std::string m_settingsSetAside;
     int m_pdfCheck = 0;
     int m_frameCheck = 0;
 };

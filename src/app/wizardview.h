@@ -31,5 +31,8 @@ public:
     virtual bool openManual(const std::string& path) = 0;
     // Asks for the wizard to close after the current event.
     virtual void requestClose() = 0;
+    // Dismisses the questions and editors in front of the wizard, as their
+    // Cancel does.
+    virtual void closeDialogs() = 0;
     virtual void showWaitCursor(bool wait) = 0;
 };

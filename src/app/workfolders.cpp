@@ -2,19 +2,45 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "app/settingsfile.h"
+#include "util/fileutil.h"
+#include "util/pathutil.h"
+
+namespace {
+
+// The folder the settings name under key, when it is an absolute path.
+std::optional<std::string> AbsoluteFolder(const SettingsFile& settings, const StringSetting& key)
+{
+    std::string folder = settings.readString(key);
+    if (folder.empty() || folder.front() != '/')
+        return std::nullopt;
+    return folder;
+}
+
+}  // namespace
 
 void MakeWorkFolders(const SettingsFile& settings)
 {
     for (const StringSetting& key :
          {Setting::TmpDirName, Setting::EditDirName, Setting::ReSizeDirName,
           Setting::FullSizeDirName, Setting::ViewReSizeDirName, Setting::ViewFullSizeDirName}) {
-        const std::string folder = settings.readString(key);
-        if (folder.empty() || folder.front() != '/')
-            continue;
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
+        if (const std::optional<std::string> folder = AbsoluteFolder(settings, key)) {
+            std::error_code ec;
+            std::filesystem::create_directories(*folder, ec);
+        }
+    }
+}
+
+void EmptyWorkFolders(const SettingsFile& settings)
+{
+    for (const StringSetting& key :
+         {Setting::ReSizeDirName, Setting::FullSizeDirName, Setting::ViewReSizeDirName,
+          Setting::ViewFullSizeDirName, Setting::EditDirName}) {
+        const std::optional<std::string> folder = AbsoluteFolder(settings, key);
+        if (folder && IsDirectory(*folder))
+            DeleteTree(JoinPath(*folder, "*"));
     }
 }
 

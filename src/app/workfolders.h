@@ -15,6 +15,14 @@ class SettingsFile;
 // failures are not reported (the run that needs the folder fails instead).
 void MakeWorkFolders(const SettingsFile& settings);
 
+// Empties the work folders of a conversion (the fitted, stretched, fitted
+// preview, stretched preview and edit folders), which stay; links in them
+// are removed, never followed. A name that is empty or not absolute is
+// left alone. Only one instance of the program runs per user, so nothing
+// else works in them: a conversion starts from empty folders, whatever a
+// run that was killed left there.
+void EmptyWorkFolders(const SettingsFile& settings);
+
 // The folder of the 444 x 240 work pictures of the method SizeType names:
 // the stretched ones for 2, the fitted ones otherwise.
 std::string WorkPictureFolder(const SettingsFile& settings);

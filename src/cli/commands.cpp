@@ -11,7 +11,8 @@ std::span<const CliCommand> CliCommands()
         CliCommand{"jpeg", "SRC DST  save as a JPEG below 63,488 bytes, as for an opening picture",
                    RunJpegCommand},
         CliCommand{"thumbs",
-                   "--size WxH [--mode M] --out DIR FILE...  one thumbnail BMP per picture",
+                   "--size WxH [--mode M] [--overwrite all|skip] --out DIR FILE...  one "
+                   "thumbnail BMP per picture",
                    RunThumbsCommand},
         CliCommand{"make",
                    "[--opening] [--stretch] (--card MOUNT [--sd] | --out DIR) [--auto-rename] "

@@ -240,6 +240,17 @@ bool ConvertPhotos(CBQEffect& engine, const SettingsFile& settings, std::vector<
     return true;
 }
 
+// The work names of the photos that were converted.
+std::vector<std::string> WorkNames(const std::vector<Photo>& photos)
+{
+    std::vector<std::string> names;
+    for (const Photo& photo : photos) {
+        if (!photo.workName.empty())
+            names.push_back(photo.workName);
+    }
+    return names;
+}
+
 // Why a converted photo did not become a wallpaper, from the save's outcome.
 std::string SaveProblem(const PictureOutcome* outcome)
 {
@@ -311,9 +322,7 @@ int RunMakeCommand(CommandArgs args)
     std::vector<Photo> photos = PreparePhotos(request.photos, workspace);
     if (!ConvertPhotos(engine, settings, photos))
         return Cancelled();
-    const int converted = static_cast<int>(std::count_if(
-        photos.begin(), photos.end(), [](const Photo& p) { return !p.workName.empty(); }));
-    if (converted == 0) {
+    if (WorkNames(photos).empty()) {
         std::fprintf(stderr, "quillane-cli make: none of the photos could be read\n");
         return kExitFailed;
     }
@@ -324,7 +333,8 @@ int RunMakeCommand(CommandArgs args)
     TerminalQuestions questions(request.overwrite, stdin, isatty(STDIN_FILENO) != 0);
     TerminalProgress saving("saving");
     SaveJob job(engine, TheOpgJpeg(), settings, questions, messages);
-    job.run(converted, static_cast<int>(photos.size()), saving);
+    job.keepUntouched(request.photos);
+    job.run(WorkNames(photos), static_cast<int>(photos.size()), saving);
     const int written = ReportSave(job, photos);
     if (CancelSignals::received() != 0)
         return Cancelled();

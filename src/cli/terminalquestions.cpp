@@ -11,7 +11,7 @@ namespace {
 const char* WhyRenamed(const RenameRequest& request)
 {
     if (request.nameTaken)
-        return "another photo of this save has its name";
+        return "the name is taken by another wallpaper of this save or by a photo itself";
     std::string stem = request.formerName;
     PathRemoveExtension(stem);
     if (CheckNewStem(stem) == StemCheck::Invalid)

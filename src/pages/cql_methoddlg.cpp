@@ -163,6 +163,7 @@ void CQL_MethodDlg::RunEditor(EditKind kind, CImageButton* button)
         const bool accepted = kind == EditKind::Edit ? m_editors.edit(this, picture)
                                                      : m_editors.compose(this, picture);
         if (accepted) {
+            WizardMessage::post(WM_QL_PICTURE_EDITED);
             m_flow.reconvertShownPreview(kind);
             FillList();
             m_reconversionTimer.start();

@@ -50,17 +50,24 @@ std::optional<QString> DesktopOpener::defaultApplication(const QString& mimeType
 }
 
 // The programs the common desktops install to show the system's hardware
-// and software, best first. They are started without arguments.
-bool DesktopOpener::startSystemInformation()
+// and software, best first.
+QString DesktopOpener::systemInformationProgram()
 {
     const char* const programs[] = {"gnome-system-monitor", "hardinfo2",         "hardinfo",
                                     "kinfocenter",          "xfce4-taskmanager", "lxtask"};
     for (const char* program : programs) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
         if (!path.isEmpty())
-            return QProcess::startDetached(path, {});
+            return path;
     }
-    return false;
+    return {};
+}
+
+// Started without arguments.
+bool DesktopOpener::startSystemInformation()
+{
+    const QString program = systemInformationProgram();
+    return !program.isEmpty() && QProcess::startDetached(program, {});
 }
 
 DesktopOpener& DesktopOpener::instance()

@@ -18,8 +18,10 @@ public:
     // Opens a PDF file; false when the desktop has no program for PDF files
     // (the desktop's opener itself reports success as soon as it starts).
     virtual bool openPdf(const QString& path);
-    // Starts the first system-information program found on the search path;
-    // false when none is installed or it does not start.
+    // The first of the desktops' system-information programs found on the
+    // search path; empty when none is installed.
+    virtual QString systemInformationProgram();
+    // Starts that program; false when none is installed or it does not start.
     virtual bool startSystemInformation();
 
     // The desktop file of the program the desktop opens files of mimeType

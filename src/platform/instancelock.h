@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "util/messagesink.h"
+
 class InstanceLock {
 public:
     // Tries to take the lock named name; isOwner() tells whether it did.
@@ -15,10 +17,19 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     bool isOwner() const { return m_fd >= 0; }
-    // The folder the lock lives in.
+    // Why the lock file could not be opened or locked (an errno value); 0
+    // when it is held, by this object or by another instance.
+    int error() const { return m_error; }
+    // The folder the lock lives in, and the lock file.
     const std::string& folder() const { return m_folder; }
+    const std::string& path() const { return m_path; }
+    // What the program tells its user when error() is set: that it cannot
+    // start, and why.
+    Message failureMessage() const;
 
 private:
     std::string m_folder;
+    std::string m_path;
     int m_fd = -1;
+    int m_error = 0;
 };

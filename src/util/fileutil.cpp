@@ -225,11 +225,6 @@ bool CopyFileAtomic(const std::string& source, const std::string& destination, b
     return false;
 }
 
-std::string SystemErrorText(int error)
-{
-    return std::strerror(error);
-}
-
 int OpenRegularFile(const std::string& path)
 {
     // Without O_NONBLOCK, opening a named pipe waits for a writer.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "util/messagesink.h"
+#include "util/systemerrortext.h"
 
 // Patterns: only the file-name part is a wildcard pattern ("*", "?", "[...]");
 // the folder part names one folder, whatever characters it holds.
@@ -112,6 +113,3 @@ int GetOsKind();
 bool GetFileVersion(const std::string& modulePath, std::uint16_t parts[4]);
 // True: the current desktop's folder chooser is always available.
 bool ShellIsModern();
-
-// The system's one-line text for an errno value.
-std::string SystemErrorText(int error);

@@ -132,6 +132,32 @@ TEST_F(ConversionRunTest, DeletedWorkFoldersAreMadeAgain)
         EXPECT_EQ(workFiles(folder), std::vector<std::string>{"a.jpg.bmp"}) << folder;
 }
 
+// A run that was killed leaves its pictures in the work folders (and edit
+// copies, with a sub-folder and a link): the next conversion starts from
+// empty folders, so that nothing but its own pictures is there to save, and
+// what a link points to is kept.
+TEST_F(ConversionRunTest, AConversionStartsFromEmptyWorkFolders)
+{
+    fs::create_directories(dir.file("Edit/sub [1]"));
+    settings.writeString(kDocumentsData, "EditDirName", dir.file("Edit"));
+    WriteFile(dir.file("outside.txt"), "kept");
+    for (const char* folder : {"ReSize", "FullSize", "View_ReSize", "View_FullSize", "Edit"}) {
+        for (const char* name : {"a1.jpg.bmp", "a2.jpg.bmp", "z1.jpg.bmp"})
+            WriteFile(dir.file(std::string(folder) + "/" + name), "BM from the killed run");
+    }
+    fs::create_symlink(dir.file("outside.txt"), dir.file("Edit/link.bmp"));
+
+    RecordingProgress progress;
+    const ConversionResult result = run.run({photo("z1.jpg"), photo("z2.jpg")}, progress);
+    EXPECT_EQ(result.workNames, (std::vector<std::string>{"z1.jpg.bmp", "z2.jpg.bmp"}));
+    for (const char* folder : kWorkFolders)
+        EXPECT_EQ(workFiles(folder), (std::vector<std::string>{"z1.jpg.bmp", "z2.jpg.bmp"}))
+            << folder;
+    EXPECT_TRUE(workFiles("Edit").empty());
+    EXPECT_GT(header(dir.file("ReSize/z1.jpg.bmp")).biWidth, 0) << "made anew, not the old file";
+    EXPECT_EQ(ReadFile(dir.file("outside.txt")), "kept");
+}
+
 // Photos of one name from two folders keep apart; a second picture never
 // replaces the first one's work pictures.
 TEST_F(ConversionRunTest, WorkNamesAreUniqueWithinARun)

@@ -184,7 +184,7 @@ TEST_F(SaveFaultTest, TheFolderRemovedHalfWayStopsTheWritesThere)
         FaultingProgress progress(1, [&] { fs::remove_all(cardFolder()); });
 
         const bool result = save(3, progress);
-        expectWritten(result, {"a"}, "No such file or directory");
+        expectWritten(result, {"a"}, "ファイルまたはフォルダが見つかりません。");
         EXPECT_FALSE(fs::exists(cardFolder()));
         EXPECT_EQ(FolderEntries(fs::path(cardFolder()).parent_path()), std::vector<std::string>{});
     }
@@ -244,10 +244,42 @@ TEST_F(CardFaultTest, AWriteProtectedCardWithoutTheFolderWritesNothing)
     EXPECT_TRUE(written.empty());
     ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.front().caption, "　フォルダの作成に失敗しました。　");
-    EXPECT_NE(sink.shown.front().text.find("Read-only file system"), std::string::npos);
+    EXPECT_NE(sink.shown.front().text.find("書き込みが禁止されています（読み取り専用）。"),
+              std::string::npos);
     EXPECT_EQ(sink.shown.back().text,
               "選択されたフォルダが認識できないか、または、作成できません。　　");
     EXPECT_EQ(FolderEntries(root), std::vector<std::string>{"NOTE.TXT"});
+}
+
+// A write-protected card, or a PC folder on a read-only volume, is found
+// before the first picture and said once, with the reason in Japanese; no
+// picture is taken on and the card is as it was.
+TEST_F(CardFaultTest, AReadOnlyDestinationIsSaidOnceBeforeAnyPicture)
+{
+    for (const bool pcFolder : {false, true}) {
+        SCOPED_TRACE(pcFolder ? "PC folder" : "card");
+        const std::string root = dir.file(pcFolder ? "pc volume" : "card");
+        fs::create_directories(root);
+        TestVolume volume(root, "1m");
+        ASSERT_TRUE(volume.mounted());
+        prepare(root, kWallpapers[0]);
+        if (pcFolder) {
+            settings.writeInt(Setting::SaveType, kSaveToPcFolder);
+            settings.writeString(Setting::ExportPcDirName, cardFolder());
+        }
+        ASSERT_TRUE(volume.makeReadOnly());
+
+        EXPECT_FALSE(save(3));
+        EXPECT_EQ(saveResult, SaveResult::DestinationRefused);
+        EXPECT_TRUE(outcomes.empty());
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0].caption, " フォルダの再確認 ");
+        EXPECT_EQ(sink.shown[0].text,
+                  "選択されたフォルダにファイルを書き込むことができません。　　\n\n"
+                  "　書き込みが禁止されています（読み取り専用）。　\n\n　フォルダ：" +
+                      cardFolder() + "　");
+        expectCardHolds(root, {});
+    }
 }
 
 TEST_F(CardFaultTest, EveryFaultOfTheCardKeepsItsFilesAndCountsRight)
@@ -260,13 +292,22 @@ TEST_F(CardFaultTest, EveryFaultOfTheCardKeepsItsFilesAndCountsRight)
         const char* reason;
     };
     const Case cases[] = {
-        {"write-protected", Fault::WriteProtected, {}, "Read-only file system"},
+        {"write-protected",
+         Fault::WriteProtected,
+         {},
+         "書き込みが禁止されています（読み取り専用）。"},
         {"turns read-only after the first picture",
          Fault::TurnsReadOnly,
          {"a"},
-         "Read-only file system"},
-        {"fills up after the first picture", Fault::FillsUp, {"a"}, "No space left on device"},
-        {"pulled out after the first picture", Fault::Pulled, {"a"}, "No such file or directory"},
+         "書き込みが禁止されています（読み取り専用）。"},
+        {"fills up after the first picture",
+         Fault::FillsUp,
+         {"a"},
+         "ディスクの空き容量が足りません。"},
+        {"pulled out after the first picture",
+         Fault::Pulled,
+         {"a"},
+         "ファイルまたはフォルダが見つかりません。"},
     };
     for (const Wallpaper& w : kWallpapers) {
         for (const Case& c : cases) {

@@ -209,6 +209,25 @@ TEST_F(SaveJobTest, NothingToSaveWhenNothingWasConverted)
     EXPECT_TRUE(FolderEntries(dir.file("pc")).empty());
 }
 
+// Work pictures of another conversion (left by a run that was killed) lie
+// beside those of the conversion in hand, some sorting before them: the save
+// writes exactly the pictures of the conversion, in the pages' order.
+TEST_F(SaveJobTest, TheSaveTakesExactlyThePicturesOfTheConversion)
+{
+    for (const char* stale : {"a1.jpg.bmp", "a2.jpg.bmp", "a3.jpg.bmp", "a4.jpg.bmp"})
+        addWorkPicture(stale);
+    CountingProgress progress;
+    SaveJob job(engine, container, settings, questions, sink);
+    EXPECT_EQ(job.run({}, 2, progress), SaveResult::NothingSaved);
+    EXPECT_TRUE(FolderEntries(dir.file("pc")).empty());
+
+    addWorkPicture("z2.jpg.bmp");
+    addWorkPicture("z1.jpg.bmp");
+    EXPECT_EQ(job.run({"z2.jpg.bmp", "z1.jpg.bmp"}, 2, progress), SaveResult::Saved);
+    EXPECT_EQ(FolderEntries(dir.file("pc")), (std::vector<std::string>{"z1.bmp", "z2.bmp"}));
+    EXPECT_EQ(progress.names, (std::vector<std::string>{"z1.bmp", "z2.bmp"}));
+}
+
 TEST_F(SaveJobTest, TheSaveEndsWithTheListing)
 {
     addWorkPicture("a.jpg.bmp");
@@ -251,6 +270,7 @@ TEST_F(SaveJobTest, PicturesOfTheSameStemNeverReplaceEachOther)
 {
     savePicture(SolidDib(300, 240, kRed), dir.file("ReSize/photo.jpg.bmp"));
     savePicture(SolidDib(200, 240, kRed), dir.file("ReSize/photo.png.bmp"));
+    workNames = {"photo.jpg.bmp", "photo.png.bmp"};
     WriteFile(dir.file("pc/photo.bmp"), "the user's old wallpaper");
     questions.overwriteAnswers = {{OverwriteChoice::OverwriteAll, {}}};
     questions.renameAnswers = {{"second", false}};
@@ -309,7 +329,8 @@ TEST_F(SaveJobTest, AWallpaperThatCannotBeMadeIsNamedAndTheOthersAreSaved)
 
         CountingProgress progress;
         SaveJob job(engine, container, settings, questions, sink);
-        EXPECT_EQ(job.run(2, 2, progress), !c.frameMissing);
+        EXPECT_EQ(job.run({"a.jpg.bmp", "b.png.bmp"}, 2, progress),
+                  c.frameMissing ? SaveResult::NothingSaved : SaveResult::Saved);
         const std::string extension = c.chooseType == 2 ? ".opg" : ".bmp";
         const std::vector<std::string> expected =
             c.frameMissing ? std::vector<std::string>{} : std::vector<std::string>{"a" + extension};
@@ -351,7 +372,8 @@ TEST_F(SaveJobTest, AFullDestinationLosesNothingAndLeavesNoPartialFile)
     EXPECT_EQ(keep, "the user's own file");
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].caption, "　ファイル書き込みエラー　");
-    EXPECT_EQ(sink.shown[0].text, "　No space left on device　　\n\n　ファイル名：c.bmp　");
+    EXPECT_EQ(sink.shown[0].text,
+              "　ディスクの空き容量が足りません。　　\n\n　ファイル名：c.bmp　");
 }
 
 }  // namespace

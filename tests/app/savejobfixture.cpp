@@ -1,5 +1,6 @@
 #include "savejobfixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "picturefixtures.h"
@@ -39,16 +40,19 @@ void SaveJobTest::addWorkPicture(const std::string& workName, int fittedWidth)
 {
     savePicture(SolidDib(fittedWidth, 240, kRed), dir.file("ReSize/" + workName));
     savePicture(SolidDib(444, 240, kGreen), dir.file("FullSize/" + workName));
+    workNames.push_back(workName);
 }
 
 bool SaveJobTest::save(int converted, ProgressSink& progress)
 {
     SaveJob job(engine, container, settings, questions, sink);
     job.setBeforeCopy(beforeCopy);
-    const bool result = job.run(converted, converted, progress);
+    std::vector<std::string> names = workNames;
+    names.resize(std::min(static_cast<std::size_t>(converted), names.size()));
+    saveResult = job.run(names, converted, progress);
     written = job.writtenFiles();
     outcomes = job.outcomes();
-    return result;
+    return saveResult == SaveResult::Saved;
 }
 
 bool SaveJobTest::save(int converted)

@@ -30,8 +30,10 @@ protected:
     // A converted picture: fitted work pictures red, stretched ones green.
     void addWorkPicture(const std::string& workName, int fittedWidth = 360);
 
-    // Runs the save of converted pictures, with beforeCopy as its hook
-    // before each copy; keeps its written files and outcomes.
+    // Runs the save of a conversion that took in `converted` pictures and
+    // converted those added (at most `converted` of them), with beforeCopy
+    // as its hook before each copy; keeps its written files and outcomes.
+    // True when a file was written.
     bool save(int converted, ProgressSink& progress);
     bool save(int converted);
 
@@ -44,6 +46,9 @@ protected:
     SettingsFile settings{dir.file("Quillane.ini")};
     ScriptedQuestions questions;
     RecordingSink sink;
+    // The work names of the pictures added, in order.
+    std::vector<std::string> workNames;
+    SaveResult saveResult = SaveResult::NothingSaved;
     std::vector<std::string> written;
     std::function<void(const std::string&)> beforeCopy;
     std::vector<PictureOutcome> outcomes;

@@ -503,7 +503,9 @@ void SaveRoadTest::cancelInTheRenameDialogEndsTheSave()
     QCOMPARE(m_wizard->currentPage(), 5);
     QVERIFY(m_sink->shown.empty());
 
-    // With nothing written at all, the wizard stays on the destination page.
+    // With nothing written at all, the wizard stays on the destination page;
+    // the folder that could not be made is said, and nothing blames the
+    // pictures' names.
     QTest::keyClick(m_wizard->page(5), Qt::Key_B);
     QCoreApplication::processEvents();
     fs::remove_all(card("DCIM"));
@@ -511,7 +513,9 @@ void SaveRoadTest::cancelInTheRenameDialogEndsTheSave()
     save({});
     QCOMPARE(m_wizard->currentPage(), 4);
     QVERIFY(!m_sink->shown.empty());
-    QCOMPARE(m_sink->shown.back().caption, std::string(" ファイルの再確認 "));
+    QCOMPARE(m_sink->shown.back().caption, std::string(" フォルダの再確認 "));
+    for (const Message& message : m_sink->shown)
+        QVERIFY(message.caption != " ファイルの再確認 ");
 }
 
 // The wizard's accelerators and the focus keys only: Alt+A selects every

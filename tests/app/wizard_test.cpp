@@ -2,13 +2,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "app/caboutdlg.h"
 #include "app/cql_previewdlg.h"
@@ -21,6 +24,7 @@
 #include "fakejobs.h"
 #include "fakeselectionpage.h"
 #include "imaging/cbqeffect.h"
+#include "platform/qtmessagesink.h"
 #include "recordingopener.h"
 #include "recordingsink.h"
 #include "tempdir.h"
@@ -39,10 +43,12 @@ void WriteScript(const std::string& folder, const char* name, const std::string&
 }
 
 // Watches the conversion's progress dialog: records what the user sees at
-// each picture and presses Cancel once the bar reaches cancelAt.
+// each picture and, once the bar reaches cancelAt, presses Cancel or does
+// what stopAt does instead.
 class ProgressWatcher : public QObject {
 public:
-    ProgressWatcher(QWidget* wizard, int cancelAt) : m_wizard(wizard), m_cancelAt(cancelAt)
+    ProgressWatcher(QWidget* wizard, int cancelAt, std::function<void()> stopAt = {})
+        : m_wizard(wizard), m_cancelAt(cancelAt), m_stopAt(std::move(stopAt))
     {
         qApp->installEventFilter(this);
     }
@@ -84,7 +90,9 @@ private:
         maximum = m_dialog->progressBar()->maximum();
         animationPlaying = m_dialog->animation()->isPlaying();
         inputMode = GetInputMode();
-        if (value == m_cancelAt) {
+        if (value == m_cancelAt && m_stopAt) {
+            m_stopAt();
+        } else if (value == m_cancelAt) {
             QVERIFY(m_dialog->cancelButton()->isEnabled());
             QMetaObject::invokeMethod(m_dialog->cancelButton(), &QPushButton::click,
                                       Qt::QueuedConnection);
@@ -95,6 +103,7 @@ private:
     QPointer<CQL_PreviewDlg> m_dialog;
     QPointer<const QObject> m_fileName;
     int m_cancelAt;
+    std::function<void()> m_stopAt;
 };
 
 const char* const kWorkFolderKeys[] = {"ReSizeDirName", "FullSizeDirName", "ViewReSizeDirName",
@@ -126,6 +135,11 @@ private slots:
     void contextMenuShowsAndSwitchesAutomaticRenaming();
     void conversionShowsItsProgressWithTheWizardDisabled();
     void cancelAfterTheSecondOfFivePicturesKeepsTwo();
+    void anEndSignalClosesTheWizardAsExit();
+    void anEndSignalStopsTheConversionBetweenPictures();
+    void closingAsksBeforeEditsAreLost();
+    void messageBoxesKeepTheirCaptionWholeAndTheirTextSelectable();
+    void systemInformationIsOfferedOnlyWhereAProgramShowsIt();
 
 private:
     void makeWizard(std::vector<std::string> pictures = {"/p/a.jpg", "/p/b.png", "/p/c.bmp"});
@@ -610,6 +624,125 @@ void WizardTest::cancelAfterTheSecondOfFivePicturesKeepsTwo()
     QCOMPARE(workFiles("ReSizeDirName"), (std::vector<std::string>{"p1.png.bmp", "p2.png.bmp"}));
     QCOMPARE(workFiles("ViewFullSizeDirName"),
              (std::vector<std::string>{"p1.png.bmp", "p2.png.bmp"}));
+}
+
+// SIGTERM (a desktop logging out) ends the wizard as Exit does: the work
+// folders emptied, the settings written, no question even with edits.
+void WizardTest::anEndSignalClosesTheWizardAsExit()
+{
+    makeWizard();
+    goToPage(2);
+    WizardMessage::post(WM_QL_PICTURE_EDITED);
+    settle();
+    QVERIFY(!workFoldersEmpty());
+    raise(SIGTERM);
+    QTRY_VERIFY(!m_wizard->isVisible());
+    QCOMPARE(m_wizard->endSignal(), SIGTERM);
+    QVERIFY(workFoldersEmpty());
+    QCOMPARE(setting(kHistoryData, "ConvertCount"), 0);
+    QVERIFY(m_sink->shown.empty());
+}
+
+// A signal during the conversion stops it after the current picture; then
+// the wizard closes and empties the work folders.
+void WizardTest::anEndSignalStopsTheConversionBetweenPictures()
+{
+    makeWizardWithDialogJobs(5);
+    ProgressWatcher watcher(m_wizard.get(), 2, [] { raise(SIGHUP); });
+    m_selection->selectAll(true);
+    m_wizard->button(CQLDlg::Next)->click();
+    QCOMPARE(watcher.positions, (std::vector<int>{1, 2, 5}));
+    QCOMPARE(m_wizard->convertedCount(), 2);
+    QTRY_VERIFY(!m_wizard->isVisible());
+    QCOMPARE(m_wizard->endSignal(), SIGHUP);
+    QVERIFY(workFoldersEmpty());
+    QCOMPARE(setting(kHistoryData, "ConvertCount"), 0);
+}
+
+// After an editor changed a picture, Ctrl+Q and Back from the method page
+// ask first; told No, the wizard and the work stay.
+void WizardTest::closingAsksBeforeEditsAreLost()
+{
+    *m_sink = RecordingSink({MessageAnswer::No});
+    makeWizard();
+    goToPage(1);
+    QTest::keyClick(m_wizard.get(), Qt::Key_Q, Qt::ControlModifier);
+    settle();
+    QVERIFY2(!m_wizard->isVisible(), "nothing edited: nothing asked");
+    QVERIFY(m_sink->shown.empty());
+
+    m_wizard.reset();
+    makeWizard();
+    goToPage(1);
+    WizardMessage::post(WM_QL_PICTURE_EDITED);
+    settle();
+    QTest::keyClick(m_wizard.get(), Qt::Key_Q, Qt::ControlModifier);
+    settle();
+    m_wizard->button(CQLDlg::Back)->click();
+    QVERIFY(m_wizard->isVisible());
+    QCOMPARE(m_wizard->currentPage(), 1);
+    QVERIFY(!workFoldersEmpty());
+    QCOMPARE(m_sink->shown.size(), 2u);
+    for (const Message& message : m_sink->shown) {
+        QCOMPARE(message.caption, std::string(" 編集した画像の確認 "));
+        QCOMPARE(message.buttons, MessageButtons::YesNo);
+    }
+}
+
+// The window manager draws the caption in the box's title bar: the box is
+// wide enough for it in a bold face and the title bar's buttons. A path or
+// a reason in the text can be selected and copied.
+void WizardTest::messageBoxesKeepTheirCaptionWholeAndTheirTextSelectable()
+{
+    const QString caption = QStringLiteral("　ファイル書き込みエラー　");
+    int width = 0;
+    Qt::TextInteractionFlags flags;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        width = box->width();
+        flags = box->textInteractionFlags();
+        box->accept();
+    });
+    QtMessageSink().show(
+        {caption.toStdString(), "　短い　", MessageIcon::Error, MessageButtons::Ok});
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(caption) + 100,
+             qPrintable(QString::number(width)));
+    QVERIFY(flags & Qt::TextSelectableByMouse);
+
+    // A question before something is lost: Enter answers No.
+    QTimer::singleShot(0, this,
+                       [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    QCOMPARE(QtMessageSink().show({" 編集した画像の確認 ", "終了しますか？", MessageIcon::Warning,
+                                   MessageButtons::YesNo}),
+             MessageAnswer::No);
+}
+
+// "システム情報" starts the desktop's own program; without one it is not
+// offered at all.
+void WizardTest::systemInformationIsOfferedOnlyWhereAProgramShowsIt()
+{
+    m_opener.reset();
+    const std::string bin = m_dir->file("bin");
+    fs::create_directories(bin);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin));
+    {
+        RecordingSink sink;
+        CAboutDlg about(sink);
+        QVERIFY(about.systemInfoButton()->isHidden());
+    }
+    const std::string started = m_dir->file("started");
+    WriteScript(bin, "hardinfo", "echo started > '" + started + "'\n");
+    RecordingSink sink;
+    CAboutDlg about(sink);
+    QVERIFY(!about.systemInfoButton()->isHidden());
+    about.systemInfoButton()->click();
+    qputenv("PATH", path);
+    QTRY_VERIFY(fs::exists(started));
+    QVERIFY(sink.shown.empty());
 }
 
 QTEST_MAIN(WizardTest)

@@ -12,6 +12,7 @@
 #include "fakeselection.h"
 #include "recordingsink.h"
 #include "tempdir.h"
+#include "testvolume.h"
 #include "userfolders.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +36,7 @@ public:
         return manualOpens;
     }
     void requestClose() override { ++closeRequests; }
+    void closeDialogs() override { ++dialogsClosed; }
     void showWaitCursor(bool wait) override { waitCursor = wait; }
 
     WizardButtons buttons;
@@ -44,6 +46,7 @@ public:
     std::vector<std::string> manualsOpened;
     bool manualOpens = true;
     int closeRequests = 0;
+    int dialogsClosed = 0;
     bool waitCursor = false;
 };
 
@@ -53,8 +56,7 @@ const StringSetting kWorkFolders[] = {Setting::ReSizeDirName, Setting::FullSizeD
 
 const char* const kSelectionMessage =
     "ファイルが選択されていないか、または、ファイルの認識ができません。　　";
-const char* const kManualMessage =
-    "ＰＤＦ書類をご覧いただくには、アクロバットリーダーが必要となります。　　";
+const char* const kLossCaption = " 編集した画像の確認 ";
 
 // A user's folders in a temporary home, the manual in the data folder, and
 // a flow started on them with three pictures to choose from.
@@ -443,12 +445,16 @@ TEST_F(FlowTest, HelpOpensTheManualOrSaysWhyNot)
     EXPECT_EQ(view.manualsOpened, std::vector<std::string>{manual});
     EXPECT_TRUE(sink.shown.empty());
 
+    // Without a program for PDF files, the manual's place is given.
     view.manualOpens = false;
     flow->onMessage(WM_QL_KEY_COMMAND, QL_KEY_HELP);
     EXPECT_EQ(view.manualsOpened.size(), 2u);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].caption, " 取り扱い説明書を表示できません");
-    EXPECT_EQ(sink.shown[0].text, kManualMessage);
+    EXPECT_EQ(sink.shown[0].text,
+              "ＰＤＦ書類を表示するプログラムがインストールされていません。　　\n\n"
+              "取り扱い説明書のファイル：\n" +
+                  manual);
 }
 
 TEST_F(FlowTest, WithoutTheManualHelpDoesNothing)
@@ -496,9 +502,10 @@ TEST_F(FlowTest, AFailedSaveReturnsToTheDestinationPage)
     jobs.convertResult = 1;
     flow->next();
     goToPage(4);
-    jobs.saveResult = 0;
+    jobs.saveResult = SaveResult::NothingSaved;
     flow->next();
     EXPECT_EQ(jobs.savedCounts, (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(jobs.savedPictures, std::vector<std::vector<std::string>>{{"a.jpg.bmp"}});
     EXPECT_EQ(flow->currentPage(), 4);
     EXPECT_EQ(flow->previousPage(), 3);
     EXPECT_EQ(GetInputMode(), kInputModeDestination);
@@ -507,6 +514,201 @@ TEST_F(FlowTest, AFailedSaveReturnsToTheDestinationPage)
     EXPECT_EQ(sink.shown[0].text,
               "選択されたファイルが認識できないか、\nまたは、ファイル名の変更が必要なファイルが存在"
               "します。　　");
+}
+
+// A save that refused its folder has said why: the wizard adds nothing.
+// A PC folder on a read-only volume is found before the save starts, and
+// said once.
+TEST_F(FlowTest, ARefusedFolderIsSaidOnce)
+{
+    start();
+    goToPage(4);
+    jobs.saveResult = SaveResult::DestinationRefused;
+    flow->next();
+    EXPECT_EQ(jobs.savedCounts.size(), 1u);
+    EXPECT_EQ(flow->currentPage(), 4);
+    EXPECT_TRUE(sink.shown.empty());
+
+    const std::string pc = dir.file("read-only pc");
+    fs::create_directories(pc);
+    TestVolume volume(pc, "2m");
+    if (!volume.mounted() || !volume.makeReadOnly())
+        GTEST_SKIP() << "cannot mount a volume here (it needs the superuser)";
+    settings.writeInt(Setting::SaveType, kSaveToPcFolder);
+    settings.writeString(Setting::ExportPcDirName, pc);
+    flow->next();
+    EXPECT_EQ(jobs.savedCounts.size(), 1u) << "no save started";
+    EXPECT_EQ(flow->currentPage(), 4);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].caption, " フォルダの再確認 ");
+    EXPECT_NE(sink.shown[0].text.find("書き込みが禁止されています（読み取り専用）。"),
+              std::string::npos);
+}
+
+// A run that was killed left its pictures (and the temporary folder's
+// files); the next start empties the folders, and the save takes exactly
+// the pictures of the conversion in hand, also after another conversion.
+TEST_F(FlowTest, TheSaveTakesThePicturesOfTheConversionInHand)
+{
+    start();
+    const std::string temporary = settings.readString(Setting::TmpDirName);
+    for (const StringSetting& key : kWorkFolders) {
+        for (const char* name : {"a1.jpg.bmp", "a2.jpg.bmp"})
+            WriteFile(settings.readString(key) + "/" + name, "BM");
+    }
+    WriteFile(temporary + "/opened.jpg", "x");
+    flow.reset();
+
+    start();
+    EXPECT_TRUE(workFoldersEmpty());
+    EXPECT_FALSE(fs::exists(temporary + "/opened.jpg"));
+    selection.selected = {0, 2};
+    flow->next();
+    EXPECT_EQ(flow->workNames(), (std::vector<std::string>{"a.jpg.bmp", "c.bmp.bmp"}));
+    flow->back();
+    selection.selected = {1};
+    while (flow->currentPage() < 5)
+        flow->next();
+    EXPECT_EQ(jobs.savedPictures, std::vector<std::vector<std::string>>{{"b.png.bmp"}});
+}
+
+// Edited and composed pictures are the user's work: Back from the method
+// page and closing ask first, and do nothing when told No; without edits,
+// and once a save wrote them, nothing is asked.
+TEST_F(FlowTest, EditedPicturesAreNotLostWithoutAsking)
+{
+    enum class Action { Back, Close };
+    struct Case {
+        const char* what;
+        Action action;
+        bool edited, editorOpen, savedAfter;
+        MessageAnswer answer;
+        bool asked, goesOn;
+    };
+    using A = MessageAnswer;
+    const Case cases[] = {
+        {"back, nothing edited", Action::Back, false, false, false, A::No, false, true},
+        {"back after an edit, no", Action::Back, true, false, false, A::No, true, false},
+        {"back after an edit, yes", Action::Back, true, false, false, A::Yes, true, true},
+        {"close, nothing edited", Action::Close, false, false, false, A::No, false, true},
+        {"close after an edit, no", Action::Close, true, false, false, A::No, true, false},
+        {"close after an edit, yes", Action::Close, true, false, false, A::Yes, true, true},
+        {"close with an editor open, no", Action::Close, false, true, false, A::No, true, false},
+        {"close after an edit and a save", Action::Close, true, false, true, A::No, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink = RecordingSink({c.answer});
+        start();
+        goToPage(1);
+        if (c.edited)
+            flow->onMessage(WM_QL_PICTURE_EDITED, 0);
+        if (c.savedAfter) {
+            goToPage(5);
+            while (flow->currentPage() > 1)
+                flow->back();
+        }
+        if (c.editorOpen)
+            SetInputMode(kInputModeEditor);
+        view.dialogsClosed = 0;
+        const bool wentOn =
+            c.action == Action::Back ? (flow->back(), flow->currentPage() == 0) : flow->close();
+        EXPECT_EQ(wentOn, c.goesOn);
+        EXPECT_EQ(workFoldersEmpty(), c.goesOn);
+        ASSERT_EQ(sink.shown.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(sink.shown[0].caption, kLossCaption);
+            EXPECT_EQ(sink.shown[0].buttons, MessageButtons::YesNo);
+            EXPECT_NE(
+                sink.shown[0].text.find(c.action == Action::Back ? "戻りますか" : "終了しますか"),
+                std::string::npos);
+        }
+        // A closing wizard dismisses the editor in front before it empties
+        // the folders under it.
+        EXPECT_EQ(view.dialogsClosed, c.action == Action::Close && c.goesOn ? 1 : 0);
+    }
+}
+
+// Logging out (SIGTERM, SIGHUP) ends the wizard as Exit does, without
+// asking: a run stops after its current picture and the wizard closes once
+// it has; the work folders are emptied and nothing more is said.
+TEST_F(FlowTest, AnEndRequestClosesWithoutAsking)
+{
+    start();
+    goToPage(1);
+    flow->onMessage(WM_QL_PICTURE_EDITED, 0);
+    flow->end();
+    EXPECT_EQ(view.closeRequests, 1);
+    EXPECT_EQ(view.dialogsClosed, 1);
+    EXPECT_TRUE(flow->close());
+    EXPECT_TRUE(workFoldersEmpty());
+    EXPECT_EQ(setting(Setting::ConvertCount), 0);
+    EXPECT_TRUE(sink.shown.empty());
+
+    // During a run: the run is cancelled, the wizard closes after it, and
+    // the save's failure is not reported.
+    view.closeRequests = 0;
+    start();
+    goToPage(4);
+    jobs.saveResult = SaveResult::NothingSaved;
+    jobs.duringJob = [&] {
+        flow->end();
+        EXPECT_EQ(view.closeRequests, 0) << "not while the run goes on";
+    };
+    flow->next();
+    EXPECT_EQ(jobs.cancels, 1);
+    EXPECT_EQ(view.closeRequests, 1);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(flow->close());
+    EXPECT_TRUE(workFoldersEmpty());
+}
+
+// Asked whether to lose the edits, the user logs out: the wizard closes.
+TEST_F(FlowTest, AnEndRequestDuringTheQuestionCloses)
+{
+    class EndingSink : public RecordingSink {
+    public:
+        explicit EndingSink(std::unique_ptr<WizardFlow>& flow) : m_flow(flow) {}
+        MessageAnswer show(const Message& message) override
+        {
+            m_flow->end();
+            RecordingSink::show(message);
+            return MessageAnswer::No;
+        }
+
+    private:
+        std::unique_ptr<WizardFlow>& m_flow;
+    };
+    EndingSink ending(flow);
+    start();
+    flow->setMessageSink(&ending);
+    goToPage(1);
+    flow->onMessage(WM_QL_PICTURE_EDITED, 0);
+    EXPECT_TRUE(flow->close());
+    EXPECT_EQ(ending.shown.size(), 1u);
+    EXPECT_TRUE(workFoldersEmpty());
+}
+
+// A settings file that could not be read was set aside: the wizard says
+// where, once, when it is first shown.
+TEST_F(FlowTest, ASetAsideSettingsFileIsSaidOnce)
+{
+    start();
+    flow->onShown();
+    EXPECT_TRUE(sink.shown.empty());
+    flow.reset();
+
+    fs::remove(settings.path());
+    fs::create_directory(settings.path());
+    start();
+    flow->onShown();
+    flow->onShown();
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].caption, " 設定ファイルの確認 ");
+    EXPECT_NE(sink.shown[0].text.find("\n" + settings.path() + ".aside"), std::string::npos)
+        << sink.shown[0].text;
+    EXPECT_TRUE(fs::is_directory(settings.path() + ".aside"));
+    EXPECT_TRUE(fs::is_regular_file(settings.path()));
 }
 
 // A run lets events through between pictures: nothing that arrives then

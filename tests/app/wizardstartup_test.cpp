@@ -204,6 +204,13 @@ TEST_F(StartupTest, ADamagedSettingsFileStartsWithDefaultsAndIsWrittenAgain)
              ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
          },
          dir.file("Pictures")},
+        {"over 16 MiB",
+         [&] {
+             std::string huge = ReadFile(path);
+             huge.resize((16 << 20) + 1, ';');
+             WriteFile(path, huge);
+         },
+         dir.file("Pictures")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,19 +232,38 @@ TEST_F(StartupTest, ADamagedSettingsFileStartsWithDefaultsAndIsWrittenAgain)
         EXPECT_EQ(settings.readInt(kProgramData, "ButtonCheck", -1), 1);
         fs::remove_all(path);
     }
-    // The folder and the pipe were moved aside, not deleted.
+    // The folder, the pipe and the large file were moved aside, not deleted.
     std::vector<std::string> aside;
     for (const auto& entry : fs::directory_iterator(dir.file("config/quillane")))
         aside.push_back(entry.path().filename().string() + (entry.is_directory() ? "/" : ""));
     std::sort(aside.begin(), aside.end());
-    EXPECT_EQ(aside, (std::vector<std::string>{"Quillane.ini.aside-2", "Quillane.ini.aside/"}));
+    EXPECT_EQ(aside, (std::vector<std::string>{"Quillane.ini.aside-2", "Quillane.ini.aside-3",
+                                               "Quillane.ini.aside/"}));
     EXPECT_EQ(ReadFile(dir.file("config/quillane/Quillane.ini.aside/note.txt")), "the user's note");
+    const std::string large = ReadFile(dir.file("config/quillane/Quillane.ini.aside-3"));
+    EXPECT_EQ(large.size(), (16u << 20) + 1);
+    EXPECT_NE(large.find("InportDirName=/photos/trip"), std::string::npos);
 }
 
-// A file the user cannot read is written anew. The start runs in a child
-// process, as an ordinary user when the tests run as the superuser, who
-// reads every file.
-TEST_F(StartupTest, AnUnreadableSettingsFileIsWrittenAgain)
+// A settings file linked from elsewhere whose target is gone stays a link:
+// the fresh file is written where it points.
+TEST_F(StartupTest, ADanglingLinkStaysALink)
+{
+    fs::create_directories(dir.file("config/quillane"));
+    fs::create_symlink("../../dotfiles/Quillane.ini", settings.path());
+    const WizardStartup startup = start();
+    EXPECT_TRUE(startup.settingsSetAside().empty());
+    EXPECT_TRUE(fs::is_symlink(settings.path()));
+    EXPECT_EQ(settings.readString(kDocumentsData, "ReSizeDirName"),
+              dir.file("cache/quillane/Temp/ReSize"));
+    EXPECT_NE(ReadFile(dir.file("dotfiles/Quillane.ini")).find("ReSizeDirName="),
+              std::string::npos);
+}
+
+// A file the user cannot read is set aside, as it is, and written anew. The
+// start runs in a child process, as an ordinary user when the tests run as
+// the superuser, who reads every file.
+TEST_F(StartupTest, AnUnreadableSettingsFileIsSetAsideAndWrittenAgain)
 {
     start();
     settings.writeString(kHistoryData, "InportDirName", "/photos/trip");
@@ -257,7 +283,10 @@ TEST_F(StartupTest, AnUnreadableSettingsFileIsWrittenAgain)
             _exit(2);
         WizardStartup startup(locations);
         startup.initialise(settings);
-        _exit(startup.settings().editDirName == dir.file("cache/quillane/Temp/Edit") ? 0 : 1);
+        const bool setAside = startup.settingsSetAside() == settings.path() + ".aside";
+        _exit(setAside && startup.settings().editDirName == dir.file("cache/quillane/Temp/Edit")
+                  ? 0
+                  : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -267,6 +296,9 @@ TEST_F(StartupTest, AnUnreadableSettingsFileIsWrittenAgain)
               dir.file("cache/quillane/Temp/ReSize"));
     EXPECT_EQ(settings.readString(kHistoryData, "InportDirName"), dir.file("Pictures"));
     EXPECT_TRUE(fs::is_directory(dir.file("cache/quillane/Temp/ReSize")));
+    // The person's keys are kept in the file set aside.
+    const SettingsFile aside(settings.path() + ".aside");
+    EXPECT_EQ(aside.readString(kHistoryData, "InportDirName"), "/photos/trip");
 }
 
 }  // namespace

@@ -85,12 +85,62 @@ TEST(Cli, ThumbsWritesOneBmpPerPictureAndSkipsBadOnes)
     EXPECT_EQ(BmpSize(dir.file("thumbs/tall.bmp")), std::make_pair(96, 96));
     EXPECT_FALSE(std::filesystem::exists(dir.file("thumbs/broken.bmp")));
 
-    EXPECT_EQ(RunCli("thumbs --size 144x80 --mode 3 --out " + dir.file("thumbs") + " " +
-                     dir.file("wide.jpg"))
+    EXPECT_EQ(RunCli("thumbs --size 144x80 --mode 3 --overwrite all --out " + dir.file("thumbs") +
+                     " " + dir.file("wide.jpg"))
                   .exitCode,
               0);
     EXPECT_EQ(BmpSize(dir.file("thumbs/wide.bmp")), std::make_pair(144, 36));
     EXPECT_EQ(RunCli("thumbs --size 96 --out " + dir.path().string() + " x.jpg").exitCode, 2);
+}
+
+// Thumbnails never take one another's name nor a picture's, and replace a
+// file they did not make only with --overwrite all.
+TEST(Cli, ThumbsNeverWriteOverAPictureOrAFileOfTheirOwnName)
+{
+    TempDir dir;
+    for (const char* folder : {"a", "b", "t", "d"})
+        std::filesystem::create_directory(dir.file(folder));
+    WritePicture(dir.file("a/x.jpg"), 300, 200, true);
+    WritePicture(dir.file("b/x.jpg"), 200, 300, true);
+    WritePicture(dir.file("a/X.png"), 100, 100, false);
+    WritePicture(dir.file("d/photo.bmp"), 640, 480, false);
+    const std::string photo = ReadFile(dir.file("d/photo.bmp"));
+    WriteFile(dir.file("t/old.bmp"), "a file of the user's");
+    WritePicture(dir.file("old.jpg"), 64, 64, true);
+
+    // Three pictures of one stem give three thumbnails.
+    CliResult r = RunCli("thumbs --size 96x96 --out " + dir.file("t") + " " + dir.file("a/x.jpg") +
+                         " " + dir.file("b/x.jpg") + " " + dir.file("a/X.png"));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(FolderEntries(dir.file("t")),
+              (std::vector<std::string>{"X(3).bmp", "old.bmp", "x(2).bmp", "x.bmp"}));
+
+    // The picture itself is in the output folder, also through a link.
+    std::filesystem::create_directory_symlink(dir.file("d"), dir.file("d link"));
+    for (const std::string& out : {dir.file("d"), "'" + dir.file("d link") + "'"}) {
+        SCOPED_TRACE(out);
+        std::filesystem::remove(dir.file("d/photo(2).bmp"));
+        r = RunCli("thumbs --size 96x96 --overwrite all --out " + out + " " +
+                   dir.file("d/photo.bmp"));
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_TRUE(ReadFile(dir.file("d/photo.bmp")) == photo) << "the picture is untouched";
+        EXPECT_EQ(BmpSize(dir.file("d/photo(2).bmp")), std::make_pair(96, 96));
+    }
+
+    // A file the run did not make is kept and named, unless --overwrite all.
+    r = RunCli("thumbs --size 96x96 --out " + dir.file("t") + " " + dir.file("old.jpg"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "quillane-cli: " + dir.file("t/old.bmp") +
+                         " exists; kept (--overwrite all replaces it)\n");
+    EXPECT_EQ(ReadFile(dir.file("t/old.bmp")), "a file of the user's");
+    r = RunCli("thumbs --size 96x96 --overwrite all --out " + dir.file("t") + " " +
+               dir.file("old.jpg"));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(BmpSize(dir.file("t/old.bmp")), std::make_pair(96, 96));
+    EXPECT_EQ(RunCli("thumbs --size 96x96 --overwrite ask --out " + dir.file("t") + " " +
+                     dir.file("old.jpg"))
+                  .exitCode,
+              2);
 }
 
 // Each message says what is wrong, about the file or option at fault.

@@ -142,6 +142,39 @@ TEST_F(MakeTest, AnExistingFileIsSkippedUnlessAllMayBeReplaced)
     EXPECT_EQ(ReadFile(dir.file("out/photo.bmp")).substr(0, 2), "BM");
 }
 
+// A photo in the output folder that a wallpaper would replace, by its own
+// name or through a link to the folder, is never replaced, even where every
+// existing file may be: the wallpaper takes the next free name.
+TEST_F(MakeTest, AWallpaperNeverReplacesItsOwnPhoto)
+{
+    const std::string photoBytes = [&] {
+        const CliResult made =
+            RunCli("kind " + dir.file("photo.jpg") + " " + dir.file("out/photo.bmp") + " --kind 5");
+        EXPECT_EQ(made.exitCode, 0) << made.out;
+        return ReadFile(dir.file("out/photo.bmp"));
+    }();
+    fs::create_directory_symlink(dir.file("out"), dir.file("linked out"));
+    const struct {
+        std::string options;
+        std::string outFolder;
+    } cases[] = {
+        {"--overwrite all", dir.file("out")},
+        {"--overwrite all --auto-rename", dir.file("out")},
+        {"--overwrite all", "'" + dir.file("linked out") + "'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options + " --out " + c.outFolder);
+        fs::remove(dir.file("out/photo(2).bmp"));
+        const CliResult result =
+            make(c.options + " --out " + c.outFolder + " " + dir.file("out/photo.bmp"), true);
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+        EXPECT_TRUE(ReadFile(dir.file("out/photo.bmp")) == photoBytes) << "the photo is untouched";
+        EXPECT_EQ(FolderEntries(dir.file("out")),
+                  (std::vector<std::string>{"photo(2).bmp", "photo.bmp"}));
+        EXPECT_TRUE(ReadBmpFile(dir.file("out/photo(2).bmp")).has_value());
+    }
+}
+
 // Photos of one name, from two folders or of two kinds, give two wallpapers,
 // also where every existing file may be replaced.
 TEST_F(MakeTest, PhotosOfOneNameKeepEachOther)
@@ -158,7 +191,8 @@ TEST_F(MakeTest, PhotosOfOneNameKeepEachOther)
     const Case cases[] = {
         {dir.file("a/x.jpg") + " " + dir.file("b/x.jpg"), nullptr},
         {dir.file("a/x.jpg") + " " + dir.file("a/x.png"),
-         "x.png: another photo of this save has its name; saved as x(2).bmp"},
+         "x.png: the name is taken by another wallpaper of this save or by a photo itself; "
+         "saved as x(2).bmp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.photos);

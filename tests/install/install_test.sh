@@ -7,7 +7,8 @@
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
-trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# The wizard ends in order on SIGTERM, writing its settings: waited for.
+trap '{ kill "${pid:-0}" 2>/dev/null && wait "$pid"; } || true; rm -rf "$work"' EXIT
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null

@@ -252,7 +252,13 @@ void MethodDlgTest::anEditRemakesTheWorkPicturesInTwoParts()
     convert({"a.jpg", "b.jpg"});
     auto page = makePage();
     page->list()->setCurrentRow(1);
+    WizardStandIn wizard;
+    WizardMessage::setReceiver(&wizard);
     QTest::mouseClick(page->editButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(&wizard);
+    WizardMessage::setReceiver(nullptr);
+    // The wizard learns that the conversion in hand holds the user's work.
+    QCOMPARE(wizard.messages, (std::vector<std::pair<int, int>>{{WM_QL_PICTURE_EDITED, 0}}));
 
     QCOMPARE(m_editors->calls.size(), std::size_t(1));
     const PaintingEditors::Call& call = m_editors->calls.front();
@@ -303,7 +309,12 @@ void MethodDlgTest::aCancelledEditChangesNothing()
     convert({"a.jpg"});
     auto page = makePage();
     m_editors->accept = false;
+    WizardStandIn wizard;
+    WizardMessage::setReceiver(&wizard);
     QTest::mouseClick(page->editButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(&wizard);
+    WizardMessage::setReceiver(nullptr);
+    QVERIFY(wizard.messages.empty());
     QCOMPARE(m_editors->calls.size(), std::size_t(1));
     QCOMPARE(m_editors->calls[0].inputMode, kInputModeEditor);
     QCOMPARE(GetInputMode(), kInputModeJob);

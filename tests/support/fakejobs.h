@@ -2,7 +2,8 @@
 
 // Wizard jobs for tests: the conversion leaves a work picture of every path
 // (and a sub-folder) in each work folder the settings name and converts a
-// set number; the save records its counts and answers with a set result.
+// set number (the first ones); the save records what it was given and
+// answers with a set result.
 // During either run, duringJob is called, as a run lets events through.
 
 #include <filesystem>
@@ -32,18 +33,25 @@ public:
             duringJob();
         ConversionResult result;
         result.converted = convertResult < 0 ? static_cast<int>(paths.size()) : convertResult;
+        for (const std::string& path : paths) {
+            const bool made = static_cast<int>(result.workNames.size()) < result.converted;
+            result.workNames.push_back(
+                made ? std::filesystem::path(path).filename().string() + ".bmp" : "");
+        }
         if (result.converted > 0)
             result.inportDirName = inportDirName;
         result.leftOut = leftOut;
         return result;
     }
-    int save(int convertedCount, int convertCount) override
+    SaveResult save(const std::vector<std::string>& workNames, int convertCount) override
     {
-        savedCounts.emplace_back(convertedCount, convertCount);
+        savedCounts.emplace_back(static_cast<int>(workNames.size()), convertCount);
+        savedPictures.push_back(workNames);
         if (duringJob)
             duringJob();
         return saveResult;
     }
+    void cancel() override { ++cancels; }
 
     std::vector<std::string> converted;
     // -1: every path converts.
@@ -51,9 +59,11 @@ public:
     std::optional<std::string> inportDirName = "/photos/taken";
     // The paths the conversion reports it could not convert.
     std::vector<std::string> leftOut;
-    int saveResult = 1;
-    // (convertedCount, convertCount) of each save.
+    SaveResult saveResult = SaveResult::Saved;
+    // (pictures saved, convertCount) of each save, and the work names saved.
     std::vector<std::pair<int, int>> savedCounts;
+    std::vector<std::vector<std::string>> savedPictures;
+    int cancels = 0;
     std::function<void()> duringJob;
 
 private:

@@ -29,6 +29,10 @@ public:
         return m_succeeds;
     }
     bool openPdf(const QString& path) override { return openFile(path); }
+    QString systemInformationProgram() override
+    {
+        return QStringLiteral("/usr/bin/system-information");
+    }
     bool startSystemInformation() override
     {
         opened.append(QStringLiteral("system information"));

@@ -142,7 +142,8 @@ TEST(CopyFileReport, AMissingDestinationFolderReportsAndLeavesNothing)
     EXPECT_FALSE(
         CopyFileReport(dir.file("src.bmp"), dir.file("none/dst.bmp"), "dst.bmp", false, sink));
     ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_EQ(sink.shown[0].text, "　No such file or directory　　\n\n　ファイル名：dst.bmp　");
+    EXPECT_EQ(sink.shown[0].text,
+              "　ファイルまたはフォルダが見つかりません。　　\n\n　ファイル名：dst.bmp　");
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"src.bmp"});
 }
 

@@ -43,6 +43,7 @@
 #include "pages/cql_savedlg.h"
 #include "pages/cql_scenerydlg.h"
 #include "pages/pictureeditors.h"
+#include "platform/desktopopener.h"
 #include "select/cql_listctrl.h"
 #include "select/cql_selectdlg.h"
 #include "util/messagesink.h"
@@ -68,7 +69,7 @@ public:
         QuietProgress progress;
         return ConversionRun(m_engine, SettingsFile::program()).run(paths, progress);
     }
-    int save(int, int) override { return 1; }
+    SaveResult save(const std::vector<std::string>&, int) override { return SaveResult::Saved; }
 
 private:
     CBQEffect& m_engine;
@@ -438,7 +439,18 @@ int main(int argc, char* argv[])
     overwrite.show();
     saved &= save(overwrite, dir, QStringLiteral("overwrite"));
 
+    // The About box as a desktop with a system-information program shows it,
+    // whatever this machine has.
+    class DesktopWithSystemInformation : public DesktopOpener {
+    public:
+        QString systemInformationProgram() override
+        {
+            return QStringLiteral("/usr/bin/gnome-system-monitor");
+        }
+    } desktop;
+    DesktopOpener::setInstance(&desktop);
     CAboutDlg about(sink);
+    DesktopOpener::setInstance(nullptr);
     about.findChild<QLabel*>(QStringLiteral("text1008"))->setText(QStringLiteral("user"));
     saved &= save(about, dir, QStringLiteral("about"));
     saved &= saveEditDialog(engine, locations, sink, dir);
