@@ -94,7 +94,7 @@ bool SaveJob::run(int convertedCount, int convertCount, ProgressSink& progress)
 
     progress.setDescription(inportDirName + "　から　" + destination + "　へ　　");
     progress.setRange(convertedCount);
-    SaveNameRules names(m_settings, m_questions, m_sink);
+    SaveNameRules names(m_settings, m_questions, m_sink, m_charset);
     const int count = std::min(convertedCount, static_cast<int>(workPictures.size()));
     for (int i = 0; i < count; ++i) {
         if (progress.isCancelled())

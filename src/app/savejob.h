@@ -43,6 +43,10 @@ public:
     // written. The destination and choices are read from the settings file.
     bool run(int convertedCount, int convertCount, ProgressSink& progress);
 
+    // The characters the names of the next run may hold (Shift-JIS unless
+    // the card's short names keep ASCII alone).
+    void setNameCharset(NameCharset charset) { m_charset = charset; }
+
     // The destination paths written by the last run, in order.
     const std::vector<std::string>& writtenFiles() const { return m_written; }
     // Every work picture the last run took on, in order; pictures after a
@@ -66,6 +70,7 @@ private:
     const SettingsFile& m_settings;
     SaveQuestions& m_questions;
     MessageSink& m_sink;
+    NameCharset m_charset = NameCharset::Cp932;
     std::vector<std::string> m_written;
     std::vector<PictureOutcome> m_outcomes;
 };

@@ -20,6 +20,17 @@ enum class VolumeKind {
 };
 
 struct Volume {
+    Volume() = default;
+    Volume(std::string mountPoint, std::string name, VolumeKind volumeKind = VolumeKind::Fixed,
+           std::string type = {}, bool systemDisk = false)
+        : root(std::move(mountPoint)),
+          displayName(std::move(name)),
+          kind(volumeKind),
+          fileSystem(std::move(type)),
+          system(systemDisk)
+    {
+    }
+
     std::string root;         // the mount point, ending in "/"
     std::string displayName;  // its label, or the kind of volume
     VolumeKind kind = VolumeKind::Fixed;

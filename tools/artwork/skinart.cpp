@@ -339,18 +339,20 @@ QImage SkinArt::destination()
 
     const QColor panel(0xEF, 0xF1, 0xF5);
     const QColor panelBorder(0xC9, 0xD3, 0xDD);
-    ArtworkPainter::roundedPanel(painter, QRectF(40, 84, 636, 138), 10, panel, panelBorder);
-    drawGroup(painter, QRectF(84, 134, 572, 70),
+    // The drive group leaves room under the drive list for the page's note
+    // on a card of a format the unit may not read.
+    ArtworkPainter::roundedPanel(painter, QRectF(40, 84, 636, 146), 10, panel, panelBorder);
+    drawGroup(painter, QRectF(84, 134, 572, 80),
               QStringLiteral("挿入されているドライブを選択してください"));
     ArtworkPainter::text(painter, QRectF(100, 156, 110, 26), QStringLiteral("ドライブの設定："),
                          ArtworkPainter::font(12), Ink);
 
-    ArtworkPainter::roundedPanel(painter, QRectF(40, 234, 636, 166), 10, panel, panelBorder);
-    ArtworkPainter::text(painter, QRectF(84, 268, 560, 22),
+    ArtworkPainter::roundedPanel(painter, QRectF(40, 238, 636, 168), 10, panel, panelBorder);
+    ArtworkPainter::text(painter, QRectF(84, 272, 560, 22),
                          QStringLiteral("PC上の保存先のフォルダを指定してください。"),
                          ArtworkPainter::font(12), Ink);
-    drawGroup(painter, QRectF(84, 308, 572, 72), QStringLiteral("保存用フォルダ"));
-    ArtworkPainter::text(painter, QRectF(100, 332, 90, 26), QStringLiteral("パスの設定："),
+    drawGroup(painter, QRectF(84, 312, 572, 72), QStringLiteral("保存用フォルダ"));
+    ArtworkPainter::text(painter, QRectF(100, 336, 90, 26), QStringLiteral("パスの設定："),
                          ArtworkPainter::font(12), Ink);
     return image;
 }
