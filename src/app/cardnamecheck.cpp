@@ -108,7 +108,7 @@ CodePageQuestion MakeQuestion(const MountEntry& card, const std::vector<std::str
         text += "このカードは、コードページ 932 でマウントし直すことができません。\n";
     text += "「英数字の名前で保存」：日本語の文字を使わない名前（「_」に置き換えた名前）で保存"
             "します。\n「戻る」：保存しないで戻ります。";
-    return {kQuestionCaption, text, canRemount};
+    return {kQuestionCaption, text, canRemount, shown, command.value_or(std::string())};
 }
 
 std::string RemountFailure(const CardServiceReply& reply)

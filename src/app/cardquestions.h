@@ -5,6 +5,8 @@
 // its own buttons; the command-line tool says so and answers for itself.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 enum class CodePageChoice {
     Remount,     // mount the card again with code page 932, then save
@@ -18,6 +20,11 @@ struct CodePageQuestion {
     // The mount service can mount the card again; otherwise the text holds
     // the command that does it, and Remount is not offered.
     bool canRemount = false;
+    // The names the question is about, each with the name the unit would
+    // show, and the command that mounts the card with code page 932 (empty
+    // when none can), for a terminal's own words.
+    std::vector<std::pair<std::string, std::string>> names;
+    std::string command;
 };
 
 class CardQuestions {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/cardnamecheck.h"
 #include "app/conversionrun.h"
 #include "app/cql_previewdlg.h"
 #include "app/cql_savecopydlg.h"
@@ -12,8 +13,36 @@
 
 DialogJobs::DialogJobs(CBQEffect& engine, const SettingsFile& settings, QWidget* wizard,
                        MessageSink& sink)
-    : m_engine(engine), m_settings(settings), m_wizard(wizard), m_sink(sink)
+    : m_engine(engine),
+      m_settings(settings),
+      m_wizard(wizard),
+      m_sink(sink),
+      m_mountTable(ReadMountInfo),
+      m_cardQuestions(wizard)
 {
+}
+
+void DialogJobs::setCardService(CardService* service, std::function<std::string()> mountTable)
+{
+    m_cardService = service ? service : &m_noCardService;
+    m_mountTable = mountTable ? std::move(mountTable) : ReadMountInfo;
+}
+
+CardNameCheck DialogJobs::cardNameCheck()
+{
+    return CardNameCheck(*m_cardService, m_cardQuestions, m_sink, m_mountTable);
+}
+
+// A card mounted again runs with the wizard disabled, as the service may
+// take a while (or ask for a password).
+bool DialogJobs::prepareSave(int convertedCount)
+{
+    m_wizard->setEnabled(false);
+    const std::optional<NameCharset> charset =
+        cardNameCheck().beforeSave(m_settings, convertedCount);
+    m_wizard->setEnabled(true);
+    m_charset = charset.value_or(NameCharset::Cp932);
+    return charset.has_value();
 }
 
 ConversionResult DialogJobs::convert(const std::vector<std::string>& paths)
@@ -31,17 +60,24 @@ ConversionResult DialogJobs::convert(const std::vector<std::string>& paths)
     return result;
 }
 
+// After the save, the names on a card are read back and what was written
+// is kept for the completion page.
 int DialogJobs::save(int convertedCount, int convertCount)
 {
     m_wizard->setEnabled(false);
-    bool saved = false;
+    std::vector<std::string> written;
     {
         CQL_SaveCopyDlg dialog(m_settings.readString(Setting::CurDirName), m_wizard);
         DialogQuestions questions(m_settings, m_sink, &dialog);
         dialog.start();
-        saved = SaveJob(m_engine, TheOpgJpeg(), m_settings, questions, m_sink)
-                    .run(convertedCount, convertCount, dialog);
+        SaveJob job(m_engine, TheOpgJpeg(), m_settings, questions, m_sink);
+        job.setNameCharset(m_charset);
+        job.run(convertedCount, convertCount, dialog);
+        written = job.writtenFiles();
     }
+    m_charset = NameCharset::Cp932;
+    cardNameCheck().afterSave(m_settings, written);
+    m_lastSave = SummariseSave(m_settings, written, m_mountTable());
     m_wizard->setEnabled(true);
-    return saved ? 1 : 0;
+    return written.empty() ? 0 : 1;
 }

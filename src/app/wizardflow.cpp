@@ -92,11 +92,11 @@ void WizardFlow::refreshButtons()
 }
 
 // The method page rebuilds its list only while a conversion is in hand; the
-// screen preview and destination pages refresh every time.
+// screen preview, destination and completion pages refresh every time.
 bool WizardFlow::entersPage() const
 {
     return (m_menuNo == MethodPage && m_convertCount > 0) || m_menuNo == PreviewPage ||
-           m_menuNo == DestinationPage;
+           m_menuNo == DestinationPage || m_menuNo == CompletionPage;
 }
 
 bool WizardFlow::editorInFront() const
@@ -150,13 +150,13 @@ bool WizardFlow::nextFromSelection()
     return true;
 }
 
-// Tests the destination's free space and saves; false when the space test
-// fails. A failed save returns the user to the preview page, from where the
+// Tests the destination's free space, asks what the destination raises,
+// and saves; false when the space test fails or the user stays. A failed save returns the user to the preview page, from where the
 // wizard moves on to the destination page again.
 bool WizardFlow::nextFromDestination()
 {
     readSettings();
-    if (!CheckSaveSpace(m_file, m_volumes(), *m_sink))
+    if (!CheckSaveSpace(m_file, m_volumes(), *m_sink) || !m_jobs->prepareSave(m_convertedCount))
         return false;
     const int saved = runJob([&] { return m_jobs->save(m_convertedCount, m_convertCount); });
     if (saved == 0) {

@@ -9,3 +9,13 @@ int WizardJobs::save(int, int)
 {
     return 0;
 }
+
+bool WizardJobs::prepareSave(int)
+{
+    return true;
+}
+
+SaveSummary WizardJobs::lastSave() const
+{
+    return {};
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/conversionrun.h"
+#include "app/savesummary.h"
 
 class WizardJobs {
 public:
@@ -22,4 +23,11 @@ public:
     // took in. Returns 1 when at least one wallpaper was written, else 0
     // (the run has told the user why where there was a failure).
     virtual int save(int convertedCount, int convertCount);
+    // Before the save, once its space is tested: the questions the
+    // destination raises (a card whose short names lose the names' Japanese
+    // characters). False when the user chose to stay on the destination
+    // page; the next save follows the choice.
+    virtual bool prepareSave(int convertedCount);
+    // What the last save wrote.
+    virtual SaveSummary lastSave() const;
 };

@@ -15,8 +15,9 @@ std::span<const CliCommand> CliCommands()
                    RunThumbsCommand},
         CliCommand{
             "make",
-            "[--opening] [--stretch] (--card MOUNT [--sd] | --out DIR) [--auto-rename] "
-            "[--overwrite ask|all|skip] PHOTO...  wallpapers from photos (BMP, JPEG, PNG, .opg)",
+            "[--opening] [--stretch] (--card MOUNT [--sd] [--eject] | --out DIR) "
+            "[--auto-rename] [--overwrite ask|all|skip] PHOTO...  wallpapers from photos (BMP, "
+            "JPEG, PNG, .opg); --eject takes the card out safely after the save",
             RunMakeCommand},
         CliCommand{"wallpaper",
                    "--user|--opening WORKPIC OUT  the wallpaper of one work picture (OUT.opg: "

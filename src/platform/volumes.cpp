@@ -375,6 +375,12 @@ std::vector<Volume> MountedVolumes()
     return ParseMountTable(ReadMountInfo(), SystemMountProbe());
 }
 
+std::string MountedFileSystem(std::string_view mountPoint)
+{
+    const std::optional<MountEntry> entry = MountAt(ParseMountInfo(ReadMountInfo()), mountPoint);
+    return entry ? FileSystemOf(*entry, SystemMountProbe()) : std::string();
+}
+
 std::string FileSystemInBootSector(std::span<const unsigned char> sector)
 {
     if (MatchesAt(sector, 3, "EXFAT   "))

@@ -94,6 +94,10 @@ MountProbe SystemMountProbe();
 // The volumes mounted now, from this system's mount table.
 std::vector<Volume> MountedVolumes();
 
+// The file system mounted on the folder mountPoint now, as
+// Volume::fileSystem names it; empty when none is mounted there.
+std::string MountedFileSystem(std::string_view mountPoint);
+
 // The file system whose boot sector (its first 512 bytes or more) is given:
 // "vfat", "exfat", "ntfs", or empty.
 std::string FileSystemInBootSector(std::span<const unsigned char> sector);

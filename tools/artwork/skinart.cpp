@@ -277,22 +277,18 @@ QImage SkinArt::completion()
     QImage image = ArtworkPainter::washedCanvas(716);
     QPainter painter(&image);
 
-    ArtworkPainter::roundedPanel(painter, QRectF(40, 28, 636, 150), 12, Qt::white,
+    // The page writes what was saved, and where, under the heading, with
+    // its buttons in the panel's last row.
+    ArtworkPainter::roundedPanel(painter, QRectF(40, 20, 636, 196), 12, Qt::white,
                                  QColor(0xC9, 0xD3, 0xDD));
-    ArtworkPainter::text(painter, QRectF(64, 42, 600, 34),
+    ArtworkPainter::text(painter, QRectF(64, 32, 600, 34),
                          QStringLiteral("画像の保存が完了しました。"),
                          ArtworkPainter::font(22, true), Navy);
-    const QString lines = QStringLiteral(
-        "保存した画像は、メモリースティックでHDDナビに取り込むと、\n"
-        "オーディオ画面の壁紙やオープニング画面の画像として使うことができます。\n"
-        "続けて別の画像を変換するときは「< 戻る」、終わるときは「終了」を押してください。");
-    ArtworkPainter::text(painter, QRectF(64, 84, 600, 84), lines, ArtworkPainter::font(14), Ink,
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
 
-    drawPc(painter, QPointF(96, 214));
-    drawArrow(painter, QPointF(246, 262), 130);
-    drawMemoryCard(painter, QPointF(296, 205));
-    drawNavigationUnit(painter, QPointF(420, 212));
+    drawPc(painter, QPointF(96, 240));
+    drawArrow(painter, QPointF(246, 288), 130);
+    drawMemoryCard(painter, QPointF(296, 231));
+    drawNavigationUnit(painter, QPointF(420, 238));
     return image;
 }
 
