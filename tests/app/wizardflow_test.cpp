@@ -202,7 +202,7 @@ TEST_F(FlowTest, ButtonsAndPageRefreshOfEachPage)
         {2, false, true, true, false, false, false, kInputModePage},
         {3, false, true, true, false, false, true, kInputModePage},
         {4, false, true, true, true, false, true, kInputModeDestination},
-        {5, false, true, false, false, true, false, kInputModePage},
+        {5, false, true, false, false, true, true, kInputModePage},
     };
     start();
     selection.selected = {0};
@@ -426,6 +426,26 @@ TEST_F(FlowTest, SaveNeedsAVolumeWithRoom)
     flow->next();
     EXPECT_EQ(flow->currentPage(), 5);
     EXPECT_EQ(jobs.savedCounts, (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
+// The question a card raises before the save is asked after the space
+// test; going back from it stays on the destination page, saying nothing.
+TEST_F(FlowTest, StayingOnTheDestinationPageBeforeTheSaveSavesNothing)
+{
+    start();
+    goToPage(4);
+    jobs.prepareResult = false;
+    flow->next();
+    EXPECT_EQ(jobs.prepared, std::vector<int>{1});
+    EXPECT_TRUE(jobs.savedCounts.empty());
+    EXPECT_EQ(flow->currentPage(), 4);
+    EXPECT_EQ(GetInputMode(), kInputModeDestination);
+    EXPECT_TRUE(sink.shown.empty());
+
+    jobs.prepareResult = true;
+    flow->next();
+    EXPECT_EQ(jobs.prepared, (std::vector<int>{1, 1}));
+    EXPECT_EQ(flow->currentPage(), 5);
 }
 
 TEST_F(FlowTest, AFailedSaveReturnsToTheDestinationPage)

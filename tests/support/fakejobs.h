@@ -2,7 +2,8 @@
 
 // Wizard jobs for tests: the conversion leaves a work picture of every path
 // (and a sub-folder) in each work folder the settings name and converts a
-// set number; the save records its counts and answers with a set result.
+// set number; the save (and what comes before it) records its counts and
+// answers with a set result.
 // During either run, duringJob is called, as a run lets events through.
 
 #include <filesystem>
@@ -36,6 +37,11 @@ public:
             result.inportDirName = inportDirName;
         return result;
     }
+    bool prepareSave(int convertedCount) override
+    {
+        prepared.push_back(convertedCount);
+        return prepareResult;
+    }
     int save(int convertedCount, int convertCount) override
     {
         savedCounts.emplace_back(convertedCount, convertCount);
@@ -49,6 +55,9 @@ public:
     int convertResult = -1;
     std::optional<std::string> inportDirName = "/photos/taken";
     int saveResult = 1;
+    // What prepareSave answers, and the convertedCount of each call.
+    bool prepareResult = true;
+    std::vector<int> prepared;
     // (convertedCount, convertCount) of each save.
     std::vector<std::pair<int, int>> savedCounts;
     std::function<void()> duringJob;
