@@ -47,7 +47,7 @@ std::string CompletionText(const SaveSummary& summary)
     std::string text;
     if (summary.onCard)
         text = what + "を、メモリーカード（" + summary.cardRoot + "）の " + summary.cardFolder +
-               " フォルダに保存しました。\nカードをHDDナビに差し込んで取り込むと、" + use +
+               " に保存しました。\nカードをHDDナビに差し込んで取り込むと、" + use +
                "として使うことができます。\n";
     else
         text = what + "を、PC のフォルダ「" + summary.folder +

@@ -33,7 +33,7 @@ TEST_F(SaveSummaryTest, ACardSaveNamesTheCardItsFolderAndItsDevice)
     EXPECT_EQ(summary.cardDevice, "/dev/sdb1");
     EXPECT_EQ(CompletionText(summary),
               "2 枚のオープニング画像を、メモリーカード（/media/taro/NAVI CARD/）の MSTOR/USR_OPNG "
-              "フォルダに保存しました。\nカードをHDDナビに差し込んで取り込むと、オープニング画面の"
+              "に保存しました。\nカードをHDDナビに差し込んで取り込むと、オープニング画面の"
               "画像として使うことができます。\n続けて別の画像を変換するときは「< 戻る」、終わるとき"
               "は「終了」を押してください。");
 

@@ -89,7 +89,7 @@ void CompleteDlgTest::aCardIsTakenOutAndThenTheCardCanBeRemoved()
     const auto page = pageAfter(CardSave(), &cards);
     QVERIFY(page->summary()->text().startsWith(
         QStringLiteral("3 枚の壁紙を、メモリーカード（/media/taro/NAVI CARD/）の DCIM/HDD_NAVI "
-                       "フォルダに保存しました。")));
+                       "に保存しました。")));
     QVERIFY(page->ejectButton()->isVisible());
     QVERIFY(page->ejectButton()->isEnabled());
     QCOMPARE(page->ejectButton()->text(), QStringLiteral("カードを取り外す(&E)"));
