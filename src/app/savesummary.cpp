@@ -77,6 +77,6 @@ std::string EjectText(const CardServiceReply& reply)
 
 std::string EjectUnavailableText()
 {
-    return "ここからはカードを取り外せません（デスクトップのマウント サービスがありません）。"
-           "デスクトップのファイルマネージャーから取り外してください。";
+    return "デスクトップのマウント サービスがないため、ここからはカードを取り外せません。"
+           "ファイルマネージャーから取り外してください。";
 }

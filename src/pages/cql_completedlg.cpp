@@ -13,6 +13,13 @@
 namespace {
 
 constexpr int kCompletionPicture = 308;
+// The buttons' row in the panel: the folder button at the right, or left
+// of the card's button when there is one.
+constexpr int kButtonRow = 174;
+constexpr int kButtonWidth = 136;
+constexpr int kButtonHeight = 28;
+constexpr int kRightButton = 528;
+constexpr int kButtonGap = 8;
 const QColor Ink(0x2B, 0x33, 0x3D);
 const QString kGeneralMessage = QStringLiteral(
     "保存した画像は、メモリーカードでHDDナビに取り込むと、オーディオ画面の壁紙やオープニング画面"
@@ -57,10 +64,11 @@ CQL_CompleteDlg::CQL_CompleteDlg(std::function<SaveSummary()> lastSave, CardServ
       m_cards(cards),
       m_picture(new CTransparentImage(this)),
       m_summary(MakeLabel(QStringLiteral("summary"), QRect(64, 74, 600, 92), 14, this)),
-      m_ejectState(MakeLabel(QStringLiteral("ejectState"), QRect(64, 170, 330, 40), 12, this)),
+      m_ejectState(MakeLabel(QStringLiteral("ejectState"), QRect(64, 162, 312, 50), 12, this)),
       m_openFolder(MakeButton(QStringLiteral("openFolder"), QStringLiteral("フォルダを開く(&O)"),
-                              QRect(400, 174, 120, 28), this)),
-      m_eject(MakeButton(QStringLiteral("eject"), kEjectText, QRect(528, 174, 136, 28), this))
+                              QRect(kRightButton, kButtonRow, kButtonWidth, kButtonHeight), this)),
+      m_eject(MakeButton(QStringLiteral("eject"), kEjectText,
+                         QRect(kRightButton, kButtonRow, kButtonWidth, kButtonHeight), this))
 {
     m_picture->setObjectName(QStringLiteral("picture1238"));
     m_picture->setGeometry(0, 0, Width, Height);
@@ -86,6 +94,8 @@ void CQL_CompleteDlg::ShowSummary()
     m_summary->setText(saved ? QString::fromStdString(CompletionText(m_shown)) : kGeneralMessage);
     m_openFolder->setVisible(saved);
     m_openFolder->setEnabled(true);
+    m_openFolder->move(m_shown.onCard ? kRightButton - kButtonWidth - kButtonGap : kRightButton,
+                       kButtonRow);
     m_eject->setVisible(saved && m_shown.onCard);
     const bool canEject =
         m_cards && !m_shown.cardDevice.empty() && m_cards->available();

@@ -297,8 +297,6 @@ std::string DriveListText(const Volume& volume)
 {
     const std::string kind = VolumeKindName(volume.kind);
     std::string text = volume.root + " " + volume.displayName;
-    if (volume.displayName == kind)
-        return text;
     std::string format;
     switch (FormatOf(volume.fileSystem)) {
         case CardFormat::Fat:
@@ -314,7 +312,10 @@ std::string DriveListText(const Volume& volume)
             format = volume.fileSystem;
             break;
     }
-    return text + "（" + kind + (format.empty() ? "" : "・" + format) + "）";
+    std::string details = volume.displayName == kind ? "" : kind;
+    if (!format.empty())
+        details += (details.empty() ? "" : "・") + format;
+    return details.empty() ? text : text + "（" + details + "）";
 }
 
 std::string MountPointOf(const std::string& path)

@@ -59,9 +59,9 @@ CardFormat FormatOf(std::string_view fileSystem);
 // "ローカル ディスク", "リムーバブル ディスク" or "ネットワーク ドライブ".
 std::string VolumeKindName(VolumeKind kind);
 
-// A volume as the drive list shows it: its root, its name, and, when the
-// name is a label, its kind and file system ("/media/taro/NAVI/ NAVI
-// （リムーバブル ディスク・FAT）").
+// A volume as the drive list shows it: its root, its name (its label, or
+// its kind), then its kind when the name is a label, and its file system
+// ("/media/taro/NAVI/ NAVI（リムーバブル ディスク・FAT）").
 std::string DriveListText(const Volume& volume);
 
 // The mount point of the volume holding path, ending in "/"; "/" when the

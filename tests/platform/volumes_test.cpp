@@ -141,7 +141,8 @@ TEST(DriveListText, ShowsTheLabelWithTheKindAndFormat)
          "/mnt/data/ DATA（ローカル ディスク・NTFS）"},
         {{"/data/", "DATA", VolumeKind::Fixed, "xfs"}, "/data/ DATA（ローカル ディスク・xfs）"},
         {{"/run/media/taro/3031-6162/", "リムーバブル ディスク", VolumeKind::Removable, "vfat"},
-         "/run/media/taro/3031-6162/ リムーバブル ディスク"},
+         "/run/media/taro/3031-6162/ リムーバブル ディスク（FAT）"},
+        {{"/mnt/card/", "ローカル ディスク", VolumeKind::Fixed, ""}, "/mnt/card/ ローカル ディスク"},
     };
     for (const auto& [volume, text] : cases)
         EXPECT_EQ(DriveListText(volume), text);
