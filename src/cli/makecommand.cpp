@@ -304,6 +304,9 @@ bool Eject(CardService& cards, const SaveSummary& save)
     const CardServiceReply reply = save.cardDevice.empty()
                                        ? CardServiceReply{CardServiceResult::NotAvailable, {}, {}}
                                        : cards.eject(save.cardDevice);
+    // Ctrl+C reaches udisksctl too: the run was cancelled, which is said.
+    if (CancelSignals::received() != 0)
+        return false;
     std::string said;
     switch (reply.result) {
         case CardServiceResult::Done:
@@ -390,6 +393,8 @@ int RunMakeCommand(CommandArgs args)
     }
     const bool ejected =
         !request.eject || Eject(cards, SummariseSave(settings, job.writtenFiles(), CliMountTable()));
+    if (CancelSignals::received() != 0)
+        return Cancelled();
     if (written == static_cast<int>(photos.size()))
         return ejected ? kExitDone : kExitNotEjected;
     std::fprintf(stderr, "quillane-cli make: %d of %zu photos became wallpapers\n", written,

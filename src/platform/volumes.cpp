@@ -183,14 +183,22 @@ std::string UdevProperty(std::string_view source, std::string_view key)
     return {};
 }
 
-// The first sector of the device at source, when this user may read it.
+// The first sector of the block device at source, when this user may read
+// it. Nothing else is opened: a mount's source names whatever its mounter
+// wrote, and opening some character devices has effects of its own.
 std::optional<std::array<unsigned char, kBootSectorSize>> ReadBootSector(std::string_view source)
 {
-    const int fd = open(std::string(source).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const std::string path(source);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
+        return std::nullopt;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::array<unsigned char, kBootSectorSize> sector{};
-    const ssize_t got = pread(fd, sector.data(), sector.size(), 0);
+    const ssize_t got = fstat(fd, &st) == 0 && S_ISBLK(st.st_mode)
+                            ? pread(fd, sector.data(), sector.size(), 0)
+                            : -1;
     close(fd);
     if (got != static_cast<ssize_t>(sector.size()))
         return std::nullopt;
