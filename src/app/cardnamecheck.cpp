@@ -100,14 +100,16 @@ CodePageQuestion MakeQuestion(const MountEntry& card, const std::vector<std::str
         NameList(shown) + "\n";
     const std::optional<std::string> command = RemountCommand(card);
     if (canRemount)
-        text += "「マウントし直して保存」：コードページ 932 でマウントし直し、日本語の名前のまま"
-                "保存します。\n";
+        text +=
+            "「マウントし直して保存」：コードページ 932 でマウントし直し、日本語の名前のまま"
+            "保存します。\n";
     else if (command)
         text += "日本語の名前のまま保存するには、" + RunCommandText(command) + "\n";
     else
         text += "このカードは、コードページ 932 でマウントし直すことができません。\n";
-    text += "「英数字の名前で保存」：日本語の文字を使わない名前（「_」に置き換えた名前）で保存"
-            "します。\n「戻る」：保存しないで戻ります。";
+    text +=
+        "「英数字の名前で保存」：日本語の文字を使わない名前（「_」に置き換えた名前）で保存"
+        "します。\n「戻る」：保存しないで戻ります。";
     return {kQuestionCaption, text, canRemount, shown, command.value_or(std::string())};
 }
 
@@ -139,7 +141,8 @@ bool KeepsJapaneseShortNames(const MountEntry& card)
 {
     const std::string& options = card.superOptions;
     return IsKernelFat(card) && MountOption(options, "codepage") == "932" &&
-           (MountOption(options, "utf8").has_value() || MountOption(options, "iocharset") == "utf8");
+           (MountOption(options, "utf8").has_value() ||
+            MountOption(options, "iocharset") == "utf8");
 }
 
 std::string UnitShownName(std::string_view fileName, const MountEntry& card)
@@ -256,7 +259,8 @@ std::optional<NameCharset> CardNameCheck::remount(const SettingsFile& settings,
 {
     CardServiceReply reply = m_service.remount(card.source, "codepage=932");
     const std::string oldRoot = JoinPath(card.mountPoint, "");
-    const std::string newRoot = JoinPath(reply.mountPoint.empty() ? card.mountPoint : reply.mountPoint, "");
+    const std::string newRoot =
+        JoinPath(reply.mountPoint.empty() ? card.mountPoint : reply.mountPoint, "");
     if (reply.result == CardServiceResult::Done && newRoot != oldRoot) {
         const std::string folder = settings.readString(Setting::ExportMsDirName);
         settings.writeString(Setting::ExportDrive, newRoot);

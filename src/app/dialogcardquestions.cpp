@@ -15,7 +15,8 @@ CodePageChoice DialogCardQuestions::askCodePage(const CodePageQuestion& question
         remount = box.addButton(QStringLiteral("マウントし直して保存"), QMessageBox::AcceptRole);
         remount->setObjectName(QStringLiteral("remountButton"));
     }
-    QPushButton* ascii = box.addButton(QStringLiteral("英数字の名前で保存"), QMessageBox::AcceptRole);
+    QPushButton* ascii =
+        box.addButton(QStringLiteral("英数字の名前で保存"), QMessageBox::AcceptRole);
     ascii->setObjectName(QStringLiteral("asciiButton"));
     QPushButton* back = box.addButton(QStringLiteral("戻る"), QMessageBox::RejectRole);
     back->setObjectName(QStringLiteral("backButton"));

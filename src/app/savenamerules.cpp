@@ -240,12 +240,9 @@ OverwriteResult SaveNameRules::checkOverwrite(std::string& path)
         if (!existing)
             return OverwriteResult::Write;
         const std::string extension = path.substr(PathExtension(path));
-        const RenameRequest saveAs{*existing,
-                                   AutomaticStem(WithoutExtension(*existing), m_charset),
-                                   extension,
-                                   reNameType() != 0,
-                                   false,
-                                   m_charset};
+        const RenameRequest saveAs{*existing, AutomaticStem(WithoutExtension(*existing), m_charset),
+                                   extension, reNameType() != 0,
+                                   false,     m_charset};
         const OverwriteAnswer answer =
             m_questions.askOverwrite(OverwriteQuestion(*existing), *existing, saveAs);
         switch (answer.choice) {

@@ -53,7 +53,8 @@ std::string CompletionText(const SaveSummary& summary)
         text = what + "を、PC のフォルダ「" + summary.folder +
                "」に保存しました。\nメモリーカードの " + summary.cardFolder +
                " フォルダにコピーしてHDDナビに取り込むと、" + use + "として使うことができます。\n";
-    return text + "続けて別の画像を変換するときは「< 戻る」、終わるときは「終了」を押してください。";
+    return text +
+           "続けて別の画像を変換するときは「< 戻る」、終わるときは「終了」を押してください。";
 }
 
 std::string EjectText(const CardServiceReply& reply)
@@ -62,7 +63,8 @@ std::string EjectText(const CardServiceReply& reply)
         case CardServiceResult::Done:
             return "カードを取り外せます。";
         case CardServiceResult::Busy:
-            return "カードが使用中のため、取り外せませんでした。カードのファイルを開いているプログラ"
+            return "カードが使用中のため、取り外せませんでした。カードのファイルを開いているプログ"
+                   "ラ"
                    "ムを閉じてから、もう一度押してください。";
         case CardServiceResult::NotAuthorized:
             return "カードの取り外しが許可されませんでした。";

@@ -13,13 +13,13 @@
 class SettingsFile;
 
 struct SaveSummary {
-    int written = 0;           // wallpaper files written
-    bool opening = false;      // opening wallpapers, not user wallpapers
-    bool onCard = false;       // onto a memory card, not into a PC folder
-    std::string folder;        // the folder they were written to
-    std::string cardRoot;      // the card's mount point, ending in "/"
-    std::string cardFolder;    // the card folder the unit reads, from the card's root
-    std::string cardDevice;    // the card's block device; empty when it has none
+    int written = 0;         // wallpaper files written
+    bool opening = false;    // opening wallpapers, not user wallpapers
+    bool onCard = false;     // onto a memory card, not into a PC folder
+    std::string folder;      // the folder they were written to
+    std::string cardRoot;    // the card's mount point, ending in "/"
+    std::string cardFolder;  // the card folder the unit reads, from the card's root
+    std::string cardDevice;  // the card's block device; empty when it has none
 };
 
 // The summary of a save that wrote written (paths), with the destination the

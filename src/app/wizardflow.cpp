@@ -151,8 +151,9 @@ bool WizardFlow::nextFromSelection()
 }
 
 // Tests the destination's free space, asks what the destination raises,
-// and saves; false when the space test fails or the user stays. A failed save returns the user to the preview page, from where the
-// wizard moves on to the destination page again.
+// and saves; false when the space test fails or the user stays. A failed
+// save returns the user to the preview page, from where the wizard moves on
+// to the destination page again.
 bool WizardFlow::nextFromDestination()
 {
     readSettings();

@@ -313,16 +313,18 @@ bool Eject(CardService& cards, const SaveSummary& save)
             std::fprintf(stderr, "quillane-cli make: the card can be removed\n");
             return true;
         case CardServiceResult::Busy:
-            said = "the card is in use and stays mounted (close what has its files open, then "
-                   "eject it)";
+            said =
+                "the card is in use and stays mounted (close what has its files open, then "
+                "eject it)";
             break;
         case CardServiceResult::NotAuthorized:
             said = "taking the card out was not allowed";
             break;
         case CardServiceResult::NotAvailable:
         case CardServiceResult::OptionRefused:
-            said = "the card cannot be taken out from here (no udisks, or not a device of its "
-                   "own); eject it from the desktop";
+            said =
+                "the card cannot be taken out from here (no udisks, or not a device of its "
+                "own); eject it from the desktop";
             break;
         case CardServiceResult::Failed:
             said = "the card could not be taken out";
@@ -391,8 +393,8 @@ int RunMakeCommand(CommandArgs args)
         std::fprintf(stderr, "quillane-cli make: no wallpaper was written\n");
         return kExitFailed;
     }
-    const bool ejected =
-        !request.eject || Eject(cards, SummariseSave(settings, job.writtenFiles(), CliMountTable()));
+    const bool ejected = !request.eject ||
+                         Eject(cards, SummariseSave(settings, job.writtenFiles(), CliMountTable()));
     if (CancelSignals::received() != 0)
         return Cancelled();
     if (written == static_cast<int>(photos.size()))

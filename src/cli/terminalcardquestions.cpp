@@ -4,9 +4,10 @@
 
 CodePageChoice TerminalCardQuestions::askCodePage(const CodePageQuestion& question)
 {
-    std::fputs("quillane-cli make: the card keeps no Japanese characters in the short names the "
-               "unit reads; it would show\n",
-               stderr);
+    std::fputs(
+        "quillane-cli make: the card keeps no Japanese characters in the short names the "
+        "unit reads; it would show\n",
+        stderr);
     for (const auto& [name, shown] : question.names)
         std::fprintf(stderr, "  %s as %s\n", name.c_str(), shown.c_str());
     std::fputs("quillane-cli make: saving with names of ASCII characters", stderr);

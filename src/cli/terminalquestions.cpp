@@ -47,9 +47,10 @@ std::optional<RenameAnswer> TerminalQuestions::askNewName(const RenameRequest& r
     }
     // Asked again after a name the unit cannot read, the proposal is that
     // name: offer a form the unit reads instead.
-    const std::string proposal = CheckNewStem(request.proposedStem, request.charset) == StemCheck::Ok
-                                     ? request.proposedStem
-                                     : AutomaticStem(request.proposedStem, request.charset);
+    const std::string proposal =
+        CheckNewStem(request.proposedStem, request.charset) == StemCheck::Ok
+            ? request.proposedStem
+            : AutomaticStem(request.proposedStem, request.charset);
     std::fprintf(stderr, "%s: %s.\nNew name (without %s) [%s]: ", request.formerName.c_str(), why,
                  request.extension.c_str(), proposal.c_str());
     const std::optional<std::string> typed = readLine();

@@ -97,8 +97,7 @@ void CQL_CompleteDlg::ShowSummary()
     m_openFolder->move(m_shown.onCard ? kRightButton - kButtonWidth - kButtonGap : kRightButton,
                        kButtonRow);
     m_eject->setVisible(saved && m_shown.onCard);
-    const bool canEject =
-        m_cards && !m_shown.cardDevice.empty() && m_cards->available();
+    const bool canEject = m_cards && !m_shown.cardDevice.empty() && m_cards->available();
     m_eject->setEnabled(canEject);
     m_eject->setText(canEject ? kEjectText : kCannotEjectText);
     ShowEjectState(saved && m_shown.onCard && !canEject
@@ -115,8 +114,9 @@ void CQL_CompleteDlg::ShowEjectState(const QString& text)
 void CQL_CompleteDlg::OnOpenFolder()
 {
     if (!DesktopOpener::instance().openFile(QString::fromStdString(m_shown.folder)))
-        ShowEjectState(QStringLiteral("フォルダを開けませんでした（ファイルマネージャーが見つかり"
-                                      "ません）。"));
+        ShowEjectState(
+            QStringLiteral("フォルダを開けませんでした（ファイルマネージャーが見つかり"
+                           "ません）。"));
 }
 
 // Nothing is forced: a card in use stays where it is, and the page says why.

@@ -19,7 +19,8 @@ CardServiceResult UdisksErrorResult(std::string_view text)
         {"org.freedesktop.DBus.Error.NoServer", CardServiceResult::NotAvailable},
         {"org.freedesktop.UDisks2.Error.NotFound", CardServiceResult::NotAvailable},
     };
-    const auto found = std::find_if(std::begin(meanings), std::end(meanings),
-                                    [text](const Meaning& m) { return text.find(m.name) != text.npos; });
+    const auto found =
+        std::find_if(std::begin(meanings), std::end(meanings),
+                     [text](const Meaning& m) { return text.find(m.name) != text.npos; });
     return found == std::end(meanings) ? CardServiceResult::Failed : found->result;
 }

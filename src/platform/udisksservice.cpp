@@ -116,7 +116,8 @@ CardServiceReply UdisksService::call(const QString& object, const QString& inter
         *reply = answer;
     if (answer.type() == QDBusMessage::ReplyMessage)
         return {CardServiceResult::Done, {}, {}};
-    return {UdisksErrorResult(answer.errorName().toStdString()), answer.errorMessage().toStdString(),
+    return {UdisksErrorResult(answer.errorName().toStdString()),
+            answer.errorMessage().toStdString(),
             {}};
 }
 

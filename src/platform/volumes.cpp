@@ -30,11 +30,10 @@ constexpr std::string_view kNetworkTypes[] = {"nfs",        "nfs4", "cifs", "smb
 // File systems that hold no one's files: the kernel's views, memory, and
 // the layers of containers.
 constexpr std::string_view kPseudoTypes[] = {
-    "autofs",    "binfmt_misc", "bpf",     "cgroup",     "cgroup2",  "configfs",
-    "cpuset",    "debugfs",     "devpts",  "devtmpfs",   "efivarfs", "fusectl",
-    "hugetlbfs", "mqueue",      "nsfs",    "overlay",    "proc",     "pstore",
-    "ramfs",     "rpc_pipefs",  "nfsd",    "securityfs", "selinuxfs", "sysfs",
-    "tmpfs",     "tracefs"};
+    "autofs",     "binfmt_misc", "bpf",      "cgroup",   "cgroup2", "configfs",   "cpuset",
+    "debugfs",    "devpts",      "devtmpfs", "efivarfs", "fusectl", "hugetlbfs",  "mqueue",
+    "nsfs",       "overlay",     "proc",     "pstore",   "ramfs",   "rpc_pipefs", "nfsd",
+    "securityfs", "selinuxfs",   "sysfs",    "tmpfs",    "tracefs"};
 constexpr std::size_t kBootSectorSize = 512;
 
 template <std::size_t N>
@@ -156,7 +155,8 @@ std::string DecodeUdevText(std::string_view text)
         if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
             std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
             std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
-            decoded += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
+            decoded +=
+                static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
             i += 3;
         } else {
             decoded += text[i];
@@ -258,7 +258,8 @@ std::string SystemHomeFolder()
 bool MatchesAt(std::span<const unsigned char> sector, std::size_t offset, std::string_view text)
 {
     return sector.size() >= offset + text.size() &&
-           std::equal(text.begin(), text.end(), sector.begin() + static_cast<std::ptrdiff_t>(offset),
+           std::equal(text.begin(), text.end(),
+                      sector.begin() + static_cast<std::ptrdiff_t>(offset),
                       [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
 }
 

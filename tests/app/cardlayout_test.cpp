@@ -99,10 +99,12 @@ TEST_F(CardVolumesTest, TheSystemsOwnDiskIsNeverACard)
 TEST(CardFormatNote, NamesTheFormatsTheUnitMayNotRead)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"exfat", "このカードは exFAT 形式です。HDDナビによっては FAT 形式のカードしか読めず、"
-                  "壁紙が表示されないことがあります。"},
-        {"ntfs3", "このカードは NTFS 形式です。HDDナビによっては FAT 形式のカードしか読めず、"
-                  "壁紙が表示されないことがあります。"},
+        {"exfat",
+         "このカードは exFAT 形式です。HDDナビによっては FAT 形式のカードしか読めず、"
+         "壁紙が表示されないことがあります。"},
+        {"ntfs3",
+         "このカードは NTFS 形式です。HDDナビによっては FAT 形式のカードしか読めず、"
+         "壁紙が表示されないことがあります。"},
         {"vfat", ""},
         {"fuse.fusefat", ""},
         {"ext4", ""},

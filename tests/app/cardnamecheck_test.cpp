@@ -87,8 +87,8 @@ TEST(ShortNameMismatches, ComparesTheShortNamesTheKernelGivesBack)
     // VFAT_IOCTL_READDIR_BOTH's answers on a card mounted with code page
     // 437 (the alias), with code page 932, and for names FAT keeps short.
     const std::vector<FatNames> entries = {
-        {"____~1.BMP", "夏休みの.bmp"}, {"秋.BMP", "秋.bmp"},   {"PHOTO.BMP", ""},
-        {"SNOW.BMP", "Snow.bmp"},       {"~1", "trip.bmp"},     {"MEMSTICK.IND", ""},
+        {"____~1.BMP", "夏休みの.bmp"}, {"秋.BMP", "秋.bmp"}, {"PHOTO.BMP", ""},
+        {"SNOW.BMP", "Snow.bmp"},       {"~1", "trip.bmp"},   {"MEMSTICK.IND", ""},
     };
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"夏休みの.bmp", "____~1.BMP"}, {"trip.bmp", "~1"}};
@@ -116,11 +116,12 @@ protected:
 
     CardNameCheck check()
     {
-        return CardNameCheck(m_service, m_questions, m_sink, [this] { return m_table; },
-                             [this](const std::string& folder) {
-                                 m_readFolders.push_back(folder);
-                                 return m_entries;
-                             });
+        return CardNameCheck(
+            m_service, m_questions, m_sink, [this] { return m_table; },
+            [this](const std::string& folder) {
+                m_readFolders.push_back(folder);
+                return m_entries;
+            });
     }
 
     // Answers the code-page question from a script and keeps what it asked.
@@ -152,13 +153,14 @@ TEST_F(CardNameCheckTest, AsksOnceShowingWhatTheUnitWouldShowAndSavesAsciiNamesW
     const CodePageQuestion& question = m_questions.asked[0];
     EXPECT_EQ(question.caption, " カードのファイル名の確認 ");
     EXPECT_TRUE(question.canRemount);
-    EXPECT_EQ(question.text,
-              "このメモリーカードは、日本語のファイル名をHDDナビが読める形で書き込めない設定"
-              "（コードページ 437）でマウントされています。\nこのまま保存すると、HDDナビには次の"
-              "名前で表示されます。\n\n　写真.bmp　→　__~1.BMP\n　夏休みの.bmp　→　____~1.BMP\n\n"
-              "「マウントし直して保存」：コードページ 932 でマウントし直し、日本語の名前のまま保存"
-              "します。\n「英数字の名前で保存」：日本語の文字を使わない名前（「_」に置き換えた名前）"
-              "で保存します。\n「戻る」：保存しないで戻ります。");
+    EXPECT_EQ(
+        question.text,
+        "このメモリーカードは、日本語のファイル名をHDDナビが読める形で書き込めない設定"
+        "（コードページ 437）でマウントされています。\nこのまま保存すると、HDDナビには次の"
+        "名前で表示されます。\n\n　写真.bmp　→　__~1.BMP\n　夏休みの.bmp　→　____~1.BMP\n\n"
+        "「マウントし直して保存」：コードページ 932 でマウントし直し、日本語の名前のまま保存"
+        "します。\n「英数字の名前で保存」：日本語の文字を使わない名前（「_」に置き換えた名前）"
+        "で保存します。\n「戻る」：保存しないで戻ります。");
     EXPECT_TRUE(m_service.calls.empty());
     EXPECT_TRUE(m_sink.shown.empty());
 }
@@ -230,10 +232,11 @@ TEST_F(CardNameCheckTest, WithoutTheMountServiceTheQuestionShowsTheCommand)
     EXPECT_EQ(check().beforeSave(m_settings, 3), std::nullopt);
     ASSERT_EQ(m_questions.asked.size(), 1u);
     EXPECT_FALSE(m_questions.asked[0].canRemount);
-    EXPECT_NE(m_questions.asked[0].text.find(
-                  "日本語の名前のまま保存するには、次のコマンドでカードをマウントし直してから、"
-                  "もう一度「保存」を押してください。\n\n　sudo umount '/media/taro/NAVI CARD' && "),
-              std::string::npos);
+    EXPECT_NE(
+        m_questions.asked[0].text.find(
+            "日本語の名前のまま保存するには、次のコマンドでカードをマウントし直してから、"
+            "もう一度「保存」を押してください。\n\n　sudo umount '/media/taro/NAVI CARD' && "),
+        std::string::npos);
     EXPECT_TRUE(m_service.calls.empty());
 
     // A FAT driver in user space cannot be mounted with another code page.

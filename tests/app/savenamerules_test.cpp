@@ -164,8 +164,8 @@ TEST(ShortenedName, KeepsTheExtensionAndAsMuchOfTheStemAsFits)
 TEST(NameCharset, AsciiNamesTreatEveryOtherCharacterAsUnreadable)
 {
     const std::pair<std::string, std::string> cuts[] = {
-        {"夏休みの", "____"},   {"ｶﾒﾗ", "___"},       {"a写真b", "a__b"},
-        {"abcdefghij", "abcdefgh"}, {"写真日記です", "______"}, {"con", "con_"},
+        {"夏休みの", "____"},       {"ｶﾒﾗ", "___"},  {"a写真b", "a__b"}, {"abcdefghij", "abcdefgh"},
+        {"写真日記です", "______"}, {"con", "con_"},
     };
     for (const auto& [stem, expected] : cuts)
         EXPECT_EQ(AutomaticStem(stem, NameCharset::Ascii), expected) << stem;

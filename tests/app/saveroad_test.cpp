@@ -33,10 +33,10 @@
 #include "controls/cfolderdialog.h"
 #include "controls/cimagebutton.h"
 #include "controls/cxpstylebuttonst.h"
+#include "fakecardservice.h"
 #include "imaging/cbqeffect.h"
 #include "imaging/copgjpeg.h"
 #include "imaging/opgcheck.h"
-#include "fakecardservice.h"
 #include "pages/cql_choosedlg.h"
 #include "pages/cql_completedlg.h"
 #include "pages/cql_methoddlg.h"
@@ -112,9 +112,8 @@ public:
                    dialog && (qobject_cast<CQL_ReNameInputDlg*>(dialog) ||
                               qobject_cast<CQL_ReNameDlg*>(dialog) ||
                               dialog->objectName() == QStringLiteral("codePageQuestion"))) {
-            asked.push_back(qobject_cast<QMessageBox*>(dialog)
-                                ? dialog->objectName().toStdString()
-                                : dialog->metaObject()->className());
+            asked.push_back(qobject_cast<QMessageBox*>(dialog) ? dialog->objectName().toStdString()
+                                                               : dialog->metaObject()->className());
             if (m_next < m_answers.size()) {
                 Answer answer = m_answers[m_next++];
                 QTimer::singleShot(0, dialog, [answer, dialog] { answer(dialog); });
@@ -634,8 +633,9 @@ void SaveRoadTest::aFatCardThatLosesJapaneseNamesAsksBeforeTheSave()
     for (const char c : m_card.substr(0, m_card.size() - 1))
         point += c == ' ' ? std::string("\\040") : std::string(1, c);
     const auto mounted = [point](const char* codepage) {
-        return "40 28 8:17 / " + point + " rw,nosuid - vfat /dev/sdz1 rw,uid=1000,codepage=" +
-               codepage + ",iocharset=ascii,shortname=mixed,utf8,flush\n";
+        return "40 28 8:17 / " + point +
+               " rw,nosuid - vfat /dev/sdz1 rw,uid=1000,codepage=" + codepage +
+               ",iocharset=ascii,shortname=mixed,utf8,flush\n";
     };
     m_mountTable = mounted("437");
     m_cards.onRemounted = [this, mounted] { m_mountTable = mounted("932"); };
@@ -663,8 +663,8 @@ void SaveRoadTest::aFatCardThatLosesJapaneseNamesAsksBeforeTheSave()
     QCOMPARE(m_wizard->currentPage(), 5);
     verifyUserWallpapers(card("DCIM/HDD_NAVI"), {"______.bmp", "beach.bmp", "old_open.bmp"});
     const auto* completion = static_cast<CQL_CompleteDlg*>(m_wizard->page(5));
-    QVERIFY(completion->summary()->text().startsWith(QStringLiteral("3 枚の壁紙を、メモリーカード（") +
-                                                     QString::fromStdString(m_card)));
+    QVERIFY(completion->summary()->text().startsWith(
+        QStringLiteral("3 枚の壁紙を、メモリーカード（") + QString::fromStdString(m_card)));
     QVERIFY(completion->ejectButton()->isEnabled());
 
     QTest::keyClick(m_wizard->page(5), Qt::Key_B);

@@ -52,11 +52,12 @@ TEST_F(SaveSummaryTest, APcSaveSaysWhereOnTheCardTheWallpapersGo)
     const SaveSummary summary = SummariseSave(m_settings, {"a.bmp"}, kCardLine);
     EXPECT_FALSE(summary.onCard);
     EXPECT_EQ(summary.cardDevice, "");
-    EXPECT_EQ(CompletionText(summary),
-              "1 枚の壁紙を、PC のフォルダ「/home/taro/壁紙 [*] 」に保存しました。\nメモリーカードの "
-              "DCIM/HDD_NAVI フォルダにコピーしてHDDナビに取り込むと、オーディオ画面の壁紙として"
-              "使うことができます。\n続けて別の画像を変換するときは「< 戻る」、終わるときは「終了」"
-              "を押してください。");
+    EXPECT_EQ(
+        CompletionText(summary),
+        "1 枚の壁紙を、PC のフォルダ「/home/taro/壁紙 [*] 」に保存しました。\nメモリーカードの "
+        "DCIM/HDD_NAVI フォルダにコピーしてHDDナビに取り込むと、オーディオ画面の壁紙として"
+        "使うことができます。\n続けて別の画像を変換するときは「< 戻る」、終わるときは「終了」"
+        "を押してください。");
     EXPECT_EQ(CompletionText(summary).find("メモリースティックで"), std::string::npos);
 
     m_settings.writeInt(Setting::SaveTypeMC, kSaveToSdCard);

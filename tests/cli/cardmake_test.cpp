@@ -23,9 +23,10 @@ std::string VfatLine(const std::string& point, const std::string& codepage)
     std::string escaped;
     for (const char c : point)
         escaped += c == ' ' ? std::string("\\040") : std::string(1, c);
-    return "40 28 8:17 / " + escaped + " rw,nosuid,nodev,relatime shared:300 - vfat /dev/sdz1 "
-           "rw,uid=1000,gid=1000,fmask=0022,dmask=0022,codepage=" + codepage +
-           ",iocharset=ascii,shortname=mixed,showexec,utf8,flush,errors=remount-ro\n";
+    return "40 28 8:17 / " + escaped +
+           " rw,nosuid,nodev,relatime shared:300 - vfat /dev/sdz1 "
+           "rw,uid=1000,gid=1000,fmask=0022,dmask=0022,codepage=" +
+           codepage + ",iocharset=ascii,shortname=mixed,showexec,utf8,flush,errors=remount-ro\n";
 }
 
 // Photos with a Japanese and an ASCII name, a card folder, a mount table
@@ -96,7 +97,8 @@ TEST_F(CardMakeTest, TheComputersOwnDiskIsNeverACard)
         EXPECT_EQ(result.out.find("/DCIM/HDD_NAVI/beach.bmp"), std::string::npos) << "not written";
     }
 
-    const CliResult pc = make("--eject --out " + dir.file("card") + " " + dir.file("beach.jpg"), "");
+    const CliResult pc =
+        make("--eject --out " + dir.file("card") + " " + dir.file("beach.jpg"), "");
     EXPECT_EQ(pc.exitCode, 2);
     EXPECT_NE(pc.out.find("--eject goes with --card"), std::string::npos) << pc.out;
 }
@@ -170,8 +172,8 @@ TEST_F(CardMakeTest, RealFatAndExfatCardsAreToldApart)
     if (!exfat.skipReason().empty())
         GTEST_SKIP() << exfat.skipReason();
     ASSERT_TRUE(exfat.mounted());
-    const CliResult onExfat = make("--card '" + dir.file("exfat card") + "' " + dir.file("beach.jpg"),
-                                   dir.file("exfat card"));
+    const CliResult onExfat = make(
+        "--card '" + dir.file("exfat card") + "' " + dir.file("beach.jpg"), dir.file("exfat card"));
     EXPECT_NE(onExfat.out.find("quillane-cli make: このカードは exFAT 形式です。HDDナビによっては "
                                "FAT 形式のカードしか読めず、壁紙が表示されないことがあります。\n"),
               std::string::npos)
@@ -181,8 +183,8 @@ TEST_F(CardMakeTest, RealFatAndExfatCardsAreToldApart)
     fs::create_directory(dir.file("fat card"));
     const FuseCardImage fat(FuseCardImage::Format::Fat, dir.file("fat.img"), dir.file("fat card"));
     ASSERT_TRUE(fat.mounted());
-    const CliResult onFat = make("--card '" + dir.file("fat card") + "' " + dir.file("夏休みの.jpg"),
-                                 dir.file("fat card"));
+    const CliResult onFat = make(
+        "--card '" + dir.file("fat card") + "' " + dir.file("夏休みの.jpg"), dir.file("fat card"));
     EXPECT_EQ(onFat.out.find("形式です"), std::string::npos) << onFat.out;
     EXPECT_NE(onFat.out.find("reads; it would show\n  夏休みの.bmp as ____~1.BMP\n"
                              "quillane-cli make: saving with names of ASCII characters\n"),

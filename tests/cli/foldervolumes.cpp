@@ -21,8 +21,8 @@ std::vector<Volume> CliVolumes()
         const std::size_t colon = rest.find(':');
         const std::string_view folder = rest.substr(0, colon);
         if (!folder.empty())
-            volumes.push_back({JoinPath(folder, ""), "CARD", VolumeKind::Removable,
-                               MountedFileSystem(folder)});
+            volumes.push_back(
+                {JoinPath(folder, ""), "CARD", VolumeKind::Removable, MountedFileSystem(folder)});
         rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
     }
     return volumes;

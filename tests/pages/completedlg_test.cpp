@@ -78,8 +78,9 @@ void CompleteDlgTest::aPcSaveSaysWhereAndOpensTheFolder()
 
     RecordingOpener failing(false);
     QTest::mouseClick(page->openFolderButton(), Qt::LeftButton);
-    QCOMPARE(page->ejectState()->text(),
-             QStringLiteral("フォルダを開けませんでした（ファイルマネージャーが見つかりません）。"));
+    QCOMPARE(
+        page->ejectState()->text(),
+        QStringLiteral("フォルダを開けませんでした（ファイルマネージャーが見つかりません）。"));
     QVERIFY(cards.calls.empty());
 }
 

@@ -158,7 +158,8 @@ void UdisksServiceTest::cleanup()
 {
     QDBusConnection peer(QStringLiteral("fake-udisks"));
     peer.unregisterService(kService);
-    peer.unregisterObject(QStringLiteral("/org/freedesktop/UDisks2"), QDBusConnection::UnregisterTree);
+    peer.unregisterObject(QStringLiteral("/org/freedesktop/UDisks2"),
+                          QDBusConnection::UnregisterTree);
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-udisks"));
     delete m_fake;
     m_fake = nullptr;
@@ -231,8 +232,9 @@ void UdisksServiceTest::aRefusedOptionMountsTheCardAgainAsItWas()
     const CardServiceReply reply = ServiceOn(m_address).remount("/dev/sdb1", "codepage=932");
     QCOMPARE(reply.result, CardServiceResult::OptionRefused);
     QCOMPARE(reply.mountPoint, std::string("/media/taro/NAVI CARD"));
-    QCOMPARE(m_fake->calls.mid(2), QStringList({QStringLiteral("sdb1 Mount({options=codepage=932})"),
-                                                QStringLiteral("sdb1 Mount({})")}));
+    QCOMPARE(m_fake->calls.mid(2),
+             QStringList({QStringLiteral("sdb1 Mount({options=codepage=932})"),
+                          QStringLiteral("sdb1 Mount({})")}));
 }
 
 void UdisksServiceTest::aDeviceTheServiceDoesNotManageIsNotAvailable()

@@ -142,7 +142,8 @@ TEST(DriveListText, ShowsTheLabelWithTheKindAndFormat)
         {{"/data/", "DATA", VolumeKind::Fixed, "xfs"}, "/data/ DATA（ローカル ディスク・xfs）"},
         {{"/run/media/taro/3031-6162/", "リムーバブル ディスク", VolumeKind::Removable, "vfat"},
          "/run/media/taro/3031-6162/ リムーバブル ディスク（FAT）"},
-        {{"/mnt/card/", "ローカル ディスク", VolumeKind::Fixed, ""}, "/mnt/card/ ローカル ディスク"},
+        {{"/mnt/card/", "ローカル ディスク", VolumeKind::Fixed, ""},
+         "/mnt/card/ ローカル ディスク"},
     };
     for (const auto& [volume, text] : cases)
         EXPECT_EQ(DriveListText(volume), text);
@@ -151,11 +152,16 @@ TEST(DriveListText, ShowsTheLabelWithTheKindAndFormat)
 TEST(FormatOf, NamesTheCardFormats)
 {
     const std::pair<const char*, CardFormat> cases[] = {
-        {"vfat", CardFormat::Fat},       {"msdos", CardFormat::Fat},
-        {"fuse.fusefat", CardFormat::Fat}, {"exfat", CardFormat::ExFat},
-        {"fuse.exfat", CardFormat::ExFat}, {"ntfs3", CardFormat::Ntfs},
-        {"fuseblk.ntfs-3g", CardFormat::Ntfs}, {"ntfs", CardFormat::Ntfs},
-        {"fuseblk", CardFormat::Other},  {"ext4", CardFormat::Other},
+        {"vfat", CardFormat::Fat},
+        {"msdos", CardFormat::Fat},
+        {"fuse.fusefat", CardFormat::Fat},
+        {"exfat", CardFormat::ExFat},
+        {"fuse.exfat", CardFormat::ExFat},
+        {"ntfs3", CardFormat::Ntfs},
+        {"fuseblk.ntfs-3g", CardFormat::Ntfs},
+        {"ntfs", CardFormat::Ntfs},
+        {"fuseblk", CardFormat::Other},
+        {"ext4", CardFormat::Other},
         {"", CardFormat::Other},
     };
     for (const auto& [type, format] : cases)
@@ -194,10 +200,11 @@ TEST(BootSector, TellsTheFileSystemAndLabelOfFormattedCards)
         SCOPED_TRACE(c.mkfs);
         const std::string sector = FormattedBootSector(dir, c.mkfs);
         if (sector.empty())
-            GTEST_SKIP() << c.mkfs << " is not installed (tools/setup.sh installs dosfstools and "
-                                      "exfatprogs)";
-        const auto bytes = std::span(reinterpret_cast<const unsigned char*>(sector.data()),
-                                     sector.size());
+            GTEST_SKIP() << c.mkfs
+                         << " is not installed (tools/setup.sh installs dosfstools and "
+                            "exfatprogs)";
+        const auto bytes =
+            std::span(reinterpret_cast<const unsigned char*>(sector.data()), sector.size());
         EXPECT_EQ(FileSystemInBootSector(bytes), c.fileSystem);
         EXPECT_EQ(FatLabelInBootSector(bytes), c.label);
     }
