@@ -257,11 +257,13 @@ std::optional<NameCharset> CardNameCheck::beforeSave(const SettingsFile& setting
 std::optional<NameCharset> CardNameCheck::remount(const SettingsFile& settings,
                                                   const MountEntry& card)
 {
-    CardServiceReply reply = m_service.remount(card.source, "codepage=932");
+    const CardServiceReply reply = m_service.remount(card.source, "codepage=932");
     const std::string oldRoot = JoinPath(card.mountPoint, "");
     const std::string newRoot =
         JoinPath(reply.mountPoint.empty() ? card.mountPoint : reply.mountPoint, "");
-    if (reply.result == CardServiceResult::Done && newRoot != oldRoot) {
+    // Mounted again, with the option or without it, the card may be
+    // elsewhere now.
+    if (newRoot != oldRoot) {
         const std::string folder = settings.readString(Setting::ExportMsDirName);
         settings.writeString(Setting::ExportDrive, newRoot);
         if (folder.starts_with(oldRoot))

@@ -182,6 +182,8 @@ TEST_F(CardMakeTest, RealFatAndExfatCardsAreToldApart)
 
     fs::create_directory(dir.file("fat card"));
     const FuseCardImage fat(FuseCardImage::Format::Fat, dir.file("fat.img"), dir.file("fat card"));
+    if (!fat.skipReason().empty())
+        GTEST_SKIP() << fat.skipReason();
     ASSERT_TRUE(fat.mounted());
     const CliResult onFat = make(
         "--card '" + dir.file("fat card") + "' " + dir.file("夏休みの.jpg"), dir.file("fat card"));
