@@ -90,9 +90,9 @@ std::optional<QString> UdisksService::blockObject(const std::string& device,
                                                   CardServiceReply& failure)
 {
     QDBusMessage resolved;
-    const QVariantMap spec{{QStringLiteral("path"), FromStd(device)}};
+    const QVariantMap byPath{{QStringLiteral("path"), FromStd(device)}};
     failure = call(kManager, kManagerInterface, QStringLiteral("ResolveDevice"),
-                   {spec, QVariantMap()}, &resolved);
+                   {byPath, QVariantMap()}, &resolved);
     if (failure.result != CardServiceResult::Done)
         return std::nullopt;
     const QList<QDBusObjectPath> objects =

@@ -79,10 +79,10 @@ private:
     {
         const QString member = message.member();
         if (member == QStringLiteral("ResolveDevice")) {
-            const QVariantMap spec =
+            const QVariantMap wanted =
                 qdbus_cast<QVariantMap>(message.arguments().value(0).value<QDBusArgument>());
             QList<QDBusObjectPath> found;
-            if (spec.value(QStringLiteral("path")).toString() == knownDevice)
+            if (wanted.value(QStringLiteral("path")).toString() == knownDevice)
                 found.append(QDBusObjectPath(kBlockPath));
             return message.createReply(QVariant::fromValue(found));
         }
