@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev libwebp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
-  xvfb xauth
+  xvfb xauth dbus-daemon
   libjpeg-turbo-progs imagemagick libheif-examples libavif-bin webp
   desktop-file-utils appstream dpkg-dev
   fusefat exfat-fuse exfatprogs dosfstools

@@ -77,10 +77,37 @@ int CardDestinationVolume(const SettingsFile& settings, const std::vector<Volume
 {
     const std::string drive = settings.readString(Setting::ExportDrive);
     const int volume = VolumeHolding(volumes, settings.readString(Setting::ExportMsDirName));
-    if (drive.empty() || volume < 0 ||
-        volumes[static_cast<std::size_t>(volume)].root != JoinPath(drive, ""))
+    if (drive.empty() || volume < 0)
+        return -1;
+    const Volume& holding = volumes[static_cast<std::size_t>(volume)];
+    if (holding.root != JoinPath(drive, "") || holding.system)
         return -1;
     return volume;
+}
+
+std::vector<Volume> CardVolumes(std::vector<Volume> volumes)
+{
+    std::erase_if(volumes, [](const Volume& volume) { return volume.system; });
+    return volumes;
+}
+
+std::string CardFormatNote(const Volume& volume)
+{
+    std::string format;
+    switch (FormatOf(volume.fileSystem)) {
+        case CardFormat::ExFat:
+            format = "exFAT";
+            break;
+        case CardFormat::Ntfs:
+            format = "NTFS";
+            break;
+        case CardFormat::Fat:
+        case CardFormat::Other:
+            return {};
+    }
+    return "このカードは " + format +
+           " 形式です。HDDナビによっては FAT 形式のカードしか読めず、壁紙が表示されないことが"
+           "あります。";
 }
 
 bool CheckSaveSpace(const SettingsFile& settings, const std::vector<Volume>& volumes,

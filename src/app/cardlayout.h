@@ -44,9 +44,17 @@ bool HasRoomToSave(std::uint64_t freeBytes);
 // The volume a card destination lies on, as an index into volumes: the one
 // whose root is the chosen drive (ExportDrive in settings) and which holds
 // the card folder (ExportMsDirName) itself, not through a volume mounted
-// inside it; -1 when there is none (a card pulled out, a mistyped drive).
+// inside it; -1 when there is none (a card pulled out, a mistyped drive) or
+// when it is the computer's own disk (the volume of "/" or of the home
+// folder), which is never a card.
 int CardDestinationVolume(const SettingsFile& settings, const std::vector<Volume>& volumes);
 
+// The volumes a memory card may be on: all but the computer's own disk.
+std::vector<Volume> CardVolumes(std::vector<Volume> volumes);
+
+// A note on a card whose format the unit may not read (exFAT, NTFS); empty
+// for a FAT card and for any other volume.
+std::string CardFormatNote(const Volume& volume);
 // The free-space test before a save, as SaveType, ExportDrive,
 // ExportMsDirName and ExportPcDirName in settings name the destination: a
 // card folder must lie on the chosen drive, one of volumes

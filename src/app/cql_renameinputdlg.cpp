@@ -52,6 +52,7 @@ CQL_ReNameInputDlg::CQL_ReNameInputDlg(const RenameRequest& request, const Setti
                                        MessageSink& sink, QWidget* parent)
     : QDialog(parent),
       m_sink(sink),
+      m_charset(request.charset),
       m_picture1069(MakeText(QStringLiteral("picture1069"), QRect(12, 14, 144, 80), this)),
       m_message1070(MakeText(QStringLiteral("text1070"), QRect(168, 12, 292, 20), this)),
       m_former1077(MakeText(QStringLiteral("text1077"), QRect(284, 40, 176, 20), this)),
@@ -117,7 +118,7 @@ RenameAnswer CQL_ReNameInputDlg::answer() const
 // The rules of a name the unit reads; an empty name does nothing.
 void CQL_ReNameInputDlg::accept()
 {
-    const StemCheck check = CheckNewStem(m_edit1074->text().toStdString());
+    const StemCheck check = CheckNewStem(m_edit1074->text().toStdString(), m_charset);
     if (check == StemCheck::Empty)
         return;
     if (check != StemCheck::Ok) {
@@ -167,7 +168,7 @@ void CQL_ReNameInputDlg::ShowFormerName(const std::string& name)
 void CQL_ReNameInputDlg::OnNameEdited(const QString& text)
 {
     const std::string stem = text.toStdString();
-    const StemMeasure measure = MeasureStem(stem);
+    const StemMeasure measure = MeasureStem(stem, m_charset);
     m_count->setText(QStringLiteral("%1 / %2 バイト").arg(measure.cp932Length).arg(kStemLimit));
     QPalette palette = m_count->palette();
     palette.setColor(QPalette::WindowText, measure.cp932Length > kStemLimit

@@ -47,6 +47,7 @@ private:
     void OnNameEdited(const QString& text);
 
     MessageSink& m_sink;
+    NameCharset m_charset;
     QLabel* m_picture1069;
     QLabel* m_message1070;
     QLabel* m_former1077;

@@ -8,6 +8,7 @@
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
+#include "pages/cql_completedlg.h"
 #include "pages/cql_methoddlg.h"
 #include "pages/cql_savedlg.h"
 #include "pages/cql_scenerydlg.h"
@@ -18,6 +19,7 @@
 #include "platform/instancelock.h"
 #include "platform/qtmessagesink.h"
 #include "platform/qttranslation.h"
+#include "platform/udisksservice.h"
 #include "select/cql_selectdlg.h"
 #include "util/pathutil.h"
 
@@ -56,6 +58,8 @@ int CQLApp::run()
     PictureEditors editors(engine, SettingsFile::program());
     CQLDlg wizard(locations);
     DialogJobs jobs(engine, SettingsFile::program(), &wizard, wizard.flow().messageSink());
+    UdisksService cards;
+    jobs.setCardService(&cards);
     wizard.setJobs(&jobs);
     wizard.setSelectionPage(
         new CQL_SelectDlg(engine, SelectionLocations(locations), SettingsFile::program()));
@@ -66,6 +70,7 @@ int CQLApp::run()
                                          [&wizard] { return wizard.convertedCount(); }));
     wizard.setPage(4, new CQL_SaveDlg(SettingsFile::program(), MountedVolumes,
                                       AppLocations::currentExecutable()));
+    wizard.setPage(5, new CQL_CompleteDlg([&jobs] { return jobs.lastSave(); }, &cards));
     InstanceChannel channel;
     channel.listen(channelPath);
     channel.raiseOnRequest(&wizard);

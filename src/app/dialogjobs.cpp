@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/cardnamecheck.h"
 #include "app/conversionrun.h"
 #include "app/cql_previewdlg.h"
 #include "app/cql_savecopydlg.h"
@@ -12,8 +13,35 @@
 
 DialogJobs::DialogJobs(CBQEffect& engine, const SettingsFile& settings, QWidget* wizard,
                        MessageSink& sink)
-    : m_engine(engine), m_settings(settings), m_wizard(wizard), m_sink(sink)
+    : m_engine(engine),
+      m_settings(settings),
+      m_wizard(wizard),
+      m_sink(sink),
+      m_mountTable(ReadMountInfo),
+      m_cardQuestions(wizard)
 {
+}
+
+void DialogJobs::setCardService(CardService* service, std::function<std::string()> mountTable)
+{
+    m_cardService = service ? service : &m_noCardService;
+    m_mountTable = mountTable ? std::move(mountTable) : ReadMountInfo;
+}
+
+CardNameCheck DialogJobs::cardNameCheck()
+{
+    return CardNameCheck(*m_cardService, m_cardQuestions, m_sink, m_mountTable);
+}
+
+// A card mounted again runs with the wizard disabled, as the service may
+// take a while (or ask for a password).
+bool DialogJobs::prepareSave(const std::vector<std::string>& workNames)
+{
+    m_wizard->setEnabled(false);
+    const std::optional<NameCharset> charset = cardNameCheck().beforeSave(m_settings, workNames);
+    m_wizard->setEnabled(true);
+    m_charset = charset.value_or(NameCharset::Cp932);
+    return charset.has_value();
 }
 
 ConversionResult DialogJobs::convert(const std::vector<std::string>& paths)
@@ -33,19 +61,27 @@ ConversionResult DialogJobs::convert(const std::vector<std::string>& paths)
     return result;
 }
 
+// After the save, the names on a card are read back and what was written
+// is kept for the completion page.
 SaveResult DialogJobs::save(const std::vector<std::string>& workNames, int convertCount)
 {
     m_wizard->setEnabled(false);
     SaveResult result = SaveResult::NothingSaved;
+    std::vector<std::string> written;
     {
         CQL_SaveCopyDlg dialog(m_settings.readString(Setting::CurDirName), m_wizard);
         m_progress = &dialog;
         DialogQuestions questions(m_settings, m_sink, &dialog);
         dialog.start();
-        result = SaveJob(m_engine, TheOpgJpeg(), m_settings, questions, m_sink)
-                     .run(workNames, convertCount, dialog);
+        SaveJob job(m_engine, TheOpgJpeg(), m_settings, questions, m_sink);
+        job.setNameCharset(m_charset);
+        result = job.run(workNames, convertCount, dialog);
+        written = job.writtenFiles();
         m_progress = nullptr;
     }
+    m_charset = NameCharset::Cp932;
+    cardNameCheck().afterSave(m_settings, written);
+    m_lastSave = SummariseSave(m_settings, written, m_mountTable());
     m_wizard->setEnabled(true);
     return result;
 }

@@ -27,7 +27,7 @@ void SaveDestination::initialise()
 bool SaveDestination::pageShown()
 {
     const int chooseType = m_settings.readInt(Setting::ChooseTypeOnDestinationPage);
-    const bool volumesChanged = m_listVolumes() != m_volumes;
+    const bool volumesChanged = CardVolumes(m_listVolumes()) != m_volumes;
     if (chooseType == m_chooseType && !volumesChanged)
         return false;
     m_chooseType = chooseType;
@@ -69,9 +69,16 @@ void SaveDestination::setPcFolder(const std::string& folder)
     writeTypes();
 }
 
+std::string SaveDestination::cardNote() const
+{
+    if (m_currentVolume < 0)
+        return {};
+    return CardFormatNote(m_volumes[static_cast<std::size_t>(m_currentVolume)]);
+}
+
 void SaveDestination::fillDriveList()
 {
-    m_volumes = m_listVolumes();
+    m_volumes = CardVolumes(m_listVolumes());
     m_currentVolume = ChooseCardVolume(m_volumes, m_exportDrive, m_programPath);
     if (m_currentVolume >= 0)
         m_exportDrive = m_volumes[static_cast<std::size_t>(m_currentVolume)].root;

@@ -42,6 +42,8 @@ public:
     // The PC folder chosen with the folder chooser.
     void setPcFolder(const std::string& folder);
 
+    // The volumes the drive list offers: every listed volume but the
+    // computer's own disk.
     const std::vector<Volume>& volumes() const { return m_volumes; }
     // The chosen volume, or -1.
     int currentVolume() const { return m_currentVolume; }
@@ -49,6 +51,8 @@ public:
     const std::string& exportDrive() const { return m_exportDrive; }
     const std::string& pcFolder() const { return m_pcFolder; }
     const std::string& cardFolder() const { return m_cardFolder; }
+    // The note on the chosen drive's format (CardFormatNote), or empty.
+    std::string cardNote() const;
 
 private:
     void fillDriveList();

@@ -166,7 +166,7 @@ SaveResult SaveJob::run(const std::vector<std::string>& workNames, int convertCo
     progress.setDescription(inportDirName + "　から　" + destination + "　へ　　");
     const int count = static_cast<int>(workPictures.size());
     progress.setRange(count);
-    SaveNameRules names(m_settings, m_questions, m_sink);
+    SaveNameRules names(m_settings, m_questions, m_sink, m_charset);
     names.keepUntouched(m_kept);
     for (int i = 0; i < count; ++i) {
         if (progress.isCancelled())

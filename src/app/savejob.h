@@ -70,6 +70,10 @@ public:
     // is renamed instead.
     void keepUntouched(std::vector<std::string> paths) { m_kept = std::move(paths); }
 
+    // The characters the names of the next run may hold (Shift-JIS unless
+    // the card's short names keep ASCII alone).
+    void setNameCharset(NameCharset charset) { m_charset = charset; }
+
     // The destination paths written by the last run, in order.
     const std::vector<std::string>& writtenFiles() const { return m_written; }
     // Every work picture the last run took on, in order; pictures after a
@@ -100,6 +104,7 @@ private:
     SaveQuestions& m_questions;
     MessageSink& m_sink;
     std::vector<std::string> m_kept;
+    NameCharset m_charset = NameCharset::Cp932;
     std::vector<std::string> m_written;
     std::vector<PictureOutcome> m_outcomes;
     std::function<void(const std::string&)> m_beforeCopy;

@@ -25,24 +25,29 @@ bool IsForbiddenByte(unsigned char byte)
 }
 
 // The Shift-JIS form of one character, or nothing when the unit cannot show
-// it in a name.
-std::optional<std::string> UnitCharacter(std::string_view character)
+// it in a name of charset.
+std::optional<std::string> UnitCharacter(std::string_view character, NameCharset charset)
 {
     std::optional<std::string> cp932 = Utf8ToCp932(character);
     if (!cp932 || cp932->empty() ||
         (cp932->size() == 1 && IsForbiddenByte(static_cast<unsigned char>((*cp932)[0]))))
+        return std::nullopt;
+    if (charset == NameCharset::Ascii &&
+        (cp932->size() != 1 || static_cast<unsigned char>((*cp932)[0]) >= 0x80))
         return std::nullopt;
     return cp932;
 }
 
 // The stem in Shift-JIS with "_" for every character the unit cannot show;
 // the places of those characters go to unreadable.
-std::string UnitForm(std::string_view stem, std::vector<StemMeasure::Range>& unreadable)
+std::string UnitForm(std::string_view stem, NameCharset charset,
+                     std::vector<StemMeasure::Range>& unreadable)
 {
     std::string cp932;
     for (std::size_t i = 0; i < stem.size();) {
         const std::size_t length = CharLength(stem, i, CodePage::Utf8);
-        if (const std::optional<std::string> character = UnitCharacter(stem.substr(i, length))) {
+        if (const std::optional<std::string> character =
+                UnitCharacter(stem.substr(i, length), charset)) {
             cp932 += *character;
         } else {
             cp932 += '_';
@@ -53,10 +58,10 @@ std::string UnitForm(std::string_view stem, std::vector<StemMeasure::Range>& unr
     return cp932;
 }
 
-std::string UnitForm(std::string_view stem)
+std::string UnitForm(std::string_view stem, NameCharset charset)
 {
     std::vector<StemMeasure::Range> unreadable;
-    return UnitForm(stem, unreadable);
+    return UnitForm(stem, charset, unreadable);
 }
 
 // CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices, not files, on a card.
@@ -119,20 +124,20 @@ std::string OverwriteQuestion(const std::string& fileName)
 
 }  // namespace
 
-StemMeasure MeasureStem(std::string_view stem)
+StemMeasure MeasureStem(std::string_view stem, NameCharset charset)
 {
     StemMeasure measure;
-    const std::string cp932 = UnitForm(stem, measure.unreadable);
+    const std::string cp932 = UnitForm(stem, charset, measure.unreadable);
     measure.cp932Length = cp932.size();
     measure.deviceName = IsDeviceName(cp932);
     return measure;
 }
 
-StemCheck CheckNewStem(std::string_view stem)
+StemCheck CheckNewStem(std::string_view stem, NameCharset charset)
 {
     if (stem.empty())
         return StemCheck::Empty;
-    const StemMeasure measure = MeasureStem(stem);
+    const StemMeasure measure = MeasureStem(stem, charset);
     if (!measure.unreadable.empty() || measure.deviceName)
         return StemCheck::Invalid;
     return measure.cp932Length > kStemLimit ? StemCheck::TooLong : StemCheck::Ok;
@@ -149,9 +154,9 @@ Message StemCheckMessage(StemCheck check)
             MessageButtons::Ok};
 }
 
-std::string AutomaticStem(std::string_view stem)
+std::string AutomaticStem(std::string_view stem, NameCharset charset)
 {
-    std::string cut = CutToUtf8(UnitForm(stem), kStemLimit);
+    std::string cut = CutToUtf8(UnitForm(stem, charset), kStemLimit);
     if (cut.empty())
         return "_";
     return IsDeviceName(cut) ? cut + "_" : cut;
@@ -190,8 +195,8 @@ std::string DisplayName(std::string_view workName, int chooseType)
 }
 
 SaveNameRules::SaveNameRules(const SettingsFile& settings, SaveQuestions& questions,
-                             MessageSink& sink)
-    : m_settings(settings), m_questions(questions), m_sink(sink)
+                             MessageSink& sink, NameCharset charset)
+    : m_settings(settings), m_questions(questions), m_sink(sink), m_charset(charset)
 {
 }
 
@@ -204,12 +209,12 @@ std::optional<std::string> SaveNameRules::destinationPath(std::string_view workN
     const std::string formerName = WithoutExtension(workName);
     std::optional<std::string> newStem;
     if (reNameType() == 1)
-        newStem = AutomaticStem(stem);
-    else if (CheckNewStem(stem) == StemCheck::Ok)
+        newStem = AutomaticStem(stem, m_charset);
+    else if (CheckNewStem(stem, m_charset) == StemCheck::Ok)
         newStem = stem;
     else
-        newStem = askValidStem({formerName, AutomaticStem(WithoutExtension(formerName)),
-                                "." + extension, reNameType() != 0});
+        newStem = askValidStem({formerName, AutomaticStem(WithoutExtension(formerName), m_charset),
+                                "." + extension, reNameType() != 0, false, m_charset});
 
     // A name given to another picture of this save goes the same way once
     // more, so that the second picture never replaces the first.
@@ -218,8 +223,8 @@ std::optional<std::string> SaveNameRules::destinationPath(std::string_view workN
         if (reNameType() == 1)
             newStem = proposal;
         else
-            newStem =
-                askValidStem({formerName, proposal, "." + extension, reNameType() != 0, true});
+            newStem = askValidStem(
+                {formerName, proposal, "." + extension, reNameType() != 0, true, m_charset});
     }
     if (!newStem)
         return std::nullopt;
@@ -235,8 +240,9 @@ OverwriteResult SaveNameRules::checkOverwrite(std::string& path)
         if (!existing)
             return OverwriteResult::Write;
         const std::string extension = path.substr(PathExtension(path));
-        const RenameRequest saveAs{*existing, AutomaticStem(WithoutExtension(*existing)), extension,
-                                   reNameType() != 0};
+        const RenameRequest saveAs{*existing, AutomaticStem(WithoutExtension(*existing), m_charset),
+                                   extension, reNameType() != 0,
+                                   false,     m_charset};
         const OverwriteAnswer answer =
             m_questions.askOverwrite(OverwriteQuestion(*existing), *existing, saveAs);
         switch (answer.choice) {
@@ -298,7 +304,7 @@ bool SaveNameRules::isTaken(const std::string& path) const
 std::string SaveNameRules::freeStem(std::string_view stem, std::string_view folder,
                                     std::string_view extension) const
 {
-    const std::string cp932 = UnitForm(stem);
+    const std::string cp932 = UnitForm(stem, m_charset);
     for (int n = 2;; ++n) {
         const std::string tag = "(" + std::to_string(n) + ")";
         const std::string candidate = CutToUtf8(cp932, kStemLimit - tag.size()) + tag;
@@ -338,7 +344,7 @@ std::optional<std::string> SaveNameRules::askValidStem(RenameRequest request)
 // invalid one is refused with its message (an empty one silently).
 std::optional<std::string> SaveNameRules::acceptStem(const RenameAnswer& answer)
 {
-    const StemCheck check = CheckNewStem(answer.stem);
+    const StemCheck check = CheckNewStem(answer.stem, m_charset);
     if (check == StemCheck::Ok) {
         SetAutomaticRenaming(m_settings, answer.autoRename);
         return answer.stem;

@@ -26,7 +26,7 @@ enum class StemCheck { Ok, Empty, Invalid, TooLong };
 // Whether the unit can read stem as a file-name stem: 1 to 8 Shift-JIS
 // bytes, every character one the unit shows (MeasureStem), and no device
 // name.
-StemCheck CheckNewStem(std::string_view stem);
+StemCheck CheckNewStem(std::string_view stem, NameCharset charset = NameCharset::Cp932);
 
 // The message for a stem that is Invalid or TooLong.
 Message StemCheckMessage(StemCheck check);
@@ -43,20 +43,21 @@ struct StemMeasure {
     // as the one "_" that the automatic cut puts in its place.
     std::size_t cp932Length = 0;
     // The characters the unit cannot show in a name: those Shift-JIS cannot
-    // encode, those a file name cannot hold, and those a short (8.3) name on
-    // the card's FAT file system cannot hold (blank + , ; = [ ] and every
-    // dot: the stem's dot would be the name's second one).
+    // encode (with NameCharset::Ascii, every one outside ASCII), those a file
+    // name cannot hold, and those a short (8.3) name on the card's FAT file
+    // system cannot hold (blank + , ; = [ ] and every dot: the stem's dot
+    // would be the name's second one).
     std::vector<Range> unreadable;
     // The stem is a device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, in any
     // case), which no card holds as a file.
     bool deviceName = false;
 };
-StemMeasure MeasureStem(std::string_view stem);
+StemMeasure MeasureStem(std::string_view stem, NameCharset charset = NameCharset::Cp932);
 
 // The stem the unit reads in place of stem: every character it cannot show
 // becomes "_", the result is cut to 8 bytes without splitting a character,
 // and a device name gains a "_" (CON gives CON_).
-std::string AutomaticStem(std::string_view stem);
+std::string AutomaticStem(std::string_view stem, NameCharset charset = NameCharset::Cp932);
 
 // Whether names too long for the unit are cut without asking (ReNameType
 // 1): the rename dialog's tick box switches it on, the wizard's context
@@ -85,7 +86,9 @@ enum class OverwriteResult {
 
 class SaveNameRules {
 public:
-    SaveNameRules(const SettingsFile& settings, SaveQuestions& questions, MessageSink& sink);
+    // charset: the characters the names of this save may hold.
+    SaveNameRules(const SettingsFile& settings, SaveQuestions& questions, MessageSink& sink,
+                  NameCharset charset = NameCharset::Cp932);
 
     // The destination path of the work picture workName in folder, or
     // nothing when the user stopped the save. Reads ReNameType first: 1 cuts
@@ -121,6 +124,7 @@ private:
     const SettingsFile& m_settings;
     SaveQuestions& m_questions;
     MessageSink& m_sink;
+    NameCharset m_charset;
     bool m_overwriteAll = false;
     std::vector<std::string> m_written;
     // The device and inode of each file kept untouched.

@@ -9,6 +9,11 @@
 #include <optional>
 #include <string>
 
+// The characters a wallpaper's name may hold: every one Shift-JIS encodes
+// (a card mounted with code page 932 keeps them in its short names), or
+// ASCII alone (a card whose short names cannot keep Japanese characters).
+enum class NameCharset { Cp932, Ascii };
+
 struct RenameRequest {
     std::string formerName;    // the name in question: photo.jpg, or photo.bmp when it exists
     std::string proposedStem;  // its stem in a form the unit reads, cut to 8 bytes
@@ -16,6 +21,7 @@ struct RenameRequest {
     bool autoRename = false;   // the automatic-renaming choice as it stands now
     bool nameTaken = false;    // another picture of this save was written under the name, or it
                                // names a file the save keeps untouched
+    NameCharset charset = NameCharset::Cp932;  // what the new name may hold
 };
 
 struct RenameAnswer {

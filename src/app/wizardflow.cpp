@@ -140,11 +140,11 @@ void WizardFlow::refreshButtons()
 }
 
 // The method page rebuilds its list only while a conversion is in hand; the
-// screen preview and destination pages refresh every time.
+// screen preview, destination and completion pages refresh every time.
 bool WizardFlow::entersPage() const
 {
     return (m_menuNo == MethodPage && m_convertCount > 0) || m_menuNo == PreviewPage ||
-           m_menuNo == DestinationPage;
+           m_menuNo == DestinationPage || m_menuNo == CompletionPage;
 }
 
 bool WizardFlow::editorInFront() const
@@ -204,15 +204,17 @@ bool WizardFlow::nextFromSelection()
     return true;
 }
 
-// Tests the destination's free space and that it takes files, and saves the
-// pictures of the conversion in hand; false when a test fails. A failed
-// save returns the user to the preview page, from where the wizard moves on
-// to the destination page again; where the save refused its folder it has
-// said why, and nothing is added.
+// Tests the destination's free space and that it takes files, asks what the
+// destination raises, and saves the pictures of the conversion in hand;
+// false when a test fails or the user stays. A failed save returns the user
+// to the preview page, from where the wizard moves on to the destination
+// page again; where the save refused its folder it has said why, and nothing
+// is added.
 bool WizardFlow::nextFromDestination()
 {
     readSettings();
-    if (!CheckSaveSpace(m_file, m_volumes(), *m_sink) || !CheckDestinationWritable(m_file, *m_sink))
+    if (!CheckSaveSpace(m_file, m_volumes(), *m_sink) ||
+        !CheckDestinationWritable(m_file, *m_sink) || !m_jobs->prepareSave(m_workNames))
         return false;
     const SaveResult saved = runJob([&] { return m_jobs->save(m_workNames, m_convertCount); });
     if (saved == SaveResult::Saved) {

@@ -9,3 +9,13 @@ SaveResult WizardJobs::save(const std::vector<std::string>&, int)
 {
     return SaveResult::NothingSaved;
 }
+
+bool WizardJobs::prepareSave(const std::vector<std::string>&)
+{
+    return true;
+}
+
+SaveSummary WizardJobs::lastSave() const
+{
+    return {};
+}

@@ -9,6 +9,7 @@
 
 #include "app/conversionrun.h"
 #include "app/savejob.h"
+#include "app/savesummary.h"
 
 class WizardJobs {
 public:
@@ -26,4 +27,12 @@ public:
     // Asks a run in progress to stop after the current picture, as its
     // Cancel button does.
     virtual void cancel() {}
+    // Before the save, once its space is tested: the questions the
+    // destination raises (a card whose short names lose the names' Japanese
+    // characters) for the pictures named workNames. False when the user
+    // chose to stay on the destination page; the next save follows the
+    // choice.
+    virtual bool prepareSave(const std::vector<std::string>& workNames);
+    // What the last save wrote.
+    virtual SaveSummary lastSave() const;
 };

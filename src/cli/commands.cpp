@@ -14,11 +14,12 @@ std::span<const CliCommand> CliCommands()
                    "--size WxH [--mode M] [--overwrite all|skip] --out DIR FILE...  one "
                    "thumbnail BMP per picture",
                    RunThumbsCommand},
-        CliCommand{"make",
-                   "[--opening] [--stretch] (--card MOUNT [--sd] | --out DIR) [--auto-rename] "
-                   "[--overwrite ask|all|skip] PHOTO...  wallpapers from photos (BMP, JPEG, PNG, "
-                   "HEIC, AVIF, WebP, .opg)",
-                   RunMakeCommand},
+        CliCommand{
+            "make",
+            "[--opening] [--stretch] (--card MOUNT [--sd] [--eject] | --out DIR) "
+            "[--auto-rename] [--overwrite ask|all|skip] PHOTO...  wallpapers from photos (BMP, "
+            "JPEG, PNG, HEIC, AVIF, WebP, .opg); --eject takes the card out safely after the save",
+            RunMakeCommand},
         CliCommand{"wallpaper",
                    "--user|--opening WORKPIC OUT  the wallpaper of one work picture (OUT.opg: "
                    "the container)",

@@ -30,9 +30,11 @@ void PrintUsage(std::FILE* out)
         "  1    failed: no photo became a wallpaper, or the file could not be made or read;\n"
         "       opg check: the container breaks a rule\n"
         "  2    the arguments make no request (unknown command or option, a missing value,\n"
-        "       --card not the mount point of a mounted volume)\n"
+        "       --card not the mount point of a mounted volume, or the computer's own disk)\n"
         "  3    make: some photos became wallpapers, others did not (each is named on\n"
         "       standard error with its reason)\n"
+        "  4    make --eject: every photo became a wallpaper, but the card could not be\n"
+        "       taken out (in use, not allowed, or no udisks); it stays mounted\n"
         "  128+N  stopped by signal N after cleaning up: 130 Ctrl+C, 143 SIGTERM, 129 SIGHUP\n",
         out);
 }

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/cardlayout.h"
+#include "app/cardnamecheck.h"
 #include "app/conversionrun.h"
 #include "app/savejob.h"
+#include "app/savesummary.h"
 #include "app/settingsfile.h"
 #include "cli/cancelsignals.h"
 #include "cli/clioptions.h"
@@ -23,12 +25,14 @@
 #include "cli/exitstatus.h"
 #include "cli/photocheck.h"
 #include "cli/privateworkspace.h"
+#include "cli/terminalcardquestions.h"
 #include "cli/terminalmessages.h"
 #include "cli/terminalprogress.h"
 #include "cli/terminalquestions.h"
 #include "imaging/cbqeffect.h"
 #include "imaging/copgjpeg.h"
 #include "platform/applocations.h"
+#include "platform/udisksctl.h"
 #include "util/pathutil.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +40,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillane-cli make [--opening] [--stretch] (--card MOUNT [--sd] | --out DIR)\n"
+    "usage: quillane-cli make [--opening] [--stretch] (--card MOUNT [--sd] [--eject] | --out DIR)\n"
     "                         [--auto-rename] [--overwrite ask|all|skip] PHOTO...\n";
 
 int BadArguments(const std::string& why)
@@ -55,6 +59,8 @@ struct MakeRequest {
     bool stretch = false;
     int saveType = kSaveToPcFolder;
     std::string drive;        // the card's volume root
+    std::string cardNote;     // on a card the unit may not read
+    bool eject = false;       // take the card out after the save
     std::string destination;  // the card folder or the PC folder
     bool autoRename = false;
     OverwritePolicy overwrite = OverwritePolicy::Skip;
@@ -74,9 +80,9 @@ std::optional<OverwritePolicy> ParseOverwrite(const std::optional<std::string>& 
     return std::nullopt;
 }
 
-// The root of the mounted volume that card names, or nothing: a card is a
-// volume, never a folder that merely exists.
-std::optional<std::string> CardRoot(const std::string& card)
+// The mounted volume whose root card names, or nothing: a card is a volume,
+// never a folder that merely exists.
+std::optional<Volume> CardVolume(const std::string& card)
 {
     std::error_code ec;
     const fs::path real = fs::weakly_canonical(fs::absolute(card), ec);
@@ -85,7 +91,7 @@ std::optional<std::string> CardRoot(const std::string& card)
     const std::string root = JoinPath(real.string(), "");
     for (const Volume& volume : CliVolumes()) {
         if (volume.root == root)
-            return root;
+            return volume;
     }
     return std::nullopt;
 }
@@ -99,7 +105,7 @@ int ChooseType(const MakeRequest& request)
 std::variant<MakeRequest, std::string> ParseRequest(CommandArgs args)
 {
     const CliOptions options(args, {"--card", "--out", "--overwrite"},
-                             {"--opening", "--stretch", "--sd", "--auto-rename"});
+                             {"--opening", "--stretch", "--sd", "--auto-rename", "--eject"});
     if (!options.ok())
         return options.error();
     const std::optional<std::string> card = options.value("--card");
@@ -108,6 +114,8 @@ std::variant<MakeRequest, std::string> ParseRequest(CommandArgs args)
         return std::string("give either --card MOUNT or --out DIR");
     if (options.flag("--sd") && !card)
         return std::string("--sd goes with --card");
+    if (options.flag("--eject") && !card)
+        return std::string("--eject goes with --card");
     if (options.operands().empty())
         return std::string("no photo given");
     const std::optional<OverwritePolicy> overwrite = ParseOverwrite(options.value("--overwrite"));
@@ -120,14 +128,20 @@ std::variant<MakeRequest, std::string> ParseRequest(CommandArgs args)
     request.autoRename = options.flag("--auto-rename");
     request.overwrite = *overwrite;
     if (card) {
-        const std::optional<std::string> root = CardRoot(*card);
-        if (!root)
+        const std::optional<Volume> volume = CardVolume(*card);
+        if (!volume)
             return "--card " + *card +
                    ": not the mount point of a mounted volume (a memory card is given by the "
                    "folder it is mounted on, such as /media/USER/CARD)";
+        if (volume->system)
+            return "--card " + *card +
+                   ": the file system that holds / or the home folder is the computer's own "
+                   "disk, never a memory card";
         request.saveType = options.flag("--sd") ? kSaveToSdCard : kSaveToMemoryStick;
-        request.drive = *root;
-        request.destination = CardFolder(*root, request.saveType, ChooseType(request));
+        request.drive = volume->root;
+        request.cardNote = CardFormatNote(*volume);
+        request.eject = options.flag("--eject");
+        request.destination = CardFolder(volume->root, request.saveType, ChooseType(request));
     } else {
         request.destination = fs::absolute(*out).lexically_normal().string();
     }
@@ -294,6 +308,45 @@ int ReportSave(const SaveJob& job, std::vector<Photo>& photos)
     return written;
 }
 
+// Takes the card of the save out: true once it may be pulled out; said
+// plainly when it may not, nothing forced.
+bool Eject(CardService& cards, const SaveSummary& save)
+{
+    const CardServiceReply reply = save.cardDevice.empty()
+                                       ? CardServiceReply{CardServiceResult::NotAvailable, {}, {}}
+                                       : cards.eject(save.cardDevice);
+    // Ctrl+C reaches udisksctl too: the run was cancelled, which is said.
+    if (CancelSignals::received() != 0)
+        return false;
+    std::string said;
+    switch (reply.result) {
+        case CardServiceResult::Done:
+            std::fprintf(stderr, "quillane-cli make: the card can be removed\n");
+            return true;
+        case CardServiceResult::Busy:
+            said =
+                "the card is in use and stays mounted (close what has its files open, then "
+                "eject it)";
+            break;
+        case CardServiceResult::NotAuthorized:
+            said = "taking the card out was not allowed";
+            break;
+        case CardServiceResult::NotAvailable:
+        case CardServiceResult::OptionRefused:
+            said =
+                "the card cannot be taken out from here (no udisks, or not a device of its "
+                "own); eject it from the desktop";
+            break;
+        case CardServiceResult::Failed:
+            said = "the card could not be taken out";
+            break;
+    }
+    if (!reply.detail.empty())
+        said += ": " + reply.detail;
+    std::fprintf(stderr, "quillane-cli make: %s\n", said.c_str());
+    return false;
+}
+
 int Cancelled()
 {
     std::fprintf(stderr, "quillane-cli make: cancelled\n");
@@ -317,6 +370,8 @@ int RunMakeCommand(CommandArgs args)
     }
     const SettingsFile settings(workspace.path("Quillane.ini"));
     WriteChoices(settings, request, workspace);
+    if (!request.cardNote.empty())
+        std::fprintf(stderr, "quillane-cli make: %s\n", request.cardNote.c_str());
 
     CBQEffect engine;
     std::vector<Photo> photos = PreparePhotos(request.photos, workspace);
@@ -330,20 +385,30 @@ int RunMakeCommand(CommandArgs args)
     TerminalMessages messages;
     if (!CheckSaveSpace(settings, CliVolumes(), messages))
         return kExitFailed;
+    UdisksCtl cards;
+    TerminalCardQuestions cardQuestions;
+    CardNameCheck names(cards, cardQuestions, messages, CliMountTable);
+    const NameCharset charset = names.beforeSave(settings, WorkNames(photos)).value_or(NameCharset::Ascii);
     TerminalQuestions questions(request.overwrite, stdin, isatty(STDIN_FILENO) != 0);
     TerminalProgress saving("saving");
     SaveJob job(engine, TheOpgJpeg(), settings, questions, messages);
     job.keepUntouched(request.photos);
+    job.setNameCharset(charset);
     job.run(WorkNames(photos), static_cast<int>(photos.size()), saving);
     const int written = ReportSave(job, photos);
     if (CancelSignals::received() != 0)
         return Cancelled();
-    if (written == static_cast<int>(photos.size()))
-        return kExitDone;
+    names.afterSave(settings, job.writtenFiles());
     if (written == 0) {
         std::fprintf(stderr, "quillane-cli make: no wallpaper was written\n");
         return kExitFailed;
     }
+    const bool ejected = !request.eject ||
+                         Eject(cards, SummariseSave(settings, job.writtenFiles(), CliMountTable()));
+    if (CancelSignals::received() != 0)
+        return Cancelled();
+    if (written == static_cast<int>(photos.size()))
+        return ejected ? kExitDone : kExitNotEjected;
     std::fprintf(stderr, "quillane-cli make: %d of %zu photos became wallpapers\n", written,
                  photos.size());
     return kExitSomeFailed;

@@ -14,7 +14,7 @@ const char* WhyRenamed(const RenameRequest& request)
         return "the name is taken by another wallpaper of this save or by a photo itself";
     std::string stem = request.formerName;
     PathRemoveExtension(stem);
-    if (CheckNewStem(stem) == StemCheck::Invalid)
+    if (CheckNewStem(stem, request.charset) == StemCheck::Invalid)
         return "the unit cannot read this name on a card";
     return "the unit reads names of at most 8 bytes (4 full-width or 8 half-width characters)";
 }
@@ -47,9 +47,10 @@ std::optional<RenameAnswer> TerminalQuestions::askNewName(const RenameRequest& r
     }
     // Asked again after a name the unit cannot read, the proposal is that
     // name: offer a form the unit reads instead.
-    const std::string proposal = CheckNewStem(request.proposedStem) == StemCheck::Ok
-                                     ? request.proposedStem
-                                     : AutomaticStem(request.proposedStem);
+    const std::string proposal =
+        CheckNewStem(request.proposedStem, request.charset) == StemCheck::Ok
+            ? request.proposedStem
+            : AutomaticStem(request.proposedStem, request.charset);
     std::fprintf(stderr, "%s: %s.\nNew name (without %s) [%s]: ", request.formerName.c_str(), why,
                  request.extension.c_str(), proposal.c_str());
     const std::optional<std::string> typed = readLine();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
@@ -24,6 +25,8 @@ constexpr int kFolderIcon = 162;
 // Behind the radio buttons: the colour of the skin's panels, 0xF5F1EF as a
 // 0x00BBGGRR value.
 const QColor RadioBackground(0xEF, 0xF1, 0xF5);
+// The note on a card of a format the unit may not read.
+const QColor NoteColour(0x9A, 0x4B, 0x00);
 const QString kChooserTitle = QStringLiteral(" ＰＣに保存する為のフォルダを選択してください。");
 
 QIcon VolumeIcon(VolumeKind kind)
@@ -56,15 +59,16 @@ CQL_SaveDlg::CQL_SaveDlg(const SettingsFile& settings, VolumeLister volumes,
                                  RadioBackground, this)),
       m_radio1301(MakePanelRadio(QStringLiteral("radio1301"), QRect(60, 100, 18, 15),
                                  RadioBackground, this)),
-      m_radio1033(MakePanelRadio(QStringLiteral("radio1033"), QRect(60, 250, 18, 15),
+      m_radio1033(MakePanelRadio(QStringLiteral("radio1033"), QRect(60, 254, 18, 15),
                                  RadioBackground, this)),
       m_button1232(MakePictureButton(QStringLiteral("button1232"), QPoint(84, 94),
                                      {298, 296, 297, 299}, this)),
       m_button1218(MakePictureButton(QStringLiteral("button1218"), QPoint(84, 94),
                                      {306, 304, 305, 307}, this)),
-      m_button1233(MakePictureButton(QStringLiteral("button1233"), QPoint(84, 244),
+      m_button1233(MakePictureButton(QStringLiteral("button1233"), QPoint(84, 248),
                                      {302, 300, 301, 303}, this)),
       m_drives1040(new CDriveCmb(this)),
+      m_cardNote(new QLabel(this)),
       m_folder1041(new QLineEdit(this)),
       m_browse1042(new CXPStyleButtonST(this))
 {
@@ -84,7 +88,18 @@ CQL_SaveDlg::CQL_SaveDlg(const SettingsFile& settings, VolumeLister volumes,
     m_drives1040->setGeometry(210, 158, 426, 24);
     m_drives1040->setToolTip(QStringLiteral("ドライブ選択"));
     m_folder1041->setObjectName(QStringLiteral("edit1041"));
-    m_folder1041->setGeometry(190, 333, 340, 24);
+    m_cardNote->setObjectName(QStringLiteral("cardNote"));
+    m_cardNote->setGeometry(210, 184, 426, 28);
+    m_cardNote->setWordWrap(true);
+    m_cardNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_cardNote->setTextFormat(Qt::PlainText);
+    QFont noteFont = m_cardNote->font();
+    noteFont.setPixelSize(11);
+    m_cardNote->setFont(noteFont);
+    QPalette notePalette = m_cardNote->palette();
+    notePalette.setColor(QPalette::WindowText, NoteColour);
+    m_cardNote->setPalette(notePalette);
+    m_folder1041->setGeometry(190, 337, 340, 24);
     m_folder1041->setReadOnly(true);
     // The folder is chosen with "参照" only: the box has the colour of a box
     // that takes no typing.
@@ -92,7 +107,7 @@ CQL_SaveDlg::CQL_SaveDlg(const SettingsFile& settings, VolumeLister volumes,
     readOnly.setBrush(QPalette::Base, readOnly.brush(QPalette::Disabled, QPalette::Base));
     m_folder1041->setPalette(readOnly);
     m_browse1042->setObjectName(QStringLiteral("button1042"));
-    m_browse1042->setGeometry(540, 331, 96, 28);
+    m_browse1042->setGeometry(540, 335, 96, 28);
     m_browse1042->setText(QStringLiteral("参照"));
     m_browse1042->setToolTip(QStringLiteral("フォルダ選択"));
     m_browse1042->setAutoDefault(false);
@@ -103,6 +118,7 @@ CQL_SaveDlg::CQL_SaveDlg(const SettingsFile& settings, VolumeLister volumes,
 
     m_destination.initialise();
     FillDriveList();
+    ShowCardNote();
     m_folder1041->setText(QString::fromStdString(m_destination.pcFolder()));
     ShowType();
 
@@ -120,6 +136,7 @@ void CQL_SaveDlg::enterPage()
 {
     if (m_destination.pageShown())
         FillDriveList();
+    ShowCardNote();
 }
 
 // Every volume with its icon, its mount point and its name; the chosen one
@@ -129,7 +146,7 @@ void CQL_SaveDlg::FillDriveList()
     const QSignalBlocker quiet(m_drives1040);
     m_drives1040->clear();
     for (const Volume& volume : m_destination.volumes())
-        m_drives1040->addDrive(QString::fromStdString(volume.root + " " + volume.displayName),
+        m_drives1040->addDrive(QString::fromStdString(DriveListText(volume)),
                                VolumeIcon(volume.kind), static_cast<int>(volume.kind));
     m_drives1040->setCurrentIndex(m_destination.currentVolume());
 }
@@ -157,6 +174,16 @@ void CQL_SaveDlg::OnType(int saveType)
 void CQL_SaveDlg::OnDriveChanged(int index)
 {
     m_destination.chooseVolume(index);
+    ShowCardNote();
+}
+
+// A card the unit may not read is named so under the drive list; it may
+// still be chosen.
+void CQL_SaveDlg::ShowCardNote()
+{
+    const QString note = QString::fromStdString(m_destination.cardNote());
+    m_cardNote->setText(note);
+    m_cardNote->setVisible(!note.isEmpty());
 }
 
 void CQL_SaveDlg::OnBrowse()

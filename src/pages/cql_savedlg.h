@@ -16,6 +16,7 @@ class CDriveCmb;
 class CImageButton;
 class CTransparentImage;
 class CXPStyleButtonST;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class SettingsFile;
@@ -40,6 +41,8 @@ public:
     CImageButton* sdCardButton() const { return m_button1218; }
     CImageButton* pcButton() const { return m_button1233; }
     CDriveCmb* driveList() const { return m_drives1040; }
+    // The note on a card of a format the unit may not read; hidden otherwise.
+    QLabel* cardNote() const { return m_cardNote; }
     QLineEdit* pcFolderEdit() const { return m_folder1041; }
     CXPStyleButtonST* browseButton() const { return m_browse1042; }
 
@@ -48,6 +51,7 @@ private:
     void ShowType();
     void OnType(int saveType);
     void OnDriveChanged(int index);
+    void ShowCardNote();
     void OnBrowse();
 
     SaveDestination m_destination;
@@ -59,6 +63,7 @@ private:
     CImageButton* m_button1218;
     CImageButton* m_button1233;
     CDriveCmb* m_drives1040;
+    QLabel* m_cardNote;
     QLineEdit* m_folder1041;
     CXPStyleButtonST* m_browse1042;
 };

@@ -1,69 +1,123 @@
 #include "platform/volumes.h"
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
+#include <optional>
 
+#include "platform/mounttable.h"
+#include "util/cp932codec.h"
 #include "util/pathutil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kMountPlaces[] = {"/media/", "/run/media/", "/mnt/"};
+constexpr std::string_view kMountPlaces[] = {"/media/", "/mnt/"};
 constexpr std::string_view kNetworkTypes[] = {"nfs",        "nfs4", "cifs", "smb3", "smbfs",
                                               "fuse.sshfs", "9p",   "afs",  "ncpfs"};
+// File systems that hold no one's files: the kernel's views, memory, and
+// the layers of containers.
+constexpr std::string_view kPseudoTypes[] = {
+    "autofs",     "binfmt_misc", "bpf",      "cgroup",   "cgroup2", "configfs",   "cpuset",
+    "debugfs",    "devpts",      "devtmpfs", "efivarfs", "fusectl", "hugetlbfs",  "mqueue",
+    "nsfs",       "overlay",     "proc",     "pstore",   "ramfs",   "rpc_pipefs", "nfsd",
+    "securityfs", "selinuxfs",   "sysfs",    "tmpfs",    "tracefs"};
+constexpr std::size_t kBootSectorSize = 512;
 
-// Mount tables write blanks, tabs, newlines and backslashes as \ooo.
-std::string Unescape(std::string_view field)
+template <std::size_t N>
+bool Holds(const std::string_view (&list)[N], std::string_view value)
 {
-    std::string text;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() &&
-            std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                        field.begin() + static_cast<std::ptrdiff_t>(i) + 4,
-                        [](char c) { return c >= '0' && c <= '7'; })) {
-            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                      (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            text += field[i];
-        }
+    return std::find(std::begin(list), std::end(list), value) != std::end(list);
+}
+
+// path lies inside folder (given without a trailing "/"), or is it.
+bool IsWithin(std::string_view path, std::string_view folder)
+{
+    if (folder == "/")
+        return true;
+    return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+bool IsUnderMountPlace(std::string_view point, const MountProbe& probe)
+{
+    const std::string userMedia = "/run/media/" + probe.userName + "/";
+    const auto below = [&](std::string_view place) {
+        return point.starts_with(place) && point.size() > place.size();
+    };
+    return std::any_of(std::begin(kMountPlaces), std::end(kMountPlaces), below) ||
+           (!probe.userName.empty() && below(userMedia));
+}
+
+// Boot partitions, snaps, and what udisks mounted for another user.
+bool IsHiddenPlace(std::string_view point, const MountProbe& probe)
+{
+    const std::string userMedia = "/run/media/" + probe.userName + "/";
+    return point.starts_with("/boot") || point.starts_with("/snap/") ||
+           (point.starts_with("/run/media/") && !point.starts_with(userMedia));
+}
+
+// A file system on a block device of its own, mounted whole.
+bool IsBlockDeviceMount(const MountEntry& entry)
+{
+    return entry.source.starts_with("/dev/") && !entry.device.starts_with("0:") &&
+           entry.root == "/";
+}
+
+bool IsListed(const MountEntry& entry, const MountProbe& probe)
+{
+    const std::string_view point = entry.mountPoint;
+    if (point == "/")
+        return true;
+    if (Holds(kPseudoTypes, entry.type) || IsHiddenPlace(point, probe) || !probe.isFolder(point))
+        return false;
+    return IsBlockDeviceMount(entry) || IsUnderMountPlace(point, probe) ||
+           Holds(kNetworkTypes, entry.type);
+}
+
+// The mount point of the file system that holds the home folder.
+std::string HomeMountPoint(const std::vector<MountEntry>& entries, const std::string& home)
+{
+    std::string best = "/";
+    for (const MountEntry& entry : entries) {
+        if (IsWithin(home, entry.mountPoint) && entry.mountPoint.size() > best.size())
+            best = entry.mountPoint;
     }
-    return text;
+    return best;
 }
 
-bool IsListedMountPoint(std::string_view point)
+std::string FileSystemOf(const MountEntry& entry, const MountProbe& probe)
 {
-    return point == "/" ||
-           std::any_of(std::begin(kMountPlaces), std::end(kMountPlaces),
-                       [&](std::string_view place) {
-                           return point.starts_with(place) && point.size() > place.size();
-                       });
+    if (entry.type == "fuseblk" || entry.type.starts_with("fuseblk.")) {
+        const std::string probed = probe.fileSystemOf(entry.source);
+        if (!probed.empty())
+            return probed;
+    }
+    return entry.type;
 }
 
-bool IsNetworkType(std::string_view type)
+int GroupOf(VolumeKind kind)
 {
-    return std::find(std::begin(kNetworkTypes), std::end(kNetworkTypes), type) !=
-           std::end(kNetworkTypes);
-}
-
-std::string KindName(const Volume& volume)
-{
-    switch (volume.kind) {
-        case VolumeKind::Network:
-            return "ネットワーク ドライブ";
+    switch (kind) {
         case VolumeKind::Removable:
-            return "リムーバブル ディスク";
+            return 0;
         case VolumeKind::Fixed:
+            return 1;
+        case VolumeKind::Network:
             break;
     }
-    return "ローカル ディスク";
+    return 2;
 }
 
 std::string ReadFirstLine(const fs::path& path)
@@ -93,7 +147,66 @@ bool SystemIsRemovable(std::string_view device)
     return false;
 }
 
-// The label udev gives the device, from the names in /dev/disk/by-label.
+// udev writes "\x20" for a blank (and so on) in the names it encodes.
+std::string DecodeUdevText(std::string_view text)
+{
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+            decoded +=
+                static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
+            i += 3;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+// A property udev keeps for the block device at source ("ID_FS_TYPE"), as
+// every user may read it; empty when udev does not know it.
+std::string UdevProperty(std::string_view source, std::string_view key)
+{
+    struct stat st {};
+    if (stat(std::string(source).c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
+        return {};
+    const std::string data = "/run/udev/data/b" + std::to_string(major(st.st_rdev)) + ":" +
+                             std::to_string(minor(st.st_rdev));
+    std::ifstream in(data);
+    const std::string prefix = "E:" + std::string(key) + "=";
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(prefix))
+            return line.substr(prefix.size());
+    }
+    return {};
+}
+
+// The first sector of the block device at source, when this user may read
+// it. Nothing else is opened: a mount's source names whatever its mounter
+// wrote, and opening some character devices has effects of its own.
+std::optional<std::array<unsigned char, kBootSectorSize>> ReadBootSector(std::string_view source)
+{
+    const std::string path(source);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode))
+        return std::nullopt;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::array<unsigned char, kBootSectorSize> sector{};
+    const ssize_t got = fstat(fd, &st) == 0 && S_ISBLK(st.st_mode)
+                            ? pread(fd, sector.data(), sector.size(), 0)
+                            : -1;
+    close(fd);
+    if (got != static_cast<ssize_t>(sector.size()))
+        return std::nullopt;
+    return sector;
+}
+
+// The label udev gives the device: its name in /dev/disk/by-label, its
+// database, or the label in its boot sector.
 std::string SystemLabelOf(std::string_view source)
 {
     std::error_code ec;
@@ -103,12 +216,116 @@ std::string SystemLabelOf(std::string_view source)
     for (const auto& entry : fs::directory_iterator("/dev/disk/by-label", ec)) {
         std::error_code linkError;
         if (fs::canonical(entry.path(), linkError) == device && !linkError)
-            return Unescape(entry.path().filename().string());
+            return DecodeUdevText(entry.path().filename().string());
     }
+    if (const std::string label = UdevProperty(source, "ID_FS_LABEL_ENC"); !label.empty())
+        return DecodeUdevText(label);
+    if (const auto sector = ReadBootSector(source))
+        return FatLabelInBootSector(*sector);
     return {};
 }
 
+std::string SystemFileSystemOf(std::string_view source)
+{
+    if (const std::string type = UdevProperty(source, "ID_FS_TYPE"); !type.empty())
+        return type;
+    if (const auto sector = ReadBootSector(source))
+        return FileSystemInBootSector(*sector);
+    return {};
+}
+
+bool SystemIsFolder(std::string_view path)
+{
+    struct stat st {};
+    return stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string SystemUserName()
+{
+    if (const passwd* entry = getpwuid(getuid()))
+        return entry->pw_name;
+    return {};
+}
+
+std::string SystemHomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    std::error_code ec;
+    const fs::path real = fs::canonical(home && *home ? home : "/", ec);
+    return ec ? std::string("/") : real.string();
+}
+
+bool MatchesAt(std::span<const unsigned char> sector, std::size_t offset, std::string_view text)
+{
+    return sector.size() >= offset + text.size() &&
+           std::equal(text.begin(), text.end(),
+                      sector.begin() + static_cast<std::ptrdiff_t>(offset),
+                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+}
+
+bool HasBootSignature(std::span<const unsigned char> sector)
+{
+    return sector.size() >= kBootSectorSize && sector[510] == 0x55 && sector[511] == 0xAA;
+}
+
+bool IsFat32BootSector(std::span<const unsigned char> sector)
+{
+    return MatchesAt(sector, 82, "FAT32   ");
+}
+
 }  // namespace
+
+CardFormat FormatOf(std::string_view fileSystem)
+{
+    if (fileSystem.starts_with("fuse.") || fileSystem.starts_with("fuseblk."))
+        fileSystem = fileSystem.substr(fileSystem.find('.') + 1);
+    if (fileSystem == "vfat" || fileSystem == "msdos" || fileSystem == "fat" ||
+        fileSystem == "fusefat")
+        return CardFormat::Fat;
+    if (fileSystem == "exfat")
+        return CardFormat::ExFat;
+    if (fileSystem == "ntfs" || fileSystem == "ntfs3" || fileSystem == "ntfs-3g")
+        return CardFormat::Ntfs;
+    return CardFormat::Other;
+}
+
+std::string VolumeKindName(VolumeKind kind)
+{
+    switch (kind) {
+        case VolumeKind::Network:
+            return "ネットワーク ドライブ";
+        case VolumeKind::Removable:
+            return "リムーバブル ディスク";
+        case VolumeKind::Fixed:
+            break;
+    }
+    return "ローカル ディスク";
+}
+
+std::string DriveListText(const Volume& volume)
+{
+    const std::string kind = VolumeKindName(volume.kind);
+    std::string text = volume.root + " " + volume.displayName;
+    std::string format;
+    switch (FormatOf(volume.fileSystem)) {
+        case CardFormat::Fat:
+            format = "FAT";
+            break;
+        case CardFormat::ExFat:
+            format = "exFAT";
+            break;
+        case CardFormat::Ntfs:
+            format = "NTFS";
+            break;
+        case CardFormat::Other:
+            format = volume.fileSystem;
+            break;
+    }
+    std::string details = volume.displayName == kind ? "" : kind;
+    if (!format.empty())
+        details += (details.empty() ? "" : "・") + format;
+    return details.empty() ? text : text + "（" + details + "）";
+}
 
 std::string MountPointOf(const std::string& path)
 {
@@ -127,44 +344,78 @@ std::string MountPointOf(const std::string& path)
     return JoinPath(current.string(), "");
 }
 
-std::vector<Volume> ParseMountTable(
-    std::string_view mountinfo, const std::function<bool(std::string_view device)>& isRemovable,
-    const std::function<std::string(std::string_view source)>& labelOf)
+std::vector<Volume> ParseMountTable(std::string_view mountinfo, const MountProbe& probe)
 {
+    const std::vector<MountEntry> entries = ParseMountInfo(mountinfo);
+    const std::string home = HomeMountPoint(entries, probe.homeFolder);
     std::map<std::string, Volume> byRoot;
-    std::istringstream lines{std::string(mountinfo)};
-    for (std::string line; std::getline(lines, line);) {
-        // id parent major:minor root mount-point options [optional...] - type source ...
-        std::istringstream fields(line);
-        std::string id, parent, device, root, point, options, field;
-        fields >> id >> parent >> device >> root >> point >> options;
-        while (fields >> field && field != "-") {
-        }
-        std::string type, source;
-        fields >> type >> source;
-        point = Unescape(point);
-        if (type.empty() || !IsListedMountPoint(point))
+    for (const MountEntry& entry : entries) {
+        if (!IsListed(entry, probe))
             continue;
         Volume volume;
-        volume.root = JoinPath(point, "");
-        if (IsNetworkType(type))
+        volume.root = JoinPath(entry.mountPoint, "");
+        if (Holds(kNetworkTypes, entry.type))
             volume.kind = VolumeKind::Network;
-        else if (isRemovable(device))
+        else if (entry.source.starts_with("/dev/") && probe.isRemovable(entry.device))
             volume.kind = VolumeKind::Removable;
-        volume.displayName = source.starts_with("/dev/") ? labelOf(Unescape(source)) : "";
+        volume.displayName = entry.source.starts_with("/dev/") ? probe.labelOf(entry.source) : "";
         if (volume.displayName.empty())
-            volume.displayName = KindName(volume);
+            volume.displayName = VolumeKindName(volume.kind);
+        volume.fileSystem = FileSystemOf(entry, probe);
+        volume.system = entry.mountPoint == "/" || entry.mountPoint == home;
         byRoot[volume.root] = volume;
     }
     std::vector<Volume> volumes;
     for (auto& [root, volume] : byRoot)
         volumes.push_back(std::move(volume));
+    std::stable_sort(volumes.begin(), volumes.end(), [](const Volume& a, const Volume& b) {
+        return GroupOf(a.kind) < GroupOf(b.kind);
+    });
     return volumes;
+}
+
+MountProbe SystemMountProbe()
+{
+    return {SystemIsRemovable, SystemLabelOf,      SystemFileSystemOf,
+            SystemIsFolder,    SystemHomeFolder(), SystemUserName()};
 }
 
 std::vector<Volume> MountedVolumes()
 {
-    std::ifstream in("/proc/self/mountinfo");
-    const std::string table(std::istreambuf_iterator<char>(in), {});
-    return ParseMountTable(table, SystemIsRemovable, SystemLabelOf);
+    return ParseMountTable(ReadMountInfo(), SystemMountProbe());
+}
+
+std::string MountedFileSystem(std::string_view mountPoint)
+{
+    const std::optional<MountEntry> entry = MountAt(ParseMountInfo(ReadMountInfo()), mountPoint);
+    return entry ? FileSystemOf(*entry, SystemMountProbe()) : std::string();
+}
+
+std::string FileSystemInBootSector(std::span<const unsigned char> sector)
+{
+    if (MatchesAt(sector, 3, "EXFAT   "))
+        return "exfat";
+    if (MatchesAt(sector, 3, "NTFS    "))
+        return "ntfs";
+    if (HasBootSignature(sector) && (IsFat32BootSector(sector) || MatchesAt(sector, 54, "FAT")))
+        return "vfat";
+    return {};
+}
+
+std::string FatLabelInBootSector(std::span<const unsigned char> sector)
+{
+    if (FileSystemInBootSector(sector) != "vfat")
+        return {};
+    const bool fat32 = IsFat32BootSector(sector);
+    const std::size_t signatureAt = fat32 ? 66 : 38;
+    const std::size_t labelAt = fat32 ? 71 : 43;
+    if (sector[signatureAt] != 0x29)
+        return {};
+    std::string label(reinterpret_cast<const char*>(sector.data()) + labelAt, 11);
+    while (!label.empty() && (label.back() == ' ' || label.back() == '\0'))
+        label.pop_back();
+    if (label == "NO NAME")
+        return {};
+    // A label made on a Japanese system is in Shift-JIS.
+    return Cp932ToUtf8(label).value_or(std::string());
 }

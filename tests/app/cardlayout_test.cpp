@@ -69,6 +69,53 @@ TEST_F(CardVolumesTest, VolumeHoldingTakesTheLongestRoot)
     EXPECT_EQ(VolumeHolding(m_volumes, ""), -1) << "no folder is on no volume";
 }
 
+// The file system holding "/" or the home folder is the computer's own
+// disk: never offered as a card, never written to as one.
+TEST_F(CardVolumesTest, TheSystemsOwnDiskIsNeverACard)
+{
+    m_volumes.push_back({"/", "ローカル ディスク", VolumeKind::Fixed, "ext4", true});
+    m_volumes[0].system = true;
+    const std::vector<Volume> cards = CardVolumes(m_volumes);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0].root, volume("cardE"));
+    EXPECT_EQ(cards[1].root, volume("cardF"));
+
+    const SettingsFile settings(m_dir.file("Quillane.ini"));
+    settings.writeInt(kHistoryData, "SaveType", 1);
+    for (const std::string& drive : {std::string("/"), volume("system")}) {
+        SCOPED_TRACE(drive);
+        RecordingSink sink;
+        settings.writeString(kHistoryData, "ExportDrive", drive);
+        settings.writeString(kHistoryData, "ExportMsDirName", drive + "DCIM/HDD_NAVI");
+        EXPECT_EQ(CardDestinationVolume(settings, m_volumes), -1);
+        EXPECT_FALSE(CheckSaveSpace(settings, m_volumes, sink));
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0].text,
+                  "選択されたドライブが有効でないか、または、正常に認識することができません。　　");
+    }
+    EXPECT_FALSE(std::filesystem::exists(volume("system") + "DCIM"));
+}
+
+TEST(CardFormatNote, NamesTheFormatsTheUnitMayNotRead)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"exfat",
+         "このカードは exFAT 形式です。HDDナビによっては FAT 形式のカードしか読めず、"
+         "壁紙が表示されないことがあります。"},
+        {"ntfs3",
+         "このカードは NTFS 形式です。HDDナビによっては FAT 形式のカードしか読めず、"
+         "壁紙が表示されないことがあります。"},
+        {"vfat", ""},
+        {"fuse.fusefat", ""},
+        {"ext4", ""},
+        {"", ""},
+    };
+    for (const auto& [fileSystem, note] : cases) {
+        EXPECT_EQ(CardFormatNote({"/media/u/C/", "C", VolumeKind::Removable, fileSystem}), note)
+            << fileSystem;
+    }
+}
+
 TEST(HasRoomToSave, NeedsAtLeast1024000FreeBytes)
 {
     EXPECT_FALSE(HasRoomToSave(0));

@@ -160,4 +160,32 @@ TEST_F(SaveDestinationTest, ACardPutInOrPulledOutIsSeenWhenThePageIsShownAgain)
     EXPECT_EQ(history("ExportMsDirName"), volume("system") + "MSTOR/USR_OPNG");
 }
 
+// The disk the system runs from is listed by the folder tree, but the drive
+// list never offers it as a card, even when the program lives there; an
+// exFAT card is offered with a note.
+TEST_F(SaveDestinationTest, TheSystemsOwnDiskIsNotOfferedAndAnExfatCardCarriesANote)
+{
+    std::vector<Volume> mounted = volumes();
+    mounted[0].system = true;
+    mounted[1].fileSystem = "exfat";
+    mounted[2].fileSystem = "vfat";
+    mounted.push_back({"/", "ローカル ディスク", VolumeKind::Fixed, "ext4", true});
+    m_mounted = mounted;
+    m_settings.writeInt(kHistoryData, "SaveType", 1);
+    SaveDestination destination = page();
+    destination.initialise();
+    ASSERT_EQ(destination.volumes().size(), 2u);
+    EXPECT_EQ(destination.volumes()[0].root, volume("E"));
+    EXPECT_EQ(destination.volumes()[1].root, volume("F"));
+    EXPECT_EQ(destination.currentVolume(), -1) << "the program's volume is the system's";
+    EXPECT_EQ(destination.cardNote(), "");
+
+    destination.chooseVolume(0);
+    EXPECT_EQ(destination.cardNote(),
+              "このカードは exFAT 形式です。HDDナビによっては FAT 形式のカードしか読めず、壁紙が"
+              "表示されないことがあります。");
+    destination.chooseVolume(1);
+    EXPECT_EQ(destination.cardNote(), "");
+}
+
 }  // namespace

@@ -159,6 +159,43 @@ TEST(ShortenedName, KeepsTheExtensionAndAsMuchOfTheStemAsFits)
     }
 }
 
+// On a card whose short names cannot keep Japanese characters, every
+// character outside ASCII is one the unit cannot show.
+TEST(NameCharset, AsciiNamesTreatEveryOtherCharacterAsUnreadable)
+{
+    const std::pair<std::string, std::string> cuts[] = {
+        {"夏休みの", "____"},       {"ｶﾒﾗ", "___"},  {"a写真b", "a__b"}, {"abcdefghij", "abcdefgh"},
+        {"写真日記です", "______"}, {"con", "con_"},
+    };
+    for (const auto& [stem, expected] : cuts)
+        EXPECT_EQ(AutomaticStem(stem, NameCharset::Ascii), expected) << stem;
+
+    const StemMeasure measure = MeasureStem("a写b", NameCharset::Ascii);
+    EXPECT_EQ(measure.cp932Length, 3u);
+    EXPECT_EQ(measure.unreadable, (std::vector<StemMeasure::Range>{{1, 3}}));
+    EXPECT_EQ(CheckNewStem("写真", NameCharset::Ascii), StemCheck::Invalid);
+    EXPECT_EQ(CheckNewStem("写真", NameCharset::Cp932), StemCheck::Ok);
+    EXPECT_EQ(CheckNewStem("shashin", NameCharset::Ascii), StemCheck::Ok);
+}
+
+TEST_F(SaveNameRulesTest, AsciiNamesAreCutOrAskedForAsTheRenamingChoiceSays)
+{
+    SaveNameRules ascii(m_settings, m_questions, m_sink, NameCharset::Ascii);
+    setReNameType(1);
+    EXPECT_EQ(ascii.destinationPath("夏休みの.jpg.bmp", folder(), 1), card("____.bmp"));
+    EXPECT_EQ(ascii.destinationPath("beach.jpg.bmp", folder(), 2), card("beach.opg"));
+    EXPECT_TRUE(m_questions.renameRequests.empty());
+
+    setReNameType(0);
+    m_questions.renameAnswers = {{"秋", false}, {"aki", false}};
+    EXPECT_EQ(ascii.destinationPath("秋.jpg.bmp", folder(), 1), card("aki.bmp"));
+    ASSERT_EQ(m_questions.renameRequests.size(), 2u);
+    EXPECT_EQ(m_questions.renameRequests[0].proposedStem, "_");
+    EXPECT_EQ(m_questions.renameRequests[0].charset, NameCharset::Ascii);
+    ASSERT_EQ(m_sink.shown.size(), 1u) << "a Japanese answer is refused";
+    EXPECT_EQ(m_sink.shown[0].caption, " ファイル名 または フォルダ名 の確認 ");
+}
+
 TEST(DisplayName, ReplacesTheWorkExtensionsByTheWallpapers)
 {
     EXPECT_EQ(DisplayName("photo.jpg.bmp", 1), "photo.bmp");

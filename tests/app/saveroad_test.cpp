@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -38,12 +39,14 @@
 #include "controls/cdrivecmb.h"
 #include "controls/cimagebutton.h"
 #include "controls/cxpstylebuttonst.h"
+#include "fakecardservice.h"
 #include "folderwaits.h"
 #include "imaging/cbqeffect.h"
 #include "imaging/copgjpeg.h"
 #include "imaging/opgcheck.h"
 #include "ordinaryuser.h"
 #include "pages/cql_choosedlg.h"
+#include "pages/cql_completedlg.h"
 #include "pages/cql_methoddlg.h"
 #include "pages/cql_savedlg.h"
 #include "pages/cql_scenerydlg.h"
@@ -128,8 +131,10 @@ public:
                     [this] { description = m_progress->description()->text(); });
         } else if (auto* dialog = qobject_cast<QDialog*>(watched);
                    dialog && (qobject_cast<CQL_ReNameInputDlg*>(dialog) ||
-                              qobject_cast<CQL_ReNameDlg*>(dialog))) {
-            asked.push_back(dialog->metaObject()->className());
+                              qobject_cast<CQL_ReNameDlg*>(dialog) ||
+                              dialog->objectName() == QStringLiteral("codePageQuestion"))) {
+            asked.push_back(qobject_cast<QMessageBox*>(dialog) ? dialog->objectName().toStdString()
+                                                               : dialog->metaObject()->className());
             if (m_next < m_answers.size()) {
                 Answer answer = m_answers[m_next++];
                 QTimer::singleShot(0, dialog, [answer, dialog] { answer(dialog); });
@@ -178,6 +183,19 @@ SaveDriver::Answer Press(int button)
     };
 }
 
+// The card's code-page question: the button of that name, once the text
+// says what the unit would show.
+SaveDriver::Answer Choose(const char* button, const QString& shown)
+{
+    return [button, shown](QDialog* dialog) {
+        auto* question = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(question);
+        QVERIFY2(question->text().contains(shown), qPrintable(question->text()));
+        QCOMPARE(question->textFormat(), Qt::PlainText);
+        question->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    };
+}
+
 SaveDriver::Answer CancelRename()
 {
     return [](QDialog* dialog) {
@@ -222,6 +240,7 @@ private slots:
     void aPcFolderWithoutWriteAccessIsRefused();
     void wallpapersReachFatAndExfatCards_data();
     void wallpapersReachFatAndExfatCards();
+    void aFatCardThatLosesJapaneseNamesAsksBeforeTheSave();
 
 private:
     void makeWizard();
@@ -245,6 +264,9 @@ private:
     std::unique_ptr<DialogJobs> m_jobs;
     std::string m_photos;
     std::string m_card;
+    // The system's mount table as the save reads it, and the mount service.
+    std::string m_mountTable;
+    FakeCardService m_cards;
     CQL_SelectDlg* m_selection = nullptr;
     CQL_SaveDlg* m_destination = nullptr;
     std::unique_ptr<SaveDriver> m_driver;
@@ -308,6 +330,7 @@ void SaveRoadTest::makeWizard()
     m_wizard->setMessageSink(m_sink.get());
     m_wizard->setVolumeLister(volumes);
     m_jobs = std::make_unique<DialogJobs>(*m_engine, *m_settings, m_wizard.get(), *m_sink);
+    m_jobs->setCardService(&m_cards, [this] { return m_mountTable; });
     m_wizard->setJobs(m_jobs.get());
     m_selection = new CQL_SelectDlg(*m_engine, SelectionLocations(m_locations), *m_settings);
     m_wizard->setSelectionPage(m_selection);
@@ -317,6 +340,7 @@ void SaveRoadTest::makeWizard()
                                             [this] { return m_wizard->convertedCount(); }));
     m_destination = new CQL_SaveDlg(*m_settings, volumes, "/usr/bin/quillane");
     m_wizard->setPage(4, m_destination);
+    m_wizard->setPage(5, new CQL_CompleteDlg([this] { return m_jobs->lastSave(); }, &m_cards));
     m_wizard->show();
     m_wizard->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_wizard.get()));
@@ -481,6 +505,11 @@ void SaveRoadTest::userWallpapersGoToTheCardAndToAPcFolder()
     verifyUserWallpapers(pc, {"beach.bmp", "old_open.bmp", "夕焼けの.bmp"});
     QCOMPARE(m_settings->readString(Setting::ExportMsDirName), cardFolder);
     QVERIFY(m_sink->shown.empty());
+    const auto* completion = static_cast<CQL_CompleteDlg*>(m_wizard->page(5));
+    QVERIFY(completion->summary()->text().startsWith(
+        QStringLiteral("3 枚の壁紙を、PC のフォルダ「") + QString::fromStdString(pc) +
+        QStringLiteral("」に保存しました。")));
+    QVERIFY(!completion->ejectButton()->isVisible());
 }
 
 // Cancel in the rename dialog stops the save at once: the picture before it
@@ -779,6 +808,61 @@ void SaveRoadTest::wallpapersReachFatAndExfatCards()
         QVERIFY(m_sink->shown.empty());
     }
     QVERIFY(cardImage.unmount());
+}
+
+// A card the automounter mounted with code page 437 would hold the Japanese
+// name as an alias: the wizard asks before anything is written. Back saves
+// nothing; ASCII names save "______.bmp"; mounting again with code page 932
+// keeps the name.
+void SaveRoadTest::aFatCardThatLosesJapaneseNamesAsksBeforeTheSave()
+{
+    std::string point;
+    for (const char c : m_card.substr(0, m_card.size() - 1))
+        point += c == ' ' ? std::string("\\040") : std::string(1, c);
+    const auto mounted = [point](const char* codepage) {
+        return "40 28 8:17 / " + point +
+               " rw,nosuid - vfat /dev/sdz1 rw,uid=1000,codepage=" + codepage +
+               ",iocharset=ascii,shortname=mixed,utf8,flush\n";
+    };
+    m_mountTable = mounted("437");
+    m_cards.onRemounted = [this, mounted] { m_mountTable = mounted("932"); };
+    makeWizard();
+    if (QTest::currentTestFailed())
+        return;
+    selectAndConvert();
+    if (QTest::currentTestFailed())
+        return;
+    chooseWallpaperKind(false);
+    if (QTest::currentTestFailed())
+        return;
+    m_settings->writeInt(Setting::ReNameType, 1);
+    const QString shown = QStringLiteral("夕焼けの海岸.bmp　→　______~1.BMP");
+
+    SaveDriver* driver = nullptr;
+    save({Choose("backButton", shown)}, &driver);
+    QCOMPARE(driver->asked, std::vector<std::string>{"codePageQuestion"});
+    QCOMPARE(m_wizard->currentPage(), 4);
+    QVERIFY(!fs::exists(card("DCIM")));
+    QVERIFY(m_sink->shown.empty());
+
+    save({Choose("asciiButton", shown)}, &driver);
+    QCOMPARE(driver->asked, std::vector<std::string>{"codePageQuestion"});
+    QCOMPARE(m_wizard->currentPage(), 5);
+    verifyUserWallpapers(card("DCIM/HDD_NAVI"), {"______.bmp", "beach.bmp", "old_open.bmp"});
+    const auto* completion = static_cast<CQL_CompleteDlg*>(m_wizard->page(5));
+    QVERIFY(completion->summary()->text().startsWith(
+        QStringLiteral("3 枚の壁紙を、メモリーカード（") + QString::fromStdString(m_card)));
+    QVERIFY(completion->ejectButton()->isEnabled());
+
+    QTest::keyClick(m_wizard->page(5), Qt::Key_B);
+    QCoreApplication::processEvents();
+    save({Choose("remountButton", shown), Press(CQL_ReNameDlg::OverwriteAll)}, &driver);
+    QCOMPARE(driver->asked, (std::vector<std::string>{"codePageQuestion", "CQL_ReNameDlg"}));
+    QCOMPARE(m_cards.calls, std::vector<std::string>{"remount /dev/sdz1 codepage=932"});
+    QCOMPARE(m_wizard->currentPage(), 5);
+    verifyUserWallpapers(card("DCIM/HDD_NAVI"),
+                         {"______.bmp", "beach.bmp", "old_open.bmp", "夕焼けの.bmp"});
+    QVERIFY(m_sink->shown.empty());
 }
 
 QTEST_MAIN(SaveRoadTest)

@@ -203,7 +203,7 @@ TEST_F(FlowTest, ButtonsAndPageRefreshOfEachPage)
         {2, false, true, true, false, false, kInputModePage},
         {3, false, true, true, false, true, kInputModePage},
         {4, false, true, true, true, true, kInputModeDestination},
-        {5, false, true, false, false, false, kInputModePage},
+        {5, false, true, false, false, true, kInputModePage},
     };
     start();
     selection.selected = {0};
@@ -493,6 +493,28 @@ TEST_F(FlowTest, SaveNeedsAVolumeWithRoom)
     flow->next();
     EXPECT_EQ(flow->currentPage(), 5);
     EXPECT_EQ(jobs.savedCounts, (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
+// The question a card raises before the save is asked after the space
+// test; going back from it stays on the destination page, saying nothing.
+TEST_F(FlowTest, StayingOnTheDestinationPageBeforeTheSaveSavesNothing)
+{
+    start();
+    goToPage(4);
+    jobs.prepareResult = false;
+    flow->next();
+    ASSERT_EQ(flow->workNames().size(), 1u);
+    using Calls = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(jobs.prepared, Calls{flow->workNames()});
+    EXPECT_TRUE(jobs.savedCounts.empty());
+    EXPECT_EQ(flow->currentPage(), 4);
+    EXPECT_EQ(GetInputMode(), kInputModeDestination);
+    EXPECT_TRUE(sink.shown.empty());
+
+    jobs.prepareResult = true;
+    flow->next();
+    EXPECT_EQ(jobs.prepared, (Calls{flow->workNames(), flow->workNames()}));
+    EXPECT_EQ(flow->currentPage(), 5);
 }
 
 TEST_F(FlowTest, AFailedSaveReturnsToTheDestinationPage)

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -33,14 +34,15 @@ private slots:
     void aStoredSdCardKeepsItsLayoutWithItsControlsHidden();
     void aCardPutInAfterTheStartIsListedWhenThePageShows();
     void backAndHelpKeysGoToTheWizard();
+    void theSystemsDiskIsNotListedAndAnExfatCardIsNoted();
 
 private:
     std::string volume(const char* name) const { return m_dir->file(name) + "/"; }
     std::vector<Volume> volumes() const
     {
         return {{volume("system"), "ローカル ディスク", VolumeKind::Fixed},
-                {volume("E"), "CARD E", VolumeKind::Removable},
-                {volume("F"), "CARD F", VolumeKind::Removable}};
+                {volume("E"), "CARD E", VolumeKind::Removable, "exfat"},
+                {volume("F"), "CARD F", VolumeKind::Removable, "vfat"}};
     }
     std::unique_ptr<CQL_SaveDlg> makePage()
     {
@@ -84,7 +86,8 @@ void SaveDlgTest::opensOnTheMarkedCardWithItsLayout()
     QCOMPARE(page->driveList()->itemText(0),
              QString::fromStdString(volume("system") + " ローカル ディスク"));
     QCOMPARE(page->driveList()->currentIndex(), 2);
-    QCOMPARE(page->driveList()->currentText(), QString::fromStdString(volume("F") + " CARD F"));
+    QCOMPARE(page->driveList()->currentText(),
+             QString::fromStdString(volume("F") + " CARD F（リムーバブル ディスク・FAT）"));
     QCOMPARE(page->driveList()->driveType(2), int(VolumeKind::Removable));
     QVERIFY(!page->driveList()->itemIcon(2).isNull());
     QCOMPARE(page->driveList()->toolTip(), QStringLiteral("ドライブ選択"));
@@ -256,6 +259,31 @@ void SaveDlgTest::backAndHelpKeysGoToTheWizard()
     QCoreApplication::sendPostedEvents(&receiver);
     WizardMessage::setReceiver(nullptr);
     QCOMPARE(receiver.codes, (std::vector<int>{QL_KEY_BACK, QL_KEY_HELP}));
+}
+
+// The disk the system runs from is no card; a card the unit may not read
+// is offered, with a note under the drive list while it is chosen.
+void SaveDlgTest::theSystemsDiskIsNotListedAndAnExfatCardIsNoted()
+{
+    m_mounted.push_back({"/", "ローカル ディスク", VolumeKind::Fixed, "ext4", true});
+    m_settings->writeString(kHistoryData, "ExportDrive", volume("F"));
+    const auto page = makePage();
+    page->show();
+    QCOMPARE(page->driveList()->count(), 3);
+    for (int i = 0; i < page->driveList()->count(); ++i)
+        QVERIFY(!page->driveList()->itemText(i).startsWith(QStringLiteral("/ ")));
+    QCOMPARE(page->driveList()->currentIndex(), 2);
+    QVERIFY(!page->cardNote()->isVisible());
+
+    page->driveList()->setCurrentIndex(1);
+    QVERIFY(page->cardNote()->isVisible());
+    QCOMPARE(page->cardNote()->text(),
+             QStringLiteral("このカードは exFAT 形式です。HDDナビによっては FAT 形式のカードしか"
+                            "読めず、壁紙が表示されないことがあります。"));
+    QCOMPARE(history("ExportDrive"), volume("E"));
+
+    page->driveList()->setCurrentIndex(2);
+    QVERIFY(!page->cardNote()->isVisible());
 }
 
 QTEST_MAIN(SaveDlgTest)

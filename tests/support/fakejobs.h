@@ -2,8 +2,8 @@
 
 // Wizard jobs for tests: the conversion leaves a work picture of every path
 // (and a sub-folder) in each work folder the settings name and converts a
-// set number (the first ones); the save records what it was given and
-// answers with a set result.
+// set number (the first ones); the save (and what comes before it) records
+// what it was given and answers with a set result.
 // During either run, duringJob is called, as a run lets events through.
 
 #include <filesystem>
@@ -43,6 +43,11 @@ public:
         result.leftOut = leftOut;
         return result;
     }
+    bool prepareSave(const std::vector<std::string>& workNames) override
+    {
+        prepared.push_back(workNames);
+        return prepareResult;
+    }
     SaveResult save(const std::vector<std::string>& workNames, int convertCount) override
     {
         savedCounts.emplace_back(static_cast<int>(workNames.size()), convertCount);
@@ -60,6 +65,9 @@ public:
     // The paths the conversion reports it could not convert.
     std::vector<std::string> leftOut;
     SaveResult saveResult = SaveResult::Saved;
+    // What prepareSave answers, and the work names of each call.
+    bool prepareResult = true;
+    std::vector<std::vector<std::string>> prepared;
     // (pictures saved, convertCount) of each save, and the work names saved.
     std::vector<std::pair<int, int>> savedCounts;
     std::vector<std::vector<std::string>> savedPictures;

@@ -278,22 +278,18 @@ QImage SkinArt::completion()
     QImage image = ArtworkPainter::washedCanvas(716);
     QPainter painter(&image);
 
-    ArtworkPainter::roundedPanel(painter, QRectF(40, 28, 636, 150), 12, Qt::white,
+    // The page writes what was saved, and where, under the heading, with
+    // its buttons in the panel's last row.
+    ArtworkPainter::roundedPanel(painter, QRectF(40, 20, 636, 196), 12, Qt::white,
                                  QColor(0xC9, 0xD3, 0xDD));
-    ArtworkPainter::text(painter, QRectF(64, 42, 600, 34),
+    ArtworkPainter::text(painter, QRectF(64, 32, 600, 34),
                          QStringLiteral("画像の保存が完了しました。"),
                          ArtworkPainter::font(22, true), Navy);
-    const QString lines = QStringLiteral(
-        "保存した画像は、メモリースティックでHDDナビに取り込むと、\n"
-        "オーディオ画面の壁紙やオープニング画面の画像として使うことができます。\n"
-        "続けて別の画像を変換するときは「< 戻る」、終わるときは「終了」を押してください。");
-    ArtworkPainter::text(painter, QRectF(64, 84, 600, 84), lines, ArtworkPainter::font(14), Ink,
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
 
-    drawPc(painter, QPointF(96, 214));
-    drawArrow(painter, QPointF(246, 262), 130);
-    drawMemoryCard(painter, QPointF(296, 205));
-    drawNavigationUnit(painter, QPointF(420, 212));
+    drawPc(painter, QPointF(96, 240));
+    drawArrow(painter, QPointF(246, 288), 130);
+    drawMemoryCard(painter, QPointF(296, 231));
+    drawNavigationUnit(painter, QPointF(420, 238));
     return image;
 }
 
@@ -340,18 +336,20 @@ QImage SkinArt::destination()
 
     const QColor panel(0xEF, 0xF1, 0xF5);
     const QColor panelBorder(0xC9, 0xD3, 0xDD);
-    ArtworkPainter::roundedPanel(painter, QRectF(40, 84, 636, 138), 10, panel, panelBorder);
-    drawGroup(painter, QRectF(84, 134, 572, 70),
+    // The drive group leaves room under the drive list for the page's note
+    // on a card of a format the unit may not read.
+    ArtworkPainter::roundedPanel(painter, QRectF(40, 84, 636, 146), 10, panel, panelBorder);
+    drawGroup(painter, QRectF(84, 134, 572, 80),
               QStringLiteral("挿入されているドライブを選択してください"));
     ArtworkPainter::text(painter, QRectF(100, 156, 110, 26), QStringLiteral("ドライブの設定："),
                          ArtworkPainter::font(12), Ink);
 
-    ArtworkPainter::roundedPanel(painter, QRectF(40, 234, 636, 166), 10, panel, panelBorder);
-    ArtworkPainter::text(painter, QRectF(84, 268, 560, 22),
+    ArtworkPainter::roundedPanel(painter, QRectF(40, 238, 636, 168), 10, panel, panelBorder);
+    ArtworkPainter::text(painter, QRectF(84, 272, 560, 22),
                          QStringLiteral("PC上の保存先のフォルダを指定してください。"),
                          ArtworkPainter::font(12), Ink);
-    drawGroup(painter, QRectF(84, 308, 572, 72), QStringLiteral("保存用フォルダ"));
-    ArtworkPainter::text(painter, QRectF(100, 332, 90, 26), QStringLiteral("パスの設定："),
+    drawGroup(painter, QRectF(84, 312, 572, 72), QStringLiteral("保存用フォルダ"));
+    ArtworkPainter::text(painter, QRectF(100, 336, 90, 26), QStringLiteral("パスの設定："),
                          ArtworkPainter::font(12), Ink);
     return image;
 }

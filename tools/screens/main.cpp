@@ -39,6 +39,7 @@
 #include "editors/cql_editimage.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_choosedlg.h"
+#include "pages/cql_completedlg.h"
 #include "pages/cql_methoddlg.h"
 #include "pages/cql_savedlg.h"
 #include "pages/cql_scenerydlg.h"
@@ -70,9 +71,28 @@ public:
         return ConversionRun(m_engine, SettingsFile::program()).run(paths, progress);
     }
     SaveResult save(const std::vector<std::string>&, int) override { return SaveResult::Saved; }
+    // Three wallpapers on the card the destination page shows.
+    SaveSummary lastSave() const override
+    {
+        SaveSummary save;
+        save.written = 3;
+        save.onCard = true;
+        save.cardRoot = "/media/user/NAVI_CARD/";
+        save.cardFolder = "DCIM/HDD_NAVI";
+        save.folder = save.cardRoot + save.cardFolder;
+        save.cardDevice = "/dev/sdb1";
+        return save;
+    }
 
 private:
     CBQEffect& m_engine;
+};
+
+// The desktop's mount service as the completion page finds it on a
+// desktop; nothing is taken out while the screens are drawn.
+class DesktopCardService : public NoCardService {
+public:
+    bool available() override { return true; }
 };
 
 class SilentSink : public MessageSink {
@@ -231,9 +251,9 @@ bool saveEditDialog(CBQEffect& engine, const AppLocations& locations, MessageSin
 // Memory Stick among them, and a PC folder remembered from an earlier save.
 std::vector<Volume> shownVolumes()
 {
-    return {{"/", "ローカル ディスク", VolumeKind::Fixed},
-            {"/media/user/NAVI_CARD/", "NAVI_CARD", VolumeKind::Removable},
-            {"/media/user/USB_DISK/", "USB_DISK", VolumeKind::Removable}};
+    return {{"/", "ローカル ディスク", VolumeKind::Fixed, "ext4", true},
+            {"/media/user/NAVI_CARD/", "NAVI_CARD", VolumeKind::Removable, "vfat"},
+            {"/media/user/USB_DISK/", "USB_DISK", VolumeKind::Removable, "exfat"}};
 }
 
 void rememberDestination(const SettingsFile& settings)
@@ -388,6 +408,8 @@ int main(int argc, char* argv[])
                                        [&wizard] { return wizard.convertedCount(); });
     wizard.setPage(3, scenery);
     wizard.setPage(4, new CQL_SaveDlg(SettingsFile::program(), shownVolumes, "/usr/bin/quillane"));
+    DesktopCardService cards;
+    wizard.setPage(5, new CQL_CompleteDlg([&jobs] { return jobs.lastSave(); }, &cards));
     wizard.show();
     waitForThumbnails(*selection, wizard);
     selection->list()->item(0)->setSelected(true);
