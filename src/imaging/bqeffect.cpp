@@ -1,6 +1,8 @@
 #include "imaging/bqeffect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <optional>
 #include <utility>
@@ -22,14 +24,14 @@ namespace {
 constexpr std::int64_t kKeptDecodeBytes = 64 * 1024 * 1024;
 
 // The source picture: an open file and its header, decoded when first
-// needed (a JPEG at the scale that need allows), or a bitmap handed over
+// needed (a JPEG as small as that need allows), or a bitmap handed over
 // whole.
 struct SourcePicture {
     ByteSource file;
     PictureInfo info;
     BitmapInfoHeader header;
     std::optional<Dib> decoded;
-    int decodedScale = 1;
+    bool decodedWhole = false;  // the decode is the picture at full size
 };
 
 struct Library {
@@ -51,8 +53,11 @@ BitmapInfoHeader HeaderFor(const PictureInfo& info)
     header.biWidth = info.width;
     header.biHeight = info.height;
     header.biBitCount = static_cast<std::uint16_t>(info.bitCount);
-    header.biSizeImage = static_cast<std::uint32_t>(Dib::strideFor(info.width, info.bitCount) *
-                                                    static_cast<std::size_t>(info.height));
+    // A photo shown only reduced may hold more bytes than the field can say.
+    const std::uint64_t bytes =
+        Dib::strideFor(info.width, info.bitCount) * static_cast<std::uint64_t>(info.height);
+    header.biSizeImage = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(bytes, std::numeric_limits<std::uint32_t>::max()));
     return header;
 }
 
@@ -68,27 +73,37 @@ int Contained(Call call)
     }
 }
 
+// True when the decode at hand serves a need of minWidth x minHeight (0 x
+// 0: the picture at full size).
+bool Covers(const SourcePicture& source, int minWidth, int minHeight)
+{
+    if (!source.decoded)
+        return false;
+    return source.decodedWhole || (minWidth > 0 && minHeight > 0 &&
+                                   source.decoded->width() >= minWidth &&
+                                   source.decoded->height() >= minHeight);
+}
+
 // The source picture's pixels, decoded at a size that covers minWidth x
-// minHeight (0 x 0: full size). Decodes again only when a larger picture is
-// needed than the one held.
+// minHeight (0 x 0: full size). Decodes again only when the decode held
+// does not cover the size needed.
 int SourcePixels(int minWidth, int minHeight, Dib*& pixels)
 {
     auto& source = State().source;
     if (!source)
         return BQ_NO_IMAGE;
-    const int scale = source->info.format == PictureFormat::Jpeg
-                          ? JpegScaleFor(source->info, minWidth, minHeight)
-                          : 1;
-    if (!source->decoded || source->decodedScale > scale) {
+    if (!Covers(*source, minWidth, minHeight)) {
         Dib dib;
         const int status = DecodePicture(source->file, source->info, minWidth, minHeight, dib);
         if (status != BQ_OK)
             return status;
         source->decoded = std::move(dib);
-        source->decodedScale = scale;
+        // Only a JPEG is decoded smaller than its full size.
+        source->decodedWhole = minWidth <= 0 || minHeight <= 0 ||
+                               source->info.format != PictureFormat::Jpeg;
         // Nothing more is read of a file decoded whole: let go of it (and
         // of the card it may be on).
-        if (scale == 1)
+        if (source->decodedWhole)
             source->file = ByteSource();
     }
     pixels = &*source->decoded;
@@ -126,10 +141,7 @@ int ResizedSource(int width, int height, Dib& out)
     auto& source = State().source;
     if (!source)
         return BQ_NO_IMAGE;
-    const bool decodedServes =
-        source->decoded && (source->info.format != PictureFormat::Jpeg ||
-                            source->decodedScale <= JpegScaleFor(source->info, width, height));
-    if (!decodedServes && DecodeBytes(*source, width, height) > kKeptDecodeBytes)
+    if (!Covers(*source, width, height) && DecodeBytes(*source, width, height) > kKeptDecodeBytes)
         return DecodePictureResized(source->file, source->info, width, height, out);
     Dib* pixels = nullptr;
     if (const int status = SourcePixels(width, height, pixels); status != BQ_OK)
@@ -250,6 +262,7 @@ int BQEffect_SetBitmap_DIB2(const Dib& dib)
         SourcePicture source;
         source.header = dib.header();
         source.decoded = dib;
+        source.decodedWhole = true;
         State().source = std::move(source);
         return BQ_OK;
     });

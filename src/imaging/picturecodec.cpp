@@ -41,7 +41,7 @@ PictureFormat SniffSource(ByteSource& source)
     return SniffPictureFormat(ByteSpan(start, length));
 }
 
-// Decodes into the target; a JPEG at the smallest scale that covers
+// Decodes into the target; a JPEG as the smallest picture that covers
 // minWidth x minHeight.
 int Decode(ByteSource& source, const PictureInfo& info, int minWidth, int minHeight,
            RowTarget& target)
@@ -50,7 +50,7 @@ int Decode(ByteSource& source, const PictureInfo& info, int minWidth, int minHei
         case PictureFormat::Bmp:
             return DecodeBmp(source, target);
         case PictureFormat::Jpeg:
-            return DecodeJpeg(source, JpegScaleFor(info, minWidth, minHeight), target);
+            return DecodeJpegCovering(source, info, minWidth, minHeight, target);
         case PictureFormat::Png:
             return DecodePng(source, target);
         case PictureFormat::Unknown:

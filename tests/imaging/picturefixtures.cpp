@@ -1,5 +1,6 @@
 #include "picturefixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +126,18 @@ double Psnr(const Dib& a, const Dib& b)
         }
     const double mse = squares / (3.0 * a.width() * a.height());
     return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+int MaxDifference(const Dib& a, const Dib& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const RgbQuad p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(p.rgbBlue - q.rgbBlue),
+                                std::abs(p.rgbGreen - q.rgbGreen), std::abs(p.rgbRed - q.rgbRed)});
+        }
+    return largest;
 }
 
 namespace {

@@ -32,6 +32,9 @@ bool NearColor(RgbQuad a, RgbQuad b, int delta);
 
 // Peak signal-to-noise ratio of two 24-bit bitmaps of the same size, in dB.
 double Psnr(const Dib& a, const Dib& b);
+// The largest difference of one channel between two bitmaps of the same
+// size.
+int MaxDifference(const Dib& a, const Dib& b);
 
 // A BMP file: rows are given top-down without padding; a negative height
 // stores them top-down, a positive one bottom-up. A run-length file
