@@ -52,14 +52,17 @@ struct BmpLayout {
 std::string BuildBmp(const BmpLayout& layout);
 
 // Rgb stores the colours untransformed (with an Adobe marker saying so);
-// Arithmetic codes baseline data arithmetically instead of with Huffman.
-enum class JpegKind { Baseline, Progressive, Grey, Cmyk, Rgb, Arithmetic };
+// Arithmetic codes baseline data arithmetically instead of with Huffman,
+// ProgressiveArithmetic progressive data.
+enum class JpegKind { Baseline, Progressive, Grey, Cmyk, Rgb, Arithmetic, ProgressiveArithmetic };
 
 struct JpegOptions {
     JpegKind kind = JpegKind::Baseline;
     int quality = 95;
-    int exifOrientation = 0;  // 0: no EXIF block
+    int exifOrientation = 0;  // 0: no EXIF block unless there is a thumbnail
     bool bigEndianExif = false;
+    int lumaSampling = 2;       // 1: 4:4:4, 2: 4:2:0 (libjpeg's default)
+    std::string exifThumbnail{};  // a JPEG file, the EXIF block's thumbnail
 };
 
 // A JPEG file of the bitmap's pixels. A CMYK file stores the inks inverted
