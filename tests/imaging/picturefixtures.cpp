@@ -181,7 +181,11 @@ std::string ExifBlock(int orientation, bool bigEndian, const std::string& thumbn
 
 }  // namespace
 
-std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
+namespace {
+
+// A JPEG file of width x height pixels, pixel (x, y) given by colourAt.
+template <typename ColourAt>
+std::string WriteJpeg(int width, int height, const JpegOptions& options, ColourAt colourAt)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
@@ -190,8 +194,8 @@ std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(dib.width());
-    cinfo.image_height = static_cast<JDIMENSION>(dib.height());
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
     const bool grey = options.kind == JpegKind::Grey, cmyk = options.kind == JpegKind::Cmyk;
     cinfo.input_components = grey ? 1 : cmyk ? 4 : 3;
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
@@ -214,11 +218,11 @@ std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
                           static_cast<unsigned>(exif.size()));
     }
 
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(dib.width() * cinfo.input_components));
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width * cinfo.input_components));
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < dib.width(); ++x) {
-            const RgbQuad p = dib.pixel(x, y);
+        for (int x = 0; x < width; ++x) {
+            const RgbQuad p = colourAt(x, y);
             JSAMPLE* s = row.data() + x * cinfo.input_components;
             if (grey) {
                 s[0] = p.rgbGreen;
@@ -242,4 +246,20 @@ std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
     std::string bytes(reinterpret_cast<char*>(buffer), size);
     std::free(buffer);
     return bytes;
+}
+
+}  // namespace
+
+std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
+{
+    return WriteJpeg(dib.width(), dib.height(), options,
+                     [&dib](int x, int y) { return dib.pixel(x, y); });
+}
+
+std::string MakeQuadrantJpeg(int width, int height, const JpegOptions& options)
+{
+    return WriteJpeg(width, height, options, [width, height](int x, int y) {
+        const bool right = x >= width / 2, bottom = y >= height / 2;
+        return bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
+    });
 }

@@ -68,3 +68,7 @@ struct JpegOptions {
 // A JPEG file of the bitmap's pixels. A CMYK file stores the inks inverted
 // as Adobe's files do, with an Adobe marker.
 std::string MakeJpeg(const Dib& dib, const JpegOptions& options = {});
+// A JPEG file of QuadrantDib's picture in its default colours, made a row
+// at a time: a phone's photo of 200 megapixels needs no bitmap of that
+// size. (A progressive file still costs libjpeg its coefficients.)
+std::string MakeQuadrantJpeg(int width, int height, const JpegOptions& options = {});
