@@ -24,6 +24,7 @@ public:
     {
         if (offset < 8 || std::uint64_t{offset} + 2 > tiff.size())
             return;
+        m_read = true;
         const std::uint64_t entries = ReadU16(tiff, offset, order);
         m_entries = static_cast<std::size_t>(
             std::min<std::uint64_t>(entries, (tiff.size() - offset - 2) / kEntryBytes));
@@ -54,7 +55,7 @@ public:
     std::uint32_t next() const
     {
         const std::size_t at = m_offset + 2 + m_entries * kEntryBytes;
-        return m_entries > 0 && at + 4 <= m_tiff.size() ? ReadU32(m_tiff, at, m_order) : 0;
+        return m_read && at + 4 <= m_tiff.size() ? ReadU32(m_tiff, at, m_order) : 0;
     }
 
 private:
@@ -62,6 +63,7 @@ private:
     ByteOrder m_order;
     std::size_t m_offset;
     std::size_t m_entries = 0;
+    bool m_read = false;  // the directory's count lies within the block
 };
 
 }  // namespace
