@@ -79,9 +79,9 @@ bool Covers(const SourcePicture& source, int minWidth, int minHeight)
 {
     if (!source.decoded)
         return false;
-    return source.decodedWhole || (minWidth > 0 && minHeight > 0 &&
-                                   source.decoded->width() >= minWidth &&
-                                   source.decoded->height() >= minHeight);
+    return source.decodedWhole ||
+           (minWidth > 0 && minHeight > 0 && source.decoded->width() >= minWidth &&
+            source.decoded->height() >= minHeight);
 }
 
 // The source picture's pixels, decoded at a size that covers minWidth x
@@ -99,8 +99,8 @@ int SourcePixels(int minWidth, int minHeight, Dib*& pixels)
             return status;
         source->decoded = std::move(dib);
         // Only a JPEG is decoded smaller than its full size.
-        source->decodedWhole = minWidth <= 0 || minHeight <= 0 ||
-                               source->info.format != PictureFormat::Jpeg;
+        source->decodedWhole =
+            minWidth <= 0 || minHeight <= 0 || source->info.format != PictureFormat::Jpeg;
         // Nothing more is read of a file decoded whole: let go of it (and
         // of the card it may be on).
         if (source->decodedWhole)

@@ -54,7 +54,10 @@ constexpr int BQ_GRAY_LUMINANCE = 0x102;  // weighted by the eye's sensitivity
 constexpr int BQ_GRAY_AVERAGE = 0x103;    // mean of red, green and blue
 constexpr int BQ_GRAY_LIGHTNESS = 0x104;  // midpoint of the brightest and darkest channel
 
-// Pictures larger than this are refused when they are opened.
+// Pictures larger than this are refused when they are opened, and so are
+// decodes and results of operations that would be larger. A JPEG counts at
+// the smallest scale it can be decoded to, 1/8: a phone's photo of 200
+// megapixels opens, and is refused only where it is needed at full size.
 constexpr std::int64_t BQ_MAX_PIXELS = 100'000'000;
 
 int BQEffect_Initialize();
@@ -69,7 +72,8 @@ int BQEffect_ProtectTransparency(int setting);
 
 // Opens a BMP, JPEG or PNG file as the source picture. Only the header is
 // read here; the pixels are decoded when an operation first needs them, JPEG
-// files at the smallest scale that serves that operation.
+// files as the smallest picture that serves that operation (a reduced
+// scale, or the camera's thumbnail).
 int BQEffect_SetBitmap_FileName(const std::string& path);
 // Makes a copy of the bitmap the source picture.
 int BQEffect_SetBitmap_DIB2(const Dib& dib);

@@ -551,9 +551,8 @@ int CBQEffect::ConvertFile(const std::string& source, const std::string& destina
     ImageForm form = ImageForm::Source;
     int status = reduceSourceWithin(maxPixels, form);
     if (status == 0)
-        status = format == QL_FORMAT_JPEG
-                     ? saveJpegWithinLimit(destination, form)
-                     : SaveImage(destination, format, form, kDefaultQuality);
+        status = format == QL_FORMAT_JPEG ? saveJpegWithinLimit(destination, form)
+                                          : SaveImage(destination, format, form, kDefaultQuality);
     Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT);
     return status;
 }
@@ -588,8 +587,7 @@ int CBQEffect::saveJpegWithinLimit(const std::string& destination, ImageForm for
     trial = JoinPath(trial.empty() ? "." : trial,
                      "." + destination.substr(PathFileName(destination)) + ".sizing");
     for (int quality = kDefaultQuality; quality > 0; quality -= kQualityStep) {
-        if (const int status = SaveImage(trial, QL_FORMAT_JPEG, form, quality);
-            status != 0) {
+        if (const int status = SaveImage(trial, QL_FORMAT_JPEG, form, quality); status != 0) {
             DeleteFileForced(trial);
             return status;
         }

@@ -208,10 +208,10 @@ Dib CutToProportion(const Dib& thumbnail, std::int64_t width, std::int64_t heigh
     const int w = thumbnail.width(), h = thumbnail.height();
     // The photo's height at the thumbnail's width, and its width at the
     // thumbnail's height.
-    const double shownHeight = static_cast<double>(w) * static_cast<double>(height) /
-                               static_cast<double>(width);
-    const double shownWidth = static_cast<double>(h) * static_cast<double>(width) /
-                              static_cast<double>(height);
+    const double shownHeight =
+        static_cast<double>(w) * static_cast<double>(height) / static_cast<double>(width);
+    const double shownWidth =
+        static_cast<double>(h) * static_cast<double>(width) / static_cast<double>(height);
     if (std::fabs(shownHeight - h) <= 1.0)
         return thumbnail;
     const RgbQuad black{};
@@ -324,8 +324,8 @@ int DecodeJpegCovering(ByteSource& bytes, const PictureInfo& info, int minWidth,
                        RowTarget& target)
 {
     const bool reduced = minWidth > 0 && minHeight > 0;
-    Decompressor decoder(bytes, Decompressor::KeepProfile |
-                                    (reduced ? Decompressor::KeepThumbnail : 0U));
+    Decompressor decoder(bytes,
+                         Decompressor::KeepProfile | (reduced ? Decompressor::KeepThumbnail : 0U));
     if (!decoder.headerRead())
         return BQ_CORRUPT;
     if (reduced) {

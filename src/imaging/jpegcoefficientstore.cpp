@@ -67,8 +67,8 @@ public:
 
     static std::size_t BytesFor(JDIMENSION blocksPerRow, JDIMENSION rows, JDIMENSION maxAccess)
     {
-        return static_cast<std::size_t>(blocksPerRow) *
-               (std::size_t{rows} * sizeof(std::uint64_t) + std::size_t{maxAccess} * sizeof(JBLOCK));
+        return static_cast<std::size_t>(blocksPerRow) * (std::size_t{rows} * sizeof(std::uint64_t) +
+                                                         std::size_t{maxAccess} * sizeof(JBLOCK));
     }
 
     CoefficientStore& store() { return m_store; }

@@ -54,7 +54,7 @@ struct MarkerFindings {
     bool keepThumbnail = false;
     bool exifRead = false;
     int orientation = 1;
-    ByteBuffer thumbnail;                 // a JPEG file, from the first EXIF block
+    ByteBuffer thumbnail;                  // a JPEG file, from the first EXIF block
     std::vector<ByteBuffer> profileParts;  // by number, 1 first
     std::size_t profileBytes = 0;
     bool profileBroken = false;

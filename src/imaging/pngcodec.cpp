@@ -102,10 +102,7 @@ public:
             png_read_update_info(m_png, m_info);
         });
     }
-    bool interlaced() const
-    {
-        return png_get_interlace_type(m_png, m_info) != PNG_INTERLACE_NONE;
-    }
+    bool interlaced() const { return png_get_interlace_type(m_png, m_info) != PNG_INTERLACE_NONE; }
     std::size_t rowBytes() const { return png_get_rowbytes(m_png, m_info); }
     bool readRow(png_bytep row)
     {

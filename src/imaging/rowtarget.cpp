@@ -71,8 +71,8 @@ void RowTarget::putPixels(int y, int x0, int dx, std::uint8_t* pixels, int count
 void RowTarget::put(Dib picture)
 {
     m_resampler.reset();
-    const bool sized = picture.width() == m_width && picture.height() == m_height &&
-                       picture.bitCount() == 24;
+    const bool sized =
+        picture.width() == m_width && picture.height() == m_height && picture.bitCount() == 24;
     m_picture = resizes() && !sized ? ResampleDib(picture, m_width, m_height) : std::move(picture);
 }
 

@@ -8,9 +8,9 @@
 
 #include "imaging/bqeffect.h"
 #include "imaging/cbqeffect.h"
-#include "util/fileutil.h"
 #include "picturefixtures.h"
 #include "tempdir.h"
+#include "util/fileutil.h"
 
 namespace {
 
@@ -77,8 +77,10 @@ TEST_F(CameraPhotoTest, TheCamerasThumbnailStandsInWhereItServes)
         // The fitted size keeps the photo's upright proportion.
         const int uprightWidth = turned ? c.height : c.width;
         const int uprightHeight = turned ? c.width : c.height;
-        const int shownWidth = uprightWidth >= uprightHeight ? 96 : 96 * uprightWidth / uprightHeight;
-        const int shownHeight = uprightWidth >= uprightHeight ? 96 * uprightHeight / uprightWidth : 96;
+        const int shownWidth =
+            uprightWidth >= uprightHeight ? 96 : 96 * uprightWidth / uprightHeight;
+        const int shownHeight =
+            uprightWidth >= uprightHeight ? 96 * uprightHeight / uprightWidth : 96;
         const int left = (96 - shownWidth) / 2, top = (96 - shownHeight) / 2;
         // Every corner of the picture inside the margins: the thumbnail's
         // colour all over (no bar left), or the photo's quadrants.

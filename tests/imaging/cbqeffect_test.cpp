@@ -726,7 +726,8 @@ std::size_t InterlacedRowBytes(std::size_t width, std::size_t height)
     std::size_t bytes = 0;
     for (const auto& [row, column, rowStep, columnStep] : passes) {
         const std::size_t rows = height > row ? (height - row + rowStep - 1) / rowStep : 0;
-        const std::size_t columns = width > column ? (width - column + columnStep - 1) / columnStep : 0;
+        const std::size_t columns =
+            width > column ? (width - column + columnStep - 1) / columnStep : 0;
         if (columns > 0)
             bytes += rows * (1 + columns * 3);
     }
@@ -868,11 +869,12 @@ TEST_F(EngineTest, HostileFilesAreRefusedWithoutTheirMemory)
          BQ_OK},
         // libjpeg alone would keep 96 MB of coefficients.
         {"a progressive JPEG of 16 megapixels, 4:4:4",
-         MakeQuadrantJpeg(4'000, 4'000, [] {
-             JpegOptions options{JpegKind::Progressive};
-             options.lumaSampling = 1;
-             return options;
-         }()),
+         MakeQuadrantJpeg(4'000, 4'000,
+                          [] {
+                              JpegOptions options{JpegKind::Progressive};
+                              options.lumaSampling = 1;
+                              return options;
+                          }()),
          BQ_OK},
         {"a JPEG of 108 megapixels", MakeQuadrantJpeg(12'000, 9'000), BQ_OK},
         {"a JPEG stuffed with 100 MB of APP1 blocks",

@@ -61,7 +61,7 @@ struct JpegOptions {
     int quality = 95;
     int exifOrientation = 0;  // 0: no EXIF block unless there is a thumbnail
     bool bigEndianExif = false;
-    int lumaSampling = 2;       // 1: 4:4:4, 2: 4:2:0 (libjpeg's default)
+    int lumaSampling = 2;         // 1: 4:4:4, 2: 4:2:0 (libjpeg's default)
     std::string exifThumbnail{};  // a JPEG file, the EXIF block's thumbnail
 };
 

@@ -268,8 +268,8 @@ int SamplePress(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab)
 std::string PressProfile()
 {
     cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
-                                             INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM toLab =
+        cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     const cmsUInt32Number points[4] = {17, 17, 17, 2};
     cmsStage* table = cmsStageAllocCLut16bitGranular(nullptr, points, 4, 3, nullptr);
     cmsStageSampleCLut16bit(table, SamplePress, toLab, 0);
