@@ -103,11 +103,9 @@ private:
         std::uint64_t* masks = m_masks.data() + static_cast<std::size_t>(row) * m_blocksPerRow;
         std::size_t count = 0;
         for (JDIMENSION b = 0; b < m_blocksPerRow; ++b) {
-            std::uint64_t mask = 0;
-            for (int k = 0; k < DCTSIZE2; ++k)
-                mask |= std::uint64_t{blocks[b][k] != 0} << k;
-            masks[b] = mask;
-            count += static_cast<std::size_t>(__builtin_popcountll(mask & m_kept));
+            masks[b] = NonzeroMask(blocks[b]);
+            for (std::uint64_t kept = masks[b] & m_kept; kept != 0; kept &= kept - 1)
+                ++count;
         }
         std::vector<JCOEF>& values = m_values[row];
         const std::ptrdiff_t change =
@@ -123,13 +121,26 @@ private:
         }
         JCOEF* out = values.data();
         for (JDIMENSION b = 0; b < m_blocksPerRow; ++b) {
-            std::uint64_t kept = masks[b] & m_kept;
-            while (kept != 0) {
+            for (std::uint64_t kept = masks[b] & m_kept; kept != 0; kept &= kept - 1)
                 *out++ = blocks[b][__builtin_ctzll(kept)];
-                kept &= kept - 1;
-            }
         }
         return true;
+    }
+
+    // Bit k set where coefficient k of the block is not zero. The bytes
+    // of eight flags (0 or 1) become eight bits in one multiplication.
+    static std::uint64_t NonzeroMask(const JBLOCK& block) noexcept
+    {
+        std::uint8_t flags[DCTSIZE2];
+        for (int k = 0; k < DCTSIZE2; ++k)
+            flags[k] = block[k] != 0 ? 1 : 0;
+        std::uint64_t mask = 0;
+        for (int group = 0; group < DCTSIZE2 / 8; ++group) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, flags + group * 8, 8);
+            mask |= (eight * 0x0102040810204080ULL >> 56) << (group * 8);
+        }
+        return mask;
     }
 
     void unpackWindow(JDIMENSION start, JDIMENSION count) noexcept
