@@ -113,20 +113,19 @@ TEST_F(MakeTest, PhotosOfEveryKindBecomeWallpapers)
     } cases[] = {
         {"phone108.jpg", MakeQuadrantJpeg(12'000, 9'000), "12000x9000 24\n"},
         {"camera.jpg", MakeQuadrantJpeg(1'600, 1'200, camera), "1600x1200 24\n"},
-        {"progressive.jpg", MakeQuadrantJpeg(4'000, 3'000, progressive), "4000x3000 24\n"},
-        {"arithmetic.jpg", MakeQuadrantJpeg(1'600, 1'200, {JpegKind::Arithmetic}),
-         "1600x1200 24\n"},
+        {"prog444.jpg", MakeQuadrantJpeg(4'000, 3'000, progressive), "4000x3000 24\n"},
+        {"arith.jpg", MakeQuadrantJpeg(1'600, 1'200, {JpegKind::Arithmetic}), "1600x1200 24\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string photo = dir.file(c.name);
         WriteFile(photo, c.file);
         EXPECT_EQ(RunCli("info " + photo).out, c.size);
-        EXPECT_EQ(RunCli("thumbs --size 96x96 --out " + dir.file("tmp") + " " + photo).exitCode,
-                  0);
+        EXPECT_EQ(RunCli("thumbs --size 96x96 --out " + dir.file("tmp") + " " + photo).exitCode, 0);
         const CliResult result = make("--stretch --out " + dir.file("out") + " " + photo);
         EXPECT_EQ(result.exitCode, 0) << result.out;
         const std::string stem = fs::path(c.name).stem().string();
+        // Names of at most 8 bytes keep their stem on the card.
         const std::optional<Dib> wallpaper = ReadBmpFile(dir.file("out/" + stem + ".bmp"));
         ASSERT_TRUE(wallpaper);
         ASSERT_EQ(wallpaper->width(), 496);
