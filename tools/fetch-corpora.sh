@@ -4,10 +4,12 @@
 # Unpacks the test pictures that public packages ship into FOLDER, for the
 # corpus tests: the PNG suite and the JPEG variants of Go's image library
 # (Debian's golang-1.19-src, with their expected decodes), the BMP variants
-# of the npm package bmp-js 0.1.0 (with their 24-bit decodes), and two
-# photographs of Debian's mate-backgrounds, from which the tests make their
-# HEIC, AVIF and WebP files. Nothing is installed: the packages are
-# downloaded and unpacked into FOLDER only.
+# of the npm package bmp-js 0.1.0 (with their 24-bit decodes), and
+# photographs of Debian's mate-backgrounds: two from which the tests make
+# their HEIC, AVIF and WebP files, and seven as cameras wrote them, each with
+# the camera's EXIF thumbnail (Canon, Konica Minolta and Sony cameras; one
+# 3:2 photo carries a letterboxed 4:3 thumbnail). Nothing is installed: the
+# packages are downloaded and unpacked into FOLDER only.
 #
 # A second run finds FOLDER complete and does nothing. When a download is
 # refused or there is no network, it says so and exits 0: the corpus tests
@@ -17,7 +19,7 @@ cd "$(dirname "$0")/.."
 
 folder=${1:-build/corpora}
 # Raise when the set of files changes, so that older folders are made anew.
-stamp="$folder/.complete-2"
+stamp="$folder/.complete-3"
 [[ -e "$stamp" ]] && exit 0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillane-corpora.XXXXXX")
@@ -46,14 +48,19 @@ tar -xzf "$work"/bmp-js-0.1.0.tgz -C "$work" package/test || skip "cannot unpack
 mv "$work/package/test" "$work/out/bmp-js"
 find "$work/out/bmp-js" -type f ! -name '*.bmp' -delete
 
-photo_package=mate-backgrounds
-photo_root=./usr/share/backgrounds/mate/nature
-(cd "$work" && timeout 120 apt-get download -q -o APT::Sandbox::User=root "$photo_package" \
-  >"$work/apt.log" 2>&1) || skip "cannot download $photo_package ($(tail -n 1 "$work/apt.log"))"
-dpkg-deb --fsys-tarfile "$work"/"$photo_package"_*.deb |
-  tar -x -C "$work" "$photo_root/LadyBird.jpg" "$photo_root/GreenMeadow.jpg" ||
-  skip "cannot unpack $photo_package"
-mv "$work/$photo_root" "$work/out/photos"
+mate_package=mate-backgrounds
+mate_root=./usr/share/backgrounds/mate
+phone_photos=(nature/LadyBird.jpg nature/GreenMeadow.jpg)
+camera_photos=(nature/Wood.jpg nature/Storm.jpg nature/Dune.jpg nature/RainDrops.jpg
+  nature/Blinds.jpg abstract/Elephants_3840x2160.jpg abstract/Elephants_5640x3172.jpg)
+(cd "$work" && timeout 300 apt-get download -q -o APT::Sandbox::User=root "$mate_package" \
+  >"$work/apt.log" 2>&1) || skip "cannot download $mate_package ($(tail -n 1 "$work/apt.log"))"
+dpkg-deb --fsys-tarfile "$work"/"$mate_package"_*.deb |
+  tar -x -C "$work" "${phone_photos[@]/#/$mate_root/}" "${camera_photos[@]/#/$mate_root/}" ||
+  skip "cannot unpack $mate_package"
+mkdir -p "$work/out/photos" "$work/out/camera"
+for photo in "${phone_photos[@]}"; do mv "$work/$mate_root/$photo" "$work/out/photos/"; done
+for photo in "${camera_photos[@]}"; do mv "$work/$mate_root/$photo" "$work/out/camera/"; done
 
 rm -rf "$folder"
 mkdir -p "$(dirname "$folder")"

@@ -1,6 +1,8 @@
 #include "imaging/bqeffect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <optional>
 #include <thread>
@@ -60,8 +62,11 @@ BitmapInfoHeader HeaderFor(const PictureInfo& info)
     header.biWidth = info.width;
     header.biHeight = info.height;
     header.biBitCount = static_cast<std::uint16_t>(info.bitCount);
-    header.biSizeImage = static_cast<std::uint32_t>(Dib::strideFor(info.width, info.bitCount) *
-                                                    static_cast<std::size_t>(info.height));
+    // A photo shown only reduced may hold more bytes than the field can say.
+    const std::uint64_t bytes =
+        Dib::strideFor(info.width, info.bitCount) * static_cast<std::uint64_t>(info.height);
+    header.biSizeImage = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(bytes, std::numeric_limits<std::uint32_t>::max()));
     return header;
 }
 
@@ -89,8 +94,8 @@ bool DecodeServes(const SourcePicture& source, int minWidth, int minHeight)
 }
 
 // The source picture's pixels, decoded at a size that covers minWidth x
-// minHeight (0 x 0: full size). Decodes again only when a larger picture is
-// needed than the one held.
+// minHeight (0 x 0: full size). Decodes again only when the decode held
+// does not cover the size needed.
 int SourcePixels(int minWidth, int minHeight, Dib*& pixels)
 {
     auto& source = State().source;

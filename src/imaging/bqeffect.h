@@ -54,7 +54,10 @@ constexpr int BQ_GRAY_LUMINANCE = 0x102;  // weighted by the eye's sensitivity
 constexpr int BQ_GRAY_AVERAGE = 0x103;    // mean of red, green and blue
 constexpr int BQ_GRAY_LIGHTNESS = 0x104;  // midpoint of the brightest and darkest channel
 
-// Pictures larger than this are refused when they are opened.
+// Pictures larger than this are refused when they are opened, and so are
+// decodes and results of operations that would be larger. A JPEG counts at
+// the smallest scale it can be decoded to, 1/8: a phone's photo of 200
+// megapixels opens, and is refused only where it is needed at full size.
 constexpr std::int64_t BQ_MAX_PIXELS = 100'000'000;
 
 int BQEffect_Initialize();
@@ -70,8 +73,8 @@ int BQEffect_ProtectTransparency(int setting);
 // Opens a BMP, JPEG, PNG, HEIF (HEIC, AVIF) or WebP file, recognised by its
 // content, as the source picture. Only the header is read here; the pixels
 // are decoded when an operation first needs them, at the smallest size that
-// serves that operation (a JPEG or WebP reduced on load, a HEIF file's own
-// thumbnail).
+// serves that operation (a JPEG or WebP reduced on load, the thumbnail a
+// camera or a HEIF file carries).
 int BQEffect_SetBitmap_FileName(const std::string& path);
 // Makes a copy of the bitmap the source picture.
 int BQEffect_SetBitmap_DIB2(const Dib& dib);

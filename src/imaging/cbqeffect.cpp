@@ -549,7 +549,8 @@ int CBQEffect::ConvertToSizeDepth(int width, int height, ImageRef image, int dep
     return status;
 }
 
-int CBQEffect::ConvertFile(const std::string& source, const std::string& destination, int format)
+int CBQEffect::ConvertFile(const std::string& source, const std::string& destination, int format,
+                           std::int64_t maxPixels)
 {
     const auto lock = Lock();
     if (format < QL_FORMAT_BMP || format > QL_FORMAT_PNG)
@@ -558,14 +559,37 @@ int CBQEffect::ConvertFile(const std::string& source, const std::string& destina
         Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT);
         return -1;
     }
-    const int status = format == QL_FORMAT_JPEG
-                           ? saveJpegWithinLimit(destination)
-                           : SaveImage(destination, format, ImageForm::Source, kDefaultQuality);
+    ImageForm form = ImageForm::Source;
+    int status = reduceSourceWithin(maxPixels, form);
+    if (status == 0)
+        status = format == QL_FORMAT_JPEG ? saveJpegWithinLimit(destination, form)
+                                          : SaveImage(destination, format, form, kDefaultQuality);
     Release(QL_RELEASE_SOURCE | QL_RELEASE_CURRENT);
     return status;
 }
 
-int CBQEffect::saveJpegWithinLimit(const std::string& destination)
+int CBQEffect::reduceSourceWithin(std::int64_t maxPixels, ImageForm& form)
+{
+    BitmapInfoHeader header;
+    if (maxPixels <= 0 || !GetInfoHeader(header, ImageForm::Source))
+        return 0;
+    const std::int64_t width = header.biWidth, height = header.biHeight;
+    if (width * height <= maxPixels)
+        return 0;
+    const double factor = std::sqrt(static_cast<double>(maxPixels) / static_cast<double>(width) /
+                                    static_cast<double>(height));
+    const auto reduce = [factor](std::int64_t side) {
+        return std::max<std::int64_t>(1, std::llround(static_cast<double>(side) * factor - 0.5));
+    };
+    std::int64_t reducedWidth = reduce(width), reducedHeight = reduce(height);
+    while (reducedWidth * reducedHeight > maxPixels)
+        --(reducedWidth >= reducedHeight ? reducedWidth : reducedHeight);
+    form = ImageForm::Current;
+    return Resize(static_cast<int>(reducedWidth), static_cast<int>(reducedHeight),
+                  ImageForm::Source);
+}
+
+int CBQEffect::saveJpegWithinLimit(const std::string& destination, ImageForm form)
 {
     // The quality is found on a file beside the destination, which is
     // replaced only by a picture that fits.
@@ -574,8 +598,7 @@ int CBQEffect::saveJpegWithinLimit(const std::string& destination)
     trial = JoinPath(trial.empty() ? "." : trial,
                      "." + destination.substr(PathFileName(destination)) + ".sizing");
     for (int quality = kDefaultQuality; quality > 0; quality -= kQualityStep) {
-        if (const int status = SaveImage(trial, QL_FORMAT_JPEG, ImageForm::Source, quality);
-            status != 0) {
+        if (const int status = SaveImage(trial, QL_FORMAT_JPEG, form, quality); status != 0) {
             DeleteFileForced(trial);
             return status;
         }

@@ -159,7 +159,12 @@ public:
 
     // File to file; each leaves the engine empty. -1 when the source cannot
     // be loaded.
-    int ConvertFile(const std::string& source, const std::string& destination, int format);
+    // ConvertFile reduces a picture of more than maxPixels pixels (when
+    // given) to at most that many, its proportion kept, decoding it no
+    // larger than that needs: a phone's photo of 200 megapixels becomes a
+    // picture of 24 without ever being held whole.
+    int ConvertFile(const std::string& source, const std::string& destination, int format,
+                    std::int64_t maxPixels = 0);
     int ConvertFileToKind(const std::string& source, const std::string& destination, int kind,
                           int mode);
     int ReplaceColorFile(const std::string& source, const std::string& destination, ColorRef from,
@@ -182,9 +187,12 @@ private:
     // Loads a file into a work slot at 24 bits, leaving the engine empty.
     int loadSlot(const std::string& path, Dib& slot);
     void releaseSlots();
-    // Saves the source picture as JPEG, lowering the quality until the file
-    // stays below QL_JPEG_SIZE_LIMIT; fails when no quality above 0 does.
-    int saveJpegWithinLimit(const std::string& destination);
+    // Saves the image as JPEG, lowering the quality until the file stays
+    // below QL_JPEG_SIZE_LIMIT; fails when no quality above 0 does.
+    int saveJpegWithinLimit(const std::string& destination, ImageForm form);
+    // Resizes a source picture of more than maxPixels pixels to at most
+    // that many; form then names the image that holds the picture.
+    int reduceSourceWithin(std::int64_t maxPixels, ImageForm& form);
 
     std::recursive_mutex m_mutex;
     std::optional<Dib> m_current;

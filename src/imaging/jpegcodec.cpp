@@ -1,328 +1,35 @@
 #include "imaging/jpegcodec.h"
 
-#include <algorithm>
-#include <csetjmp>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
-#include <new>
 #include <vector>
-
-// libjpeg's headers need FILE declared before them.
-#include <jerror.h>
-#include <jpeglib.h>
 
 #include "imaging/bqeffect.h"
 #include "imaging/bytesource.h"
+#include "imaging/jpegdecompressor.h"
 #include "imaging/orientation.h"
+#include "imaging/pixelops.h"
 #include "imaging/rowtarget.h"
 #include "imaging/srgbtransform.h"
 
 namespace {
 
-// Progressive files with more scans than this are taken as hostile.
-constexpr int kMaxScans = 500;
 // Below one megapixel a wrong size claim costs little memory.
 constexpr std::int64_t kSizeCheckPixels = 1'000'000;
+// libjpeg reduces a picture by 8 at most.
+constexpr std::int64_t kLargestReduction = 8;
+// The coefficients of a picture of several scans may take as much as the
+// largest picture decoded whole.
+constexpr std::size_t kMaxCoefficientBytes = 3 * BQ_MAX_PIXELS;
+// A camera's thumbnail larger than this is not one.
+constexpr std::int64_t kMaxThumbnailPixels = 1'000'000;
 
-// libjpeg's errors end in longjmp back to the one guarded call below. The
-// code between setjmp and the libjpeg calls holds no object with a
-// destructor, so nothing is skipped by the jump.
-struct ErrorTrap {
-    jpeg_error_mgr manager{};
-    jpeg_progress_mgr progress{};
-    std::jmp_buf jump{};
-};
-
-[[noreturn]] void ErrorExit(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1);
-}
-
-// The file's bytes, followed by an end-of-image marker once they run out:
-// a file that lacks only its marker decodes whole.
-struct SourceManager {
-    jpeg_source_mgr manager{};
-    ByteSource* bytes = nullptr;
-    bool ranOut = false;
-};
-
-constexpr JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
-
-void InitSource(j_decompress_ptr) {}
-void TermSource(j_decompress_ptr) {}
-
-boolean FillInputBuffer(j_decompress_ptr cinfo)
-{
-    auto* source = reinterpret_cast<SourceManager*>(cinfo->src);
-    const ByteSpan bytes = source->bytes->next(std::numeric_limits<std::size_t>::max());
-    if (bytes.empty()) {
-        source->ranOut = true;
-        source->manager.next_input_byte = kEndOfImage;
-        source->manager.bytes_in_buffer = sizeof kEndOfImage;
-        return TRUE;
-    }
-    source->manager.next_input_byte = bytes.data();
-    source->manager.bytes_in_buffer = bytes.size();
-    return TRUE;
-}
-
-// Skipped bytes beyond those at hand are never read.
-void SkipInputData(j_decompress_ptr cinfo, long count)
-{
-    auto* source = reinterpret_cast<SourceManager*>(cinfo->src);
-    jpeg_source_mgr& manager = source->manager;
-    if (count <= 0)
-        return;
-    const auto skipped = static_cast<std::size_t>(count);
-    if (skipped <= manager.bytes_in_buffer) {
-        manager.next_input_byte += skipped;
-        manager.bytes_in_buffer -= skipped;
-        return;
-    }
-    if (source->ranOut) {
-        FillInputBuffer(cinfo);
-        return;
-    }
-    source->bytes->skip(skipped - manager.bytes_in_buffer);
-    manager.bytes_in_buffer = 0;
-}
-
-void UseSource(jpeg_decompress_struct& cinfo, SourceManager& source, ByteSource& bytes)
-{
-    bytes.rewind();
-    source.bytes = &bytes;
-    source.manager.init_source = InitSource;
-    source.manager.fill_input_buffer = FillInputBuffer;
-    source.manager.skip_input_data = SkipInputData;
-    source.manager.resync_to_restart = jpeg_resync_to_restart;
-    source.manager.term_source = TermSource;
-    source.manager.next_input_byte = nullptr;
-    source.manager.bytes_in_buffer = 0;
-    cinfo.src = &source.manager;
-}
-
-// Reads length bytes of a marker into out.
-void ReadMarkerBytes(j_decompress_ptr cinfo, std::uint8_t* out, std::size_t length)
-{
-    jpeg_source_mgr& manager = *cinfo->src;
-    while (length > 0) {
-        if (manager.bytes_in_buffer == 0)
-            manager.fill_input_buffer(cinfo);
-        const std::size_t part = std::min(length, manager.bytes_in_buffer);
-        std::memcpy(out, manager.next_input_byte, part);
-        manager.next_input_byte += part;
-        manager.bytes_in_buffer -= part;
-        out += part;
-        length -= part;
-    }
-}
-
-// The length of the marker's data after its two length bytes.
-std::size_t MarkerDataLength(j_decompress_ptr cinfo)
-{
-    std::uint8_t length[2];
-    ReadMarkerBytes(cinfo, length, 2);
-    const std::size_t total = std::size_t{length[0]} << 8 | length[1];
-    return total > 2 ? total - 2 : 0;
-}
-
-void SkipMarkerBytes(j_decompress_ptr cinfo, std::size_t length)
-{
-    cinfo->src->skip_input_data(cinfo, static_cast<long>(length));
-}
-
-// What the program takes from the markers it reads: the EXIF orientation and
-// the colour profile, which ICC splits over numbered APP2 markers.
-struct MarkerFindings {
-    bool keepProfile = false;
-    int orientation = 1;
-    std::vector<ByteBuffer> profileParts;  // by number, 1 first
-    std::size_t profileBytes = 0;
-    bool profileBroken = false;
-};
-
-MarkerFindings& Findings(j_decompress_ptr cinfo)
-{
-    return *static_cast<MarkerFindings*>(cinfo->client_data);
-}
-
-// The marker handlers run inside libjpeg, which no exception may cross: an
-// allocation that fails there leaves the marker unread instead.
-template <typename Container>
-bool TryResize(Container& container, std::size_t size) noexcept
-{
-    try {
-        container.resize(size);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
-// An APP1 marker: the first EXIF block that turns the picture is read;
-// others (XMP, or blocks stuffed into the file) are skipped unread.
-boolean ReadApp1(j_decompress_ptr cinfo)
-{
-    static constexpr std::uint8_t kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
-    MarkerFindings& findings = Findings(cinfo);
-    std::size_t length = MarkerDataLength(cinfo);
-    std::uint8_t head[sizeof kExif];
-    if (findings.orientation != 1 || length < sizeof head) {
-        SkipMarkerBytes(cinfo, length);
-        return TRUE;
-    }
-    ReadMarkerBytes(cinfo, head, sizeof head);
-    length -= sizeof head;
-    ByteBuffer block;
-    if (std::memcmp(head, kExif, sizeof kExif) != 0 || !TryResize(block, sizeof head + length)) {
-        SkipMarkerBytes(cinfo, length);
-        return TRUE;
-    }
-    std::memcpy(block.data(), head, sizeof head);
-    ReadMarkerBytes(cinfo, block.data() + sizeof head, length);
-    findings.orientation = ExifOrientation(block);
-    return TRUE;
-}
-
-// An APP2 marker: one numbered part of an ICC profile is kept, up to the
-// profiles' size limit; anything else is skipped unread.
-boolean ReadApp2(j_decompress_ptr cinfo)
-{
-    static constexpr std::uint8_t kIcc[12] = {'I', 'C', 'C', '_', 'P', 'R',
-                                              'O', 'F', 'I', 'L', 'E', 0};
-    MarkerFindings& findings = Findings(cinfo);
-    std::size_t length = MarkerDataLength(cinfo);
-    std::uint8_t head[sizeof kIcc + 2];
-    if (!findings.keepProfile || findings.profileBroken || length < sizeof head) {
-        SkipMarkerBytes(cinfo, length);
-        return TRUE;
-    }
-    ReadMarkerBytes(cinfo, head, sizeof head);
-    length -= sizeof head;
-    if (std::memcmp(head, kIcc, sizeof kIcc) != 0) {
-        SkipMarkerBytes(cinfo, length);
-        return TRUE;
-    }
-    const unsigned number = head[sizeof kIcc], count = head[sizeof kIcc + 1];
-    std::vector<ByteBuffer>& parts = findings.profileParts;
-    findings.profileBytes += length;
-    const bool fits = (!parts.empty() || TryResize(parts, count)) && count == parts.size() &&
-                      number >= 1 && number <= count && parts[number - 1].empty() && length > 0 &&
-                      findings.profileBytes <= kMaxProfileBytes &&
-                      TryResize(parts[number - 1], length);
-    if (!fits) {
-        findings.profileBroken = true;
-        SkipMarkerBytes(cinfo, length);
-        return TRUE;
-    }
-    ReadMarkerBytes(cinfo, parts[number - 1].data(), length);
-    return TRUE;
-}
-
-// The profile's parts joined in their order; empty when one is missing.
-ByteBuffer JoinedProfile(const MarkerFindings& findings)
-{
-    ByteBuffer profile;
-    if (findings.profileBroken)
-        return profile;
-    for (const ByteBuffer& part : findings.profileParts) {
-        if (part.empty())
-            return {};
-        profile.insert(profile.end(), part.begin(), part.end());
-    }
-    return profile;
-}
-
-// Once the file's bytes have run out, any complaint of the decoder means it
-// wanted data the file does not have: the picture is cut short and fails,
-// instead of being padded with grey.
-void EmitMessage(j_common_ptr cinfo, int level)
-{
-    if (level < 0 && cinfo->is_decompressor &&
-        reinterpret_cast<SourceManager*>(reinterpret_cast<j_decompress_ptr>(cinfo)->src)->ranOut)
-        ErrorExit(cinfo);
-}
-
-void OutputMessage(j_common_ptr) {}
-
-void CheckScans(j_common_ptr cinfo)
-{
-    if (cinfo->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-        ErrorExit(cinfo);
-}
-
-void InstallTrap(ErrorTrap& trap, jpeg_common_struct& cinfo)
-{
-    cinfo.err = jpeg_std_error(&trap.manager);
-    trap.manager.error_exit = ErrorExit;
-    trap.manager.emit_message = EmitMessage;
-    trap.manager.output_message = OutputMessage;
-    trap.progress.progress_monitor = CheckScans;
-}
-
-// Runs fn; false when libjpeg reported an error on the way.
-template <typename Fn>
-bool Guarded(ErrorTrap& trap, Fn&& fn)
-{
-    if (setjmp(trap.jump))
-        return false;
-    fn();
-    return true;
-}
-
-// A decompressor reading from a byte source, destroyed with the object. The
-// colour profile is kept only when asked for.
-class Decompressor {
-public:
-    Decompressor(ByteSource& bytes, bool keepProfile)
-    {
-        m_findings.keepProfile = keepProfile;
-        InstallTrap(m_trap, *reinterpret_cast<jpeg_common_struct*>(&m_cinfo));
-        m_ok = Guarded(m_trap, [&] {
-            jpeg_create_decompress(&m_cinfo);
-            m_cinfo.progress = &m_trap.progress;
-            m_cinfo.client_data = &m_findings;
-            m_created = true;
-            UseSource(m_cinfo, m_source, bytes);
-            jpeg_set_marker_processor(&m_cinfo, JPEG_APP0 + 1, ReadApp1);
-            jpeg_set_marker_processor(&m_cinfo, JPEG_APP0 + 2, ReadApp2);
-            jpeg_read_header(&m_cinfo, TRUE);
-        });
-        // A header that reaches past the file's end is cut short.
-        m_ok = m_ok && !m_source.ranOut;
-    }
-    ~Decompressor()
-    {
-        if (m_created)
-            jpeg_destroy_decompress(&m_cinfo);
-    }
-    Decompressor(const Decompressor&) = delete;
-    Decompressor& operator=(const Decompressor&) = delete;
-
-    bool headerRead() const { return m_ok; }
-    // True when the decoder read past the file's bytes.
-    bool ranOut() const { return m_source.ranOut; }
-    jpeg_decompress_struct& cinfo() { return m_cinfo; }
-    ErrorTrap& trap() { return m_trap; }
-
-    int orientation() const { return m_findings.orientation; }
-    ByteBuffer profile() const { return JoinedProfile(m_findings); }
-
-private:
-    jpeg_decompress_struct m_cinfo{};
-    ErrorTrap m_trap;
-    SourceManager m_source;
-    MarkerFindings m_findings;
-    bool m_created = false;
-    bool m_ok = false;
-};
-
+// The limit holds for the smallest picture a decode can make: a photo far
+// above it is still shown at 1/8 of its size.
 int CheckClaimedSize(const ByteSource& bytes, std::int64_t width, std::int64_t height)
 {
-    if (!WithinPixelLimit(width, height))
+    if (!WithinPixelLimit((width + kLargestReduction - 1) / kLargestReduction,
+                          (height + kLargestReduction - 1) / kLargestReduction))
         return BQ_TOO_LARGE;
     // Every 8 x 8 block costs at least one bit, whatever the coding.
     const std::int64_t pixels = width * height;
@@ -366,36 +73,200 @@ bool HasEveryScan(const jpeg_decompress_struct& cinfo)
     return true;
 }
 
+// How the scanlines of a CMYK picture become BGR: through its colour
+// profile, or by the plain inks.
+struct CmykRows {
+    std::vector<std::uint8_t> row;
+    SrgbTransform profile;
+    bool inverted = false;
+
+    void toBgr(std::uint8_t* bgr) const
+    {
+        if (profile.active())
+            profile.convert(row.data(), bgr, row.size() / 4);
+        else
+            CmykToBgr(row.data(), bgr, static_cast<int>(row.size() / 4), inverted);
+    }
+};
+
 // Decodes every scanline into the target; false when the file is damaged or
 // cut short.
-bool ReadScanlines(Decompressor& decoder, RowTarget& target, std::uint8_t* cmykRow)
+bool ReadScanlines(Decompressor& decoder, RowTarget& target, CmykRows* cmyk)
 {
     jpeg_decompress_struct& cinfo = decoder.cinfo();
-    const bool inverted = cinfo.saw_Adobe_marker;
-    const auto width = static_cast<int>(cinfo.output_width);
     bool complete = false;
     const bool decoded = Guarded(decoder.trap(), [&] {
         jpeg_start_decompress(&cinfo);
         while (cinfo.output_scanline < cinfo.output_height) {
             const int y = static_cast<int>(cinfo.output_scanline);
-            JSAMPROW row = cmykRow ? cmykRow : target.row(y);
+            JSAMPROW row = cmyk ? cmyk->row.data() : target.row(y);
             jpeg_read_scanlines(&cinfo, &row, 1);
-            if (cmykRow)
-                CmykToBgr(cmykRow, target.row(y), width, inverted);
+            if (cmyk)
+                cmyk->toBgr(target.row(y));
             target.finishRow(y);
         }
-        // Asked before the decoder lets go of its scan records.
-        complete = !decoder.ranOut() || HasEveryScan(cinfo);
+        // Asked before the decoder lets go of its scan records. Arithmetic
+        // coding reads zeros past the end of its data without a word, so
+        // its file counts as whole only when its data ended in a marker.
+        complete = !decoder.ranOut() || (!cinfo.arith_code && HasEveryScan(cinfo));
         jpeg_finish_decompress(&cinfo);
     });
     return decoded && complete;
+}
+
+// Sets the decoder to give 1/scale of the stored size, in the colours the
+// rows take; false when libjpeg refuses.
+bool SetOutput(Decompressor& decoder, int scale)
+{
+    jpeg_decompress_struct& cinfo = decoder.cinfo();
+    const bool grey = cinfo.num_components == 1;
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : IsCmyk(cinfo) ? JCS_CMYK : JCS_EXT_BGR;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned>(scale == 2 || scale == 4 || scale == 8 ? scale : 1);
+    if (cinfo.scale_denom > 1) {
+        // A reduced picture is resampled further anyway: the fast inverse DCT
+        // and plain upsampling cost nothing visible there.
+        cinfo.dct_method = JDCT_IFAST;
+        cinfo.do_fancy_upsampling = FALSE;
+    }
+    return Guarded(decoder.trap(), [&] { jpeg_calc_output_dimensions(&cinfo); });
+}
+
+// Decodes into rows, in the stored orientation; the colour profile given
+// converts the colours.
+int DecodeStored(Decompressor& decoder, const ByteBuffer& profile, RowTarget& rows)
+{
+    jpeg_decompress_struct& cinfo = decoder.cinfo();
+    const auto width = static_cast<int>(cinfo.output_width);
+    const auto height = static_cast<int>(cinfo.output_height);
+    if (!rows.resizes() && !WithinPixelLimit(width, height))
+        return BQ_TOO_LARGE;
+    if (jpeg_has_multiple_scans(&cinfo))
+        decoder.useCoefficientStore(kMaxCoefficientBytes);
+    const bool grey = cinfo.num_components == 1;
+    rows.start(width, height, grey ? 8 : 24, grey ? GreyPalette() : std::vector<RgbQuad>{});
+    CmykRows cmyk;
+    if (IsCmyk(cinfo)) {
+        cmyk.row.resize(static_cast<std::size_t>(width) * 4);
+        cmyk.inverted = cinfo.saw_Adobe_marker;
+        cmyk.profile = SrgbTransform(profile, cmyk.inverted ? SrgbTransform::Pixels::InvertedCmyk
+                                                            : SrgbTransform::Pixels::Cmyk);
+    } else {
+        rows.setTransform(SrgbTransform(
+            profile, grey ? SrgbTransform::Pixels::Grey : SrgbTransform::Pixels::Bgr));
+    }
+    if (!ReadScanlines(decoder, rows, IsCmyk(cinfo) ? &cmyk : nullptr))
+        return decoder.storeOverBudget() ? BQ_TOO_LARGE : BQ_CORRUPT;
+    return BQ_OK;
+}
+
+// Decodes at 1/scale, turned by the orientation given. A picture that must
+// be turned is decoded in its stored orientation (whole, or resampled to
+// the turned size asked for) and turned after.
+int DecodeAtScale(Decompressor& decoder, const ByteSource& bytes, int scale,
+                  Orientation orientation, const ByteBuffer& profile, RowTarget& target)
+{
+    jpeg_decompress_struct& cinfo = decoder.cinfo();
+    if (const int status = CheckClaimedSize(bytes, cinfo.image_width, cinfo.image_height);
+        status != BQ_OK)
+        return status;
+    if (!SetOutput(decoder, scale))
+        return BQ_CORRUPT;
+    if (orientation == Orientation::Upright)
+        return DecodeStored(decoder, profile, target);
+    const bool swap = SwapsSides(orientation);
+    RowTarget stored = target.resizes() ? RowTarget(swap ? target.height() : target.width(),
+                                                    swap ? target.width() : target.height())
+                                        : RowTarget();
+    if (const int status = DecodeStored(decoder, profile, stored); status != BQ_OK)
+        return status;
+    target.put(OrientDib(stored.take(), orientation));
+    return BQ_OK;
+}
+
+// True when rows [from, to) and columns [left, right) of the picture are
+// all black, as the bars of a letterbox are; an empty band is.
+bool IsBlackBand(const Dib& dib, int left, int from, int right, int to)
+{
+    // JPEG coding leaves a black bar nearly black.
+    constexpr int kBlack = 40;
+    for (int y = from; y < to; ++y)
+        for (int x = left; x < right; ++x) {
+            const RgbQuad c = dib.pixel(x, y);
+            if (c.rgbRed > kBlack || c.rgbGreen > kBlack || c.rgbBlue > kBlack)
+                return false;
+        }
+    return true;
+}
+
+// The part of a camera's thumbnail that shows the photo of width x height:
+// the whole thumbnail when it has the photo's proportion, the picture
+// between black bars when the camera letterboxed it; empty when it shows
+// neither.
+Dib CutToProportion(const Dib& thumbnail, std::int64_t width, std::int64_t height)
+{
+    const int w = thumbnail.width(), h = thumbnail.height();
+    // The photo's height at the thumbnail's width, and its width at the
+    // thumbnail's height.
+    const double shownHeight =
+        static_cast<double>(w) * static_cast<double>(height) / static_cast<double>(width);
+    const double shownWidth =
+        static_cast<double>(h) * static_cast<double>(width) / static_cast<double>(height);
+    if (std::fabs(shownHeight - h) <= 1.0)
+        return thumbnail;
+    const RgbQuad black{};
+    if (shownHeight < h) {
+        const double bar = (h - shownHeight) / 2;
+        const auto top = static_cast<int>(std::ceil(bar));
+        const auto bottom = static_cast<int>(std::floor(bar + shownHeight));
+        if (!IsBlackBand(thumbnail, 0, 0, w, static_cast<int>(bar)) ||
+            !IsBlackBand(thumbnail, 0, static_cast<int>(std::ceil(h - bar)), w, h))
+            return {};
+        return ClipDib(thumbnail, 0, top, w - 1, bottom - 1, black);
+    }
+    const double bar = (w - shownWidth) / 2;
+    const auto left = static_cast<int>(std::ceil(bar));
+    const auto right = static_cast<int>(std::floor(bar + shownWidth));
+    if (!IsBlackBand(thumbnail, 0, 0, static_cast<int>(bar), h) ||
+        !IsBlackBand(thumbnail, static_cast<int>(std::ceil(w - bar)), 0, w, h))
+        return {};
+    return ClipDib(thumbnail, left, 0, right - 1, h - 1, black);
+}
+
+// The camera's thumbnail of the photo being decoded, cut to the photo's
+// proportion, turned upright and in the photo's colours; empty when there
+// is none, it is damaged, shows another picture's proportion or does not
+// cover minWidth x minHeight. A CMYK photo's thumbnail is not used: its
+// colours could not be converted as the photo's are.
+Dib CameraThumbnail(Decompressor& photo, int minWidth, int minHeight)
+{
+    jpeg_decompress_struct& cinfo = photo.cinfo();
+    if (photo.thumbnail().empty() || IsCmyk(cinfo))
+        return {};
+    ByteSource bytes(photo.thumbnail());
+    Decompressor decoder(bytes, Decompressor::KeepNothing);
+    if (!decoder.headerRead())
+        return {};
+    const std::int64_t w = decoder.cinfo().image_width, h = decoder.cinfo().image_height;
+    if (w * h > kMaxThumbnailPixels || w > cinfo.image_width || h > cinfo.image_height)
+        return {};
+    RowTarget stored;
+    if (DecodeAtScale(decoder, bytes, 1, Orientation::Upright, photo.profile(), stored) != BQ_OK)
+        return {};
+    const Dib cut = CutToProportion(stored.take(), cinfo.image_width, cinfo.image_height);
+    if (cut.isNull())
+        return {};
+    Dib upright = OrientDib(cut, static_cast<Orientation>(photo.orientation()));
+    if (upright.width() < minWidth || upright.height() < minHeight)
+        return {};
+    return upright;
 }
 
 }  // namespace
 
 int ReadJpegInfo(ByteSource& bytes, PictureInfo& info)
 {
-    Decompressor decoder(bytes, false);
+    Decompressor decoder(bytes, Decompressor::KeepNothing);
     if (!decoder.headerRead())
         return BQ_CORRUPT;
     const jpeg_decompress_struct& cinfo = decoder.cinfo();
@@ -432,42 +303,11 @@ int JpegScaleFor(const PictureInfo& info, int minWidth, int minHeight)
 
 int DecodeJpeg(ByteSource& bytes, int scale, RowTarget& target)
 {
-    Decompressor decoder(bytes, true);
+    Decompressor decoder(bytes, Decompressor::KeepProfile);
     if (!decoder.headerRead())
         return BQ_CORRUPT;
-    jpeg_decompress_struct& cinfo = decoder.cinfo();
-    if (const int status = CheckClaimedSize(bytes, cinfo.image_width, cinfo.image_height);
-        status != BQ_OK)
-        return status;
-    const bool grey = cinfo.num_components == 1;
-    const bool cmyk = IsCmyk(cinfo);
-    cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = static_cast<unsigned>(scale == 2 || scale == 4 || scale == 8 ? scale : 1);
-    if (cinfo.scale_denom > 1) {
-        // A reduced picture is resampled further anyway: the fast inverse DCT
-        // and plain upsampling cost nothing visible there.
-        cinfo.dct_method = JDCT_IFAST;
-        cinfo.do_fancy_upsampling = FALSE;
-    }
-    if (!Guarded(decoder.trap(), [&] { jpeg_calc_output_dimensions(&cinfo); }))
-        return BQ_CORRUPT;
-
-    // A picture that must be turned is decoded whole first.
-    const auto orientation = static_cast<Orientation>(decoder.orientation());
-    RowTarget whole;
-    RowTarget& rows = orientation == Orientation::Upright ? target : whole;
-    rows.start(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
-               grey ? 8 : 24, grey ? GreyPalette() : std::vector<RgbQuad>{});
-    if (!cmyk)
-        rows.setTransform(SrgbTransform(
-            decoder.profile(), grey ? SrgbTransform::Pixels::Grey : SrgbTransform::Pixels::Bgr));
-    std::vector<std::uint8_t> cmykRow(cmyk ? static_cast<std::size_t>(cinfo.output_width) * 4 : 0);
-    if (!ReadScanlines(decoder, rows, cmyk ? cmykRow.data() : nullptr))
-        return BQ_CORRUPT;
-    if (orientation != Orientation::Upright)
-        target.put(OrientDib(whole.take(), orientation));
-    return BQ_OK;
+    return DecodeAtScale(decoder, bytes, scale, static_cast<Orientation>(decoder.orientation()),
+                         decoder.profile(), target);
 }
 
 int DecodeJpeg(ByteSpan data, int scale, Dib& out)
@@ -478,6 +318,25 @@ int DecodeJpeg(ByteSpan data, int scale, Dib& out)
     if (status == BQ_OK)
         out = target.take();
     return status;
+}
+
+int DecodeJpegCovering(ByteSource& bytes, const PictureInfo& info, int minWidth, int minHeight,
+                       RowTarget& target)
+{
+    const bool reduced = minWidth > 0 && minHeight > 0;
+    Decompressor decoder(bytes,
+                         Decompressor::KeepProfile | (reduced ? Decompressor::KeepThumbnail : 0U));
+    if (!decoder.headerRead())
+        return BQ_CORRUPT;
+    if (reduced) {
+        if (Dib thumbnail = CameraThumbnail(decoder, minWidth, minHeight); !thumbnail.isNull()) {
+            target.put(std::move(thumbnail));
+            return BQ_OK;
+        }
+    }
+    return DecodeAtScale(decoder, bytes, JpegScaleFor(info, minWidth, minHeight),
+                         static_cast<Orientation>(decoder.orientation()), decoder.profile(),
+                         target);
 }
 
 int EncodeJpeg(const Dib& dib, int quality, ByteBuffer& out)

@@ -1,8 +1,8 @@
 #pragma once
 
-// The JPEG reader and writer on libjpeg. Reads baseline and progressive
-// files, grey, colour, CMYK and YCCK, turned upright by their EXIF
-// orientation; writes baseline files.
+// The JPEG reader and writer on libjpeg. Reads baseline, progressive and
+// arithmetic-coded files, grey, colour, CMYK and YCCK, turned upright by
+// their EXIF orientation; writes baseline files.
 
 #include "imaging/dib.h"
 #include "imaging/picturecodec.h"
@@ -22,4 +22,11 @@ int JpegScaleFor(const PictureInfo& info, int minWidth, int minHeight);
 // embedded colour profile converted to sRGB.
 int DecodeJpeg(ByteSource& bytes, int scale, RowTarget& target);
 int DecodeJpeg(ByteSpan data, int scale, Dib& out);
+// Decodes, upright and in sRGB, the smallest picture that still covers
+// minWidth x minHeight (0 x 0: the whole picture at full size): the
+// camera's thumbnail from the EXIF block when it covers that size and shows
+// the photo's proportion (black letterbox bars cut off), else the photo at
+// the largest reduction that covers it.
+int DecodeJpegCovering(ByteSource& bytes, const PictureInfo& info, int minWidth, int minHeight,
+                       RowTarget& target);
 int EncodeJpeg(const Dib& dib, int quality, ByteBuffer& out);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "imaging/byteorder.h"
+#include "imaging/exifblock.h"
 #include "imaging/parallelrows.h"
 
 namespace {
@@ -110,27 +110,5 @@ Dib OrientDib(const Dib& dib, Orientation orientation, Dib storage)
 
 int ExifOrientation(ByteSpan app1)
 {
-    constexpr std::size_t kTiffStart = 6;
-    if (app1.size() < kTiffStart + 8 || std::memcmp(app1.data(), "Exif\0\0", 6) != 0)
-        return 1;
-    const ByteSpan tiff = app1.subspan(kTiffStart);
-    ByteOrder order = ByteOrder::Little;
-    if (tiff[0] == 'M' && tiff[1] == 'M')
-        order = ByteOrder::Big;
-    else if (tiff[0] != 'I' || tiff[1] != 'I')
-        return 1;
-    const std::uint32_t ifd = ReadU32(tiff, 4, order);
-    if (ifd > tiff.size() - 2)
-        return 1;
-    const std::uint16_t entries = ReadU16(tiff, ifd, order);
-    for (std::size_t i = 0; i < entries; ++i) {
-        const std::size_t at = ifd + 2 + i * 12;
-        if (at + 12 > tiff.size())
-            break;
-        if (ReadU16(tiff, at, order) != 0x0112)
-            continue;
-        const std::uint16_t value = ReadU16(tiff, at + 8, order);
-        return value >= 1 && value <= 8 ? value : 1;
-    }
-    return 1;
+    return ExifBlock(app1).orientation();
 }

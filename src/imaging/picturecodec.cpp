@@ -64,7 +64,9 @@ int ReductionFor(const PictureInfo& info, int minWidth, int minHeight)
     return reduces ? JpegScaleFor(info, minWidth, minHeight) : 1;
 }
 
-// Decodes into the target at the size DecodedSizeFor gives.
+// Decodes into the target at the size DecodedSizeFor gives; a JPEG as the
+// smallest picture that covers minWidth x minHeight (a reduced scale, or its
+// camera's thumbnail).
 int Decode(ByteSource& source, const PictureInfo& info, int minWidth, int minHeight,
            RowTarget& target)
 {
@@ -72,7 +74,7 @@ int Decode(ByteSource& source, const PictureInfo& info, int minWidth, int minHei
         case PictureFormat::Bmp:
             return DecodeBmp(source, target);
         case PictureFormat::Jpeg:
-            return DecodeJpeg(source, ReductionFor(info, minWidth, minHeight), target);
+            return DecodeJpegCovering(source, info, minWidth, minHeight, target);
         case PictureFormat::Png:
             return DecodePng(source, target);
         case PictureFormat::Heif:

@@ -67,13 +67,14 @@ int ReadPictureInfo(ByteSource& source, PictureInfo& info);
 int ReadPictureInfo(ByteSpan data, PictureInfo& info);
 // Decodes the picture upright, its colours in sRGB, at the size
 // DecodedSizeFor gives: the smallest that still covers minWidth x minHeight
-// (0 x 0: full size) where the format offers one.
+// (0 x 0: full size) where the format offers one (a JPEG may also be its
+// camera's thumbnail).
 int DecodePicture(ByteSource& source, const PictureInfo& info, int minWidth, int minHeight,
                   Dib& out);
 int DecodePicture(ByteSpan data, const PictureInfo& info, int minWidth, int minHeight, Dib& out);
 // Decodes the picture resampled to exactly width x height at 24 bits, the
-// picture ResampleDib makes of the whole decode, holding little more than
-// the result where the format allows: rows go into the resampler as they
-// are decoded.
+// picture ResampleDib makes of the whole decode (within rounding for a JPEG
+// turned by its orientation), holding little more than the result where
+// the format allows: rows go into the resampler as they are decoded.
 int DecodePictureResized(ByteSource& source, const PictureInfo& info, int width, int height,
                          Dib& out);

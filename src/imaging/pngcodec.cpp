@@ -84,9 +84,9 @@ public:
         return {data, length};
     }
 
-    // Sets up the output rows; false when libpng refuses. Interlaced
-    // pictures need every row at hand.
-    bool startRows(int& passes)
+    // Sets up the output rows; false when libpng refuses. The rows of an
+    // interlaced picture come pass by pass, each holding that pass's pixels.
+    bool startRows()
     {
         return guarded([&] {
             // A stated gamma other than the screen's is corrected, as
@@ -99,19 +99,11 @@ public:
             if (!isGrey())
                 png_set_gray_to_rgb(m_png);
             png_set_bgr(m_png);
-            passes = png_set_interlace_handling(m_png);
             png_read_update_info(m_png, m_info);
         });
     }
+    bool interlaced() const { return png_get_interlace_type(m_png, m_info) != PNG_INTERLACE_NONE; }
     std::size_t rowBytes() const { return png_get_rowbytes(m_png, m_info); }
-    // Reads every pass into the rows, then the end of the file.
-    bool readImage(png_bytepp rows)
-    {
-        return guarded([&] {
-            png_read_image(m_png, rows);
-            png_read_end(m_png, nullptr);
-        });
-    }
     bool readRow(png_bytep row)
     {
         return guarded([&] { png_read_row(m_png, row, nullptr); });
@@ -171,42 +163,93 @@ void CompositeRow(const std::uint8_t* bgra, std::uint8_t* bgr, int width)
     }
 }
 
-// A decoded row into the target's row: as it is, or drawn over white when
-// it has transparency.
-void PutRow(const std::uint8_t* decoded, bool transparent, RowTarget& target, int y, int width,
-            std::size_t rowBytes)
+// A decoded row of count pixels into out: as it is, or drawn over white
+// when it has transparency.
+void CopyRow(const std::uint8_t* decoded, bool transparent, int count, std::size_t channels,
+             std::uint8_t* out)
 {
-    std::uint8_t* row = target.row(y);
     if (transparent)
-        CompositeRow(decoded, row, width);
+        CompositeRow(decoded, out, count);
     else
-        std::memcpy(row, decoded, rowBytes);
-    target.finishRow(y);
+        std::memcpy(out, decoded, static_cast<std::size_t>(count) * channels);
 }
 
-// One row at a time, or all rows at once when the picture is interlaced.
-bool ReadRows(PngReader& reader, int passes, bool transparent, int width, int height,
-              RowTarget& target)
+// The size of a picture and the form of its decoded rows.
+struct RowLayout {
+    int width = 0;
+    int height = 0;
+    bool transparent = false;
+    std::size_t channels = 3;  // of the rows in the target: 1 grey or 3
+};
+
+bool ReadPlainRows(PngReader& reader, const RowLayout& layout, RowTarget& target)
 {
-    const std::size_t rowBytes = reader.rowBytes();
-    if (passes == 1) {
-        std::vector<std::uint8_t> row(rowBytes);
-        for (int y = 0; y < height; ++y) {
+    std::vector<std::uint8_t> row(reader.rowBytes());
+    for (int y = 0; y < layout.height; ++y) {
+        if (!reader.readRow(row.data()))
+            return false;
+        CopyRow(row.data(), layout.transparent, layout.width, layout.channels, target.row(y));
+        target.finishRow(y);
+    }
+    return reader.readEnd();
+}
+
+// The pixels of one pass of an interlaced picture: from its first row and
+// column, every so many rows and columns.
+struct Pass {
+    int firstRow, firstColumn, rowStep, columnStep;
+
+    static int Count(int size, int first, int step)
+    {
+        return size > first ? (size - first + step - 1) / step : 0;
+    }
+};
+constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                           {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+
+// The seven passes of an interlaced picture, each row handed on with the
+// columns its pixels belong to. libpng leaves out the empty passes.
+bool ReadPasses(PngReader& reader, const RowLayout& layout, RowTarget& target)
+{
+    std::vector<std::uint8_t> row(reader.rowBytes());
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(layout.width) * layout.channels);
+    for (const Pass& pass : kAdam7) {
+        const int columns = Pass::Count(layout.width, pass.firstColumn, pass.columnStep);
+        const int rows = Pass::Count(layout.height, pass.firstRow, pass.rowStep);
+        if (columns == 0)
+            continue;
+        for (int i = 0; i < rows; ++i) {
             if (!reader.readRow(row.data()))
                 return false;
-            PutRow(row.data(), transparent, target, y, width, rowBytes);
+            CopyRow(row.data(), layout.transparent, columns, layout.channels, pixels.data());
+            target.putPixels(pass.firstRow + i * pass.rowStep, pass.firstColumn, pass.columnStep,
+                             pixels.data(), columns);
         }
-        return reader.readEnd();
     }
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        rows[y] = pixels.data() + y * rowBytes;
-    if (!reader.readImage(rows.data()))
+    return reader.readEnd();
+}
+
+// Shrunk pass by pass, an interlaced picture holds the sums of its even
+// rows until its sixth pass completes them: when those cost more than the
+// whole picture, the whole picture is decoded first and resampled after.
+bool DecodesWholeFirst(const PngReader& reader, const RowLayout& layout, const RowTarget& target)
+{
+    if (!reader.interlaced() || !target.resizes())
         return false;
-    for (int y = 0; y < height; ++y)
-        PutRow(rows[static_cast<std::size_t>(y)], transparent, target, y, width, rowBytes);
-    return true;
+    const std::int64_t sums = std::int64_t{layout.height} / 2 * target.width() * 3 * 4;
+    return sums > std::int64_t{layout.width} * layout.height * 3;
+}
+
+int DecodeRows(PngReader& reader, const RowLayout& layout, RowTarget& target)
+{
+    const bool grey = layout.channels == 1;
+    target.start(layout.width, layout.height, grey ? 8 : 24,
+                 grey ? GreyPalette() : std::vector<RgbQuad>{});
+    target.setTransform(SrgbTransform(
+        reader.profile(), grey ? SrgbTransform::Pixels::Grey : SrgbTransform::Pixels::Bgr));
+    const bool read = reader.interlaced() ? ReadPasses(reader, layout, target)
+                                          : ReadPlainRows(reader, layout, target);
+    return read ? BQ_OK : BQ_CORRUPT;
 }
 
 }  // namespace
@@ -239,20 +282,23 @@ int DecodePng(ByteSource& source, RowTarget& target)
         return BQ_CORRUPT;
     if (const int status = CheckClaimedSize(source, reader); status != BQ_OK)
         return status;
-    const bool grey = reader.isGrey();
-    const bool transparent = reader.hasTransparency();
-    int passes = 1;
-    if (!reader.startRows(passes))
+    RowLayout layout;
+    layout.transparent = reader.hasTransparency();
+    layout.channels = reader.isGrey() ? 1 : 3;
+    if (!reader.startRows())
         return BQ_CORRUPT;
-    const auto width = static_cast<int>(reader.width());
-    const auto height = static_cast<int>(reader.height());
-    const std::size_t channels = grey ? 1 : transparent ? 4 : 3;
-    if (reader.rowBytes() != channels * static_cast<std::size_t>(width))
+    layout.width = static_cast<int>(reader.width());
+    layout.height = static_cast<int>(reader.height());
+    const std::size_t decodedChannels = layout.transparent ? 4 : layout.channels;
+    if (reader.rowBytes() != decodedChannels * static_cast<std::size_t>(layout.width))
         return BQ_CORRUPT;
-    target.start(width, height, grey ? 8 : 24, grey ? GreyPalette() : std::vector<RgbQuad>{});
-    target.setTransform(SrgbTransform(
-        reader.profile(), grey ? SrgbTransform::Pixels::Grey : SrgbTransform::Pixels::Bgr));
-    return ReadRows(reader, passes, transparent, width, height, target) ? BQ_OK : BQ_CORRUPT;
+    if (!DecodesWholeFirst(reader, layout, target))
+        return DecodeRows(reader, layout, target);
+    RowTarget whole;
+    const int status = DecodeRows(reader, layout, whole);
+    if (status == BQ_OK)
+        target.put(whole.take());
+    return status;
 }
 
 int DecodePng(ByteSpan data, Dib& out)

@@ -32,9 +32,18 @@ public:
     std::uint8_t* row(int y);
     // Row y is written.
     void finishRow(int y);
+    // count pixels of row y at the decoded depth, at columns x0, x0 + dx,
+    // ... (a row of one pass of an interlaced picture), converted to sRGB
+    // here.
+    void putPixels(int y, int x0, int dx, std::uint8_t* pixels, int count);
     // The whole picture given at once, in place of its rows, its colours
-    // already converted.
+    // already converted; resampled unless it has the size asked for.
     void put(Dib picture);
+
+    // True when the picture is resampled to a size asked for, that size.
+    bool resizes() const { return m_width > 0 && m_height > 0; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
 
     // The picture: whole, or resampled to the size asked for. Empty when
     // nothing was started.

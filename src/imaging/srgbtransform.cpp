@@ -76,9 +76,27 @@ bool IsSrgbGrey(cmsHPROFILE profile)
     return same;
 }
 
+// A CMYK profile's transform to sRGB; null when the profile is not one.
+cmsHTRANSFORM CreateCmykTransform(cmsHPROFILE profile, SrgbTransform::Pixels pixels)
+{
+    if (cmsGetColorSpace(profile) != cmsSigCmykData)
+        return nullptr;
+    cmsHPROFILE target = cmsCreate_sRGBProfile();
+    if (target == nullptr)
+        return nullptr;
+    const cmsUInt32Number format =
+        pixels == SrgbTransform::Pixels::InvertedCmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
+    cmsHTRANSFORM transform = cmsCreateTransform(profile, format, target, TYPE_BGR_8,
+                                                 INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+    cmsCloseProfile(target);
+    return transform;
+}
+
 // The transform from the profile to sRGB; null when there is nothing to do.
 cmsHTRANSFORM CreateTransform(cmsHPROFILE profile, SrgbTransform::Pixels pixels)
 {
+    if (pixels == SrgbTransform::Pixels::Cmyk || pixels == SrgbTransform::Pixels::InvertedCmyk)
+        return CreateCmykTransform(profile, pixels);
     const bool grey = pixels == SrgbTransform::Pixels::Grey;
     if (cmsGetColorSpace(profile) != (grey ? cmsSigGrayData : cmsSigRgbData))
         return nullptr;
@@ -136,4 +154,10 @@ void SrgbTransform::apply(std::uint8_t* pixels, std::size_t count) const
 {
     if (m_transform)
         cmsDoTransform(m_transform, pixels, pixels, static_cast<cmsUInt32Number>(count));
+}
+
+void SrgbTransform::convert(const std::uint8_t* cmyk, std::uint8_t* bgr, std::size_t count) const
+{
+    if (m_transform)
+        cmsDoTransform(m_transform, cmyk, bgr, static_cast<cmsUInt32Number>(count));
 }

@@ -12,8 +12,10 @@
 
 class SrgbTransform {
 public:
-    // The pixels converted: 1-byte grey, or blue, green, red bytes.
-    enum class Pixels { Grey, Bgr };
+    // The pixels converted: 1-byte grey, blue, green, red bytes, or the
+    // four inks of a CMYK picture, stored as they are or inverted (as
+    // Adobe's files store them), which become blue, green, red bytes.
+    enum class Pixels { Grey, Bgr, Cmyk, InvertedCmyk };
 
     // A transform that changes nothing.
     SrgbTransform() = default;
@@ -28,8 +30,10 @@ public:
     // False when applying it changes nothing.
     bool active() const { return m_transform != nullptr; }
     Pixels pixels() const { return m_pixels; }
-    // Converts count pixels in place.
+    // Converts count pixels in place (grey and BGR pixels).
     void apply(std::uint8_t* pixels, std::size_t count) const;
+    // Converts count CMYK pixels into BGR ones.
+    void convert(const std::uint8_t* cmyk, std::uint8_t* bgr, std::size_t count) const;
 
 private:
     void* m_transform = nullptr;

@@ -12,6 +12,12 @@
 
 namespace {
 
+// The editors show a picture one screen pixel a picture pixel and keep
+// several copies of it; a photo larger than this (a phone's 108 or 200
+// megapixels) is edited reduced to it. Its work pictures are 444 x 240
+// either way.
+constexpr std::int64_t kEditCopyMaxPixels = 24'000'000;
+
 // The photo's extensions tried, in order, when the photo of a work picture
 // is not found under its own name.
 constexpr const char* kSourceExtensions[] = {"bmp",  "jpg",  "jpeg", "jpe",  "jfif", "png",
@@ -117,7 +123,7 @@ bool MethodFlow::makeEditCopy(const std::string& source) const
 {
     if (source == m_selectFileName)
         return true;
-    return m_engine.ConvertFile(source, m_selectFileName, QL_FORMAT_BMP) == 0 &&
+    return m_engine.ConvertFile(source, m_selectFileName, QL_FORMAT_BMP, kEditCopyMaxPixels) == 0 &&
            IsRegularFile(m_selectFileName);
 }
 

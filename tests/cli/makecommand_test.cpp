@@ -17,6 +17,7 @@
 #include "clirun.h"
 #include "imaging/bmpcodec.h"
 #include "imaging/jpegcodec.h"
+#include "picturefixtures.h"
 #include "tempdir.h"
 #include "testvolume.h"
 
@@ -98,6 +99,46 @@ TEST_F(MakeTest, CardLayouts)
     ASSERT_TRUE(wallpaper);
     EXPECT_EQ(wallpaper->width(), 496) << "a stretched picture fills the screen";
     EXPECT_EQ(wallpaper->height(), 240);
+}
+
+// Photos as phones and cameras make them go the whole road to wallpapers:
+// each is taken as a picture, shown in the list, converted, and saved as a
+// user wallpaper of the photo's own colours.
+TEST_F(MakeTest, PhotosOfEveryKindBecomeWallpapers)
+{
+    JpegOptions camera;
+    camera.exifThumbnail = MakeJpeg(QuadrantDib(160, 120), {JpegKind::Baseline, 90});
+    JpegOptions progressive{JpegKind::Progressive};
+    progressive.lumaSampling = 1;
+    const struct {
+        const char* name;
+        std::string file;
+        const char* size;
+    } cases[] = {
+        {"phone108.jpg", MakeQuadrantJpeg(12'000, 9'000), "12000x9000 24\n"},
+        {"camera.jpg", MakeQuadrantJpeg(1'600, 1'200, camera), "1600x1200 24\n"},
+        {"prog444.jpg", MakeQuadrantJpeg(4'000, 3'000, progressive), "4000x3000 24\n"},
+        {"arith.jpg", MakeQuadrantJpeg(1'600, 1'200, {JpegKind::Arithmetic}), "1600x1200 24\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string photo = dir.file(c.name);
+        WriteFile(photo, c.file);
+        EXPECT_EQ(RunCli("info " + photo).out, c.size);
+        EXPECT_EQ(RunCli("thumbs --size 96x96 --out " + dir.file("tmp") + " " + photo).exitCode, 0);
+        const CliResult result = make("--stretch --out " + dir.file("out") + " " + photo);
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+        const std::string stem = fs::path(c.name).stem().string();
+        // Names of at most 8 bytes keep their stem on the card.
+        const std::optional<Dib> wallpaper = ReadBmpFile(dir.file("out/" + stem + ".bmp"));
+        ASSERT_TRUE(wallpaper);
+        ASSERT_EQ(wallpaper->width(), 496);
+        // Red at the top left, white at the bottom right.
+        EXPECT_TRUE(NearColor(wallpaper->pixel(40, 20), kRed, 10));
+        EXPECT_TRUE(NearColor(wallpaper->pixel(456, 220), kWhite, 10));
+        fs::remove_all(dir.file("tmp"));
+        fs::create_directory(dir.file("tmp"));
+    }
 }
 
 // Without a terminal, a name the unit cannot read is cut as the automatic

@@ -1,6 +1,7 @@
 // Test pictures from public packages, unpacked by tools/fetch-corpora.sh:
-// Go's PNG suite and JPEG variants with their expected decodes, and the BMP
-// variants of bmp-js with their 24-bit decodes. Every file goes through the
+// Go's PNG suite and JPEG variants with their expected decodes, the BMP
+// variants of bmp-js with their 24-bit decodes, and photographs with their
+// cameras' thumbnails. Every file goes through the
 // engine's load, its picture test, the picture record's header read, the
 // thumbnail and the work picture; each
 // decodes to the size and pixels its reference gives, or fails cleanly. A
@@ -22,6 +23,7 @@
 #include "imaging/bqeffect.h"
 #include "imaging/cbqeffect.h"
 #include "imaging/picturecodec.h"
+#include "imaging/pixelops.h"
 #include "picturefixtures.h"
 #include "select/cimgfileinf.h"
 #include "sngpicture.h"
@@ -120,7 +122,7 @@ class Corpus : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(CorpusDir() / ".complete-2"))
+        if (!fs::exists(CorpusDir() / ".complete-3"))
             GTEST_SKIP() << "no test pictures in " << CorpusDir()
                          << " (tools/fetch-corpora.sh unpacks them; it needs the network)";
     }
@@ -307,6 +309,35 @@ void ExpectHeaderAndRecordOf(const fs::path& file, const std::optional<Dib>& pic
         hasHeader ? std::tuple(info.width, info.height, static_cast<std::uint32_t>(info.bitCount))
                   : std::tuple(0, 0, 0u);
     EXPECT_EQ(std::tuple(record.width(), record.height(), record.bitCount()), expected);
+}
+
+// Photographs as cameras wrote them: the thumbnail list's picture is made
+// from the camera's own thumbnail (far smaller than the photo at 1/8), cut
+// to the photo's proportion where the camera letterboxed it, and looks like
+// the one made from the photo itself.
+TEST_F(Corpus, CameraThumbnailsStandInForTheirPhotos)
+{
+    int photos = 0;
+    for (const auto& entry : fs::directory_iterator(CorpusDir() / "camera")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string bytes = ReadText(entry.path());
+        const ByteSpan span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        PictureInfo info;
+        ASSERT_EQ(ReadPictureInfo(span, info), BQ_OK);
+        // The size a 96 x 96 thumbnail shows the photo at.
+        const bool wide = info.width >= info.height;
+        const int width = wide ? 96 : 96 * info.width / info.height;
+        const int height = wide ? 96 * info.height / info.width : 96;
+        Dib small, whole;
+        ASSERT_EQ(DecodePicture(span, info, width, height, small), BQ_OK);
+        EXPECT_LT(small.width(), info.width / 8);
+        EXPECT_NEAR(static_cast<double>(small.width()) / small.height(),
+                    static_cast<double>(info.width) / info.height, 0.02);
+        ASSERT_EQ(DecodePicture(span, info, 0, 0, whole), BQ_OK);
+        EXPECT_GT(Psnr(ResampleDib(small, width, height), ResampleDib(whole, width, height)), 24.0);
+        ++photos;
+    }
+    EXPECT_EQ(photos, 7);
 }
 
 // Every file, picture or not: pictures make a record, a thumbnail and a work

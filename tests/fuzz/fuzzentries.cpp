@@ -9,6 +9,7 @@
 #include "imaging/bqeffect.h"
 #include "imaging/byteorder.h"
 #include "imaging/bytesource.h"
+#include "imaging/exifblock.h"
 #include "imaging/heifcodec.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/orientation.h"
@@ -111,9 +112,11 @@ int FuzzJpegDecoder(const std::uint8_t* data, std::size_t size)
     if (status != BQ_OK)
         return status;
     // The reduced decode of thumbnails, both into a bitmap and into the
-    // resampler, and the full one.
-    Dib small, resized, full;
+    // resampler, the smallest picture covering 8 x 8 (the camera's
+    // thumbnail when there is one), and the full one.
+    Dib small, resized, covering, full;
     Exercise(DecodeJpeg(bytes, JpegScaleFor(info, 96, 96), small), small);
+    Exercise(DecodePicture(bytes, info, 8, 8, covering), covering);
     ByteSource source(bytes);
     Exercise(DecodePictureResized(source, info, 96, 96, resized), resized);
     return Exercise(DecodeJpeg(bytes, 1, full), full);
@@ -172,6 +175,11 @@ int FuzzAviReader(const std::uint8_t* data, std::size_t size)
 
 int FuzzExifOrientation(const std::uint8_t* data, std::size_t size)
 {
+    // The thumbnail's bytes must lie within the block.
+    const ByteSpan thumbnail = ExifBlock(ByteSpan(data, size)).thumbnail();
+    if (!thumbnail.empty() &&
+        (thumbnail.data() < data || thumbnail.data() + thumbnail.size() > data + size))
+        std::abort();
     const int value = ExifOrientation(ByteSpan(data, size));
     if (value < 1 || value > 8)
         std::abort();

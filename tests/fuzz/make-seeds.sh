@@ -25,6 +25,9 @@ convert "$src" -orient RightTop jpeg/exif-orientation-6.jpg
 convert "$src" -sampling-factor 1x1 jpeg/no-subsampling.jpg
 head -c 300 jpeg/baseline.jpg > jpeg/bad-truncated.jpg
 head -c -2 jpeg/baseline.jpg > jpeg/no-eoi.jpg
+convert "$src" ppm:- | cjpeg -arithmetic > jpeg/arithmetic.jpg
+convert "$src" ppm:- | cjpeg -arithmetic -progressive > jpeg/arithmetic-progressive.jpg
+python3 ../exif-thumbnail-seed.py jpeg/baseline.jpg > jpeg/exif-thumbnail.jpg
 
 convert "$src" -depth 8 PNG24:png/rgb.png
 convert "$src" -colorspace Gray -depth 8 -type Grayscale PNG:png/grey8.png
@@ -33,6 +36,8 @@ convert "$src" -colors 4 PNG8:png/palette.png
 convert "$src" -transparent red -colors 16 PNG8:png/palette-trns.png
 convert "$src" -depth 16 PNG48:png/rgb16.png
 convert "$src" -depth 16 -interlace PNG PNG48:png/rgb16-interlaced.png
+convert "$src" -interlace PNG PNG24:png/rgb-interlaced.png
+convert "$src" -colorspace Gray -depth 8 -type Grayscale -interlace PNG PNG:png/grey8-interlaced.png
 convert "$src" -alpha set -channel A -evaluate set 50% -depth 16 -interlace PNG \
   PNG64:png/rgba16-interlaced.png
 convert "$src" -colorspace Gray -depth 1 PNG:png/grey1.png

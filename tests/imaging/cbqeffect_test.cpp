@@ -701,10 +701,11 @@ std::string BigEndian32(std::uint32_t value)
 
 // An 8-bit RGB PNG of the size claimed, with these chunks between its
 // header and its end.
-std::string MakePng(std::uint32_t width, std::uint32_t height, const std::string& chunks)
+std::string MakePng(std::uint32_t width, std::uint32_t height, const std::string& chunks,
+                    bool interlaced = false)
 {
-    const std::string header =
-        BigEndian32(width) + BigEndian32(height) + std::string{8, 2, 0, 0, 0};
+    const std::string header = BigEndian32(width) + BigEndian32(height) +
+                               std::string{8, 2, 0, 0, static_cast<char>(interlaced ? 1 : 0)};
     return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) + chunks +
            PngChunk("IEND", "");
 }
@@ -730,6 +731,23 @@ std::string Deflated(std::size_t bytes)
     }
     deflateEnd(&stream);
     return out;
+}
+
+// The bytes of an interlaced RGB picture's rows before they are deflated:
+// each row of each of the seven passes, with its filter byte.
+std::size_t InterlacedRowBytes(std::size_t width, std::size_t height)
+{
+    constexpr std::size_t passes[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                                          {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+    std::size_t bytes = 0;
+    for (const auto& [row, column, rowStep, columnStep] : passes) {
+        const std::size_t rows = height > row ? (height - row + rowStep - 1) / rowStep : 0;
+        const std::size_t columns =
+            width > column ? (width - column + columnStep - 1) / columnStep : 0;
+        if (columns > 0)
+            bytes += rows * (1 + columns * 3);
+    }
+    return bytes;
 }
 
 // A JPEG file whose frame header claims width x height.
@@ -812,7 +830,9 @@ std::string HugeProfile()
 // each is loaded and made into a thumbnail in a child process, which must
 // end within seconds, refuse the file with the usual status (or take the
 // picture that is there) and grow by no more than 64 MiB on the way.
-// Pictures within the pixel limit are shrunk row by row, whatever their size.
+// Pictures within the pixel limit are shrunk row by row (interlaced ones
+// pass by pass), whatever their size; a JPEG is shrunk from its decode at
+// 1/8, a progressive one keeping only the coefficients that decode needs.
 TEST_F(EngineTest, HostileFilesAreRefusedWithoutTheirMemory)
 {
     constexpr int kGrewTooMuch = 99;
@@ -826,8 +846,8 @@ TEST_F(EngineTest, HostileFilesAreRefusedWithoutTheirMemory)
         {"a PNG header above the pixel limit", MakePng(10'001, 10'000, PngChunk("IDAT", rows10k)),
          BQ_TOO_LARGE},
         {"a BMP header above the pixel limit", BmpClaiming(20'000, 20'000), BQ_TOO_LARGE},
-        {"a JPEG header above the pixel limit", JpegClaiming(20'000, 20'000, JpegKind::Baseline),
-         BQ_TOO_LARGE},
+        {"a JPEG header of 400 megapixels without their data",
+         JpegClaiming(20'000, 20'000, JpegKind::Baseline), BQ_CORRUPT},
         {"a BMP claiming more pixels than its file holds", BmpClaiming(9'000, 9'000), BQ_CORRUPT},
         {"a PNG whose data inflates far but not to its claimed size",
          MakePng(10'000, 10'000, PngChunk("IDAT", rows10k)), BQ_CORRUPT},
@@ -859,6 +879,20 @@ TEST_F(EngineTest, HostileFilesAreRefusedWithoutTheirMemory)
          MakePng(10'000, 10'000, PngChunk("IDAT", Deflated(300'010'000))), BQ_OK},
         {"a BMP of 100 megapixels", LargeFile::ZeroedTo(BmpClaiming(10'000, 10'000), 300'000'054),
          BQ_OK},
+        {"an interlaced PNG of 100 megapixels",
+         MakePng(10'000, 10'000, PngChunk("IDAT", Deflated(InterlacedRowBytes(10'000, 10'000))),
+                 true),
+         BQ_OK},
+        // libjpeg alone would keep 96 MB of coefficients.
+        {"a progressive JPEG of 16 megapixels, 4:4:4",
+         MakeQuadrantJpeg(4'000, 4'000,
+                          [] {
+                              JpegOptions options{JpegKind::Progressive};
+                              options.lumaSampling = 1;
+                              return options;
+                          }()),
+         BQ_OK},
+        {"a JPEG of 108 megapixels", MakeQuadrantJpeg(12'000, 9'000), BQ_OK},
         {"a JPEG stuffed with 100 MB of APP1 blocks",
          {photo.substr(0, 2), UselessApp1(), 1600, photo.substr(2)},
          BQ_OK},

@@ -425,7 +425,8 @@ TEST(JpegDecoder, RefusesTruncatedAndCorruptFiles)
         {"cut in the header", file.substr(0, 100), BQ_CORRUPT},
         {"cut in the scan", file.substr(0, file.size() / 2), BQ_CORRUPT},
         {"markers in the scan", zeroedScan, BQ_CORRUPT},
-        {"above the pixel limit", hugeClaim, BQ_TOO_LARGE},
+        // Shown at 1/8, 20,000 x 20,000 pixels would fit: the data decides.
+        {"20,000 x 20,000 pixels without their data", hugeClaim, BQ_CORRUPT},
         {"more pixels than its data can hold", bigClaim, BQ_CORRUPT},
     };
     for (const auto& c : cases) {

@@ -121,6 +121,9 @@ std::string Png(int colourType, int channels, bool interlaced)
 struct Picture {
     const char* name;
     std::string file;
+    // A JPEG turned by its orientation is resampled before it is turned,
+    // which rounds some values the other way.
+    int tolerance = 0;
 };
 
 std::vector<Picture> Pictures()
@@ -185,11 +188,13 @@ std::vector<Picture> Pictures()
         {"PNG RGBA", Png(PNG_COLOR_TYPE_RGB_ALPHA, 4, false)},
         {"PNG RGB interlaced", Png(PNG_COLOR_TYPE_RGB, 3, true)},
         {"PNG grey interlaced", Png(PNG_COLOR_TYPE_GRAY, 1, true)},
+        {"PNG RGBA interlaced", Png(PNG_COLOR_TYPE_RGB_ALPHA, 4, true)},
         {"JPEG", MakeJpeg(gradient)},
         {"JPEG grey", MakeJpeg(gradient, {JpegKind::Grey})},
         {"JPEG progressive", MakeJpeg(gradient, {JpegKind::Progressive})},
         {"JPEG CMYK", MakeJpeg(gradient, {JpegKind::Cmyk})},
-        {"JPEG turned by EXIF", MakeJpeg(gradient, {JpegKind::Baseline, 95, 6})},
+        {"JPEG turned by EXIF", MakeJpeg(gradient, {JpegKind::Baseline, 95, 6}), 1},
+        {"JPEG mirrored by EXIF", MakeJpeg(gradient, {JpegKind::Baseline, 95, 2}), 1},
     };
 }
 
@@ -222,7 +227,11 @@ TEST(DecodeToSize, GivesTheWholeDecodeResampled)
                 ASSERT_EQ(DecodePictureResized(*source, info, width, height, resized), BQ_OK);
                 ASSERT_EQ(resized.width(), width);
                 ASSERT_EQ(resized.height(), height);
-                EXPECT_EQ(resized.bits(), expected.bits()) << (source == &file ? "file" : "memory");
+                const char* from = source == &file ? "file" : "memory";
+                if (picture.tolerance == 0)
+                    EXPECT_EQ(resized.bits(), expected.bits()) << from;
+                else
+                    EXPECT_LE(MaxDifference(resized, expected), picture.tolerance) << from;
             }
         }
     }

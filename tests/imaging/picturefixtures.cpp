@@ -1,5 +1,6 @@
 #include "picturefixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -127,10 +128,23 @@ double Psnr(const Dib& a, const Dib& b)
     return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
+int MaxDifference(const Dib& a, const Dib& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const RgbQuad p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(p.rgbBlue - q.rgbBlue),
+                                std::abs(p.rgbGreen - q.rgbGreen), std::abs(p.rgbRed - q.rgbRed)});
+        }
+    return largest;
+}
+
 namespace {
 
-// A minimal EXIF block: a TIFF header and one IFD holding the orientation.
-std::string ExifBlock(int orientation, bool bigEndian)
+// A minimal EXIF block: a TIFF header and one IFD holding the orientation,
+// and a second one pointing at the thumbnail when there is one.
+std::string ExifBlock(int orientation, bool bigEndian, const std::string& thumbnail)
 {
     std::string tiff =
         bigEndian ? std::string("MM\0\x2A\0\0\0\x08", 8) : std::string("II\x2A\0\x08\0\0\0", 8);
@@ -150,13 +164,28 @@ std::string ExifBlock(int orientation, bool bigEndian)
     put16(2);  // two entries: an unrelated one first
     put16(0x010F), put16(2), put32(4), put32(0);
     put16(0x0112), put16(3), put32(1), put16(static_cast<unsigned>(orientation)), put16(0);
-    put32(0);  // no next IFD
+    if (thumbnail.empty()) {
+        put32(0);  // no next IFD
+    } else {
+        // The second IFD follows at once: two entries, then the thumbnail.
+        const auto second = static_cast<unsigned>(tiff.size() + 4);
+        put32(second);
+        put16(2);
+        put16(0x0201), put16(4), put32(1), put32(second + 2 + 2 * 12 + 4);
+        put16(0x0202), put16(4), put32(1), put32(static_cast<unsigned>(thumbnail.size()));
+        put32(0);
+        tiff += thumbnail;
+    }
     return std::string("Exif\0\0", 6) + tiff;
 }
 
 }  // namespace
 
-std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
+namespace {
+
+// A JPEG file of width x height pixels, pixel (x, y) given by colourAt.
+template <typename ColourAt>
+std::string WriteJpeg(int width, int height, const JpegOptions& options, ColourAt colourAt)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
@@ -165,30 +194,35 @@ std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(dib.width());
-    cinfo.image_height = static_cast<JDIMENSION>(dib.height());
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
     const bool grey = options.kind == JpegKind::Grey, cmyk = options.kind == JpegKind::Cmyk;
     cinfo.input_components = grey ? 1 : cmyk ? 4 : 3;
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, options.quality, TRUE);
-    if (options.kind == JpegKind::Progressive)
+    const bool arithmetic =
+        options.kind == JpegKind::Arithmetic || options.kind == JpegKind::ProgressiveArithmetic;
+    if (options.kind == JpegKind::Progressive || options.kind == JpegKind::ProgressiveArithmetic)
         jpeg_simple_progression(&cinfo);
     if (options.kind == JpegKind::Rgb)
         jpeg_set_colorspace(&cinfo, JCS_RGB);
-    if (options.kind == JpegKind::Arithmetic)
-        cinfo.arith_code = TRUE;
+    cinfo.arith_code = arithmetic ? TRUE : FALSE;
+    if (cinfo.jpeg_color_space == JCS_YCbCr)
+        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = options.lumaSampling;
     jpeg_start_compress(&cinfo, TRUE);
-    if (options.exifOrientation > 0) {
-        const std::string exif = ExifBlock(options.exifOrientation, options.bigEndianExif);
+    if (options.exifOrientation > 0 || !options.exifThumbnail.empty()) {
+        const std::string exif = ExifBlock(std::max(options.exifOrientation, 1),
+                                           options.bigEndianExif, options.exifThumbnail);
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
                           static_cast<unsigned>(exif.size()));
     }
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(dib.width() * cinfo.input_components));
+
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width * cinfo.input_components));
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < dib.width(); ++x) {
-            const RgbQuad p = dib.pixel(x, y);
+        for (int x = 0; x < width; ++x) {
+            const RgbQuad p = colourAt(x, y);
             JSAMPLE* s = row.data() + x * cinfo.input_components;
             if (grey) {
                 s[0] = p.rgbGreen;
@@ -212,4 +246,20 @@ std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
     std::string bytes(reinterpret_cast<char*>(buffer), size);
     std::free(buffer);
     return bytes;
+}
+
+}  // namespace
+
+std::string MakeJpeg(const Dib& dib, const JpegOptions& options)
+{
+    return WriteJpeg(dib.width(), dib.height(), options,
+                     [&dib](int x, int y) { return dib.pixel(x, y); });
+}
+
+std::string MakeQuadrantJpeg(int width, int height, const JpegOptions& options)
+{
+    return WriteJpeg(width, height, options, [width, height](int x, int y) {
+        const bool right = x >= width / 2, bottom = y >= height / 2;
+        return bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
+    });
 }

@@ -32,6 +32,9 @@ bool NearColor(RgbQuad a, RgbQuad b, int delta);
 
 // Peak signal-to-noise ratio of two 24-bit bitmaps of the same size, in dB.
 double Psnr(const Dib& a, const Dib& b);
+// The largest difference of one channel between two bitmaps of the same
+// size.
+int MaxDifference(const Dib& a, const Dib& b);
 
 // A BMP file: rows are given top-down without padding; a negative height
 // stores them top-down, a positive one bottom-up. A run-length file
@@ -49,16 +52,23 @@ struct BmpLayout {
 std::string BuildBmp(const BmpLayout& layout);
 
 // Rgb stores the colours untransformed (with an Adobe marker saying so);
-// Arithmetic codes baseline data arithmetically instead of with Huffman.
-enum class JpegKind { Baseline, Progressive, Grey, Cmyk, Rgb, Arithmetic };
+// Arithmetic codes baseline data arithmetically instead of with Huffman,
+// ProgressiveArithmetic progressive data.
+enum class JpegKind { Baseline, Progressive, Grey, Cmyk, Rgb, Arithmetic, ProgressiveArithmetic };
 
 struct JpegOptions {
     JpegKind kind = JpegKind::Baseline;
     int quality = 95;
-    int exifOrientation = 0;  // 0: no EXIF block
+    int exifOrientation = 0;  // 0: no EXIF block unless there is a thumbnail
     bool bigEndianExif = false;
+    int lumaSampling = 2;         // 1: 4:4:4, 2: 4:2:0 (libjpeg's default)
+    std::string exifThumbnail{};  // a JPEG file, the EXIF block's thumbnail
 };
 
 // A JPEG file of the bitmap's pixels. A CMYK file stores the inks inverted
 // as Adobe's files do, with an Adobe marker.
 std::string MakeJpeg(const Dib& dib, const JpegOptions& options = {});
+// A JPEG file of QuadrantDib's picture in its default colours, made a row
+// at a time: a phone's photo of 200 megapixels needs no bitmap of that
+// size. (A progressive file still costs libjpeg its coefficients.)
+std::string MakeQuadrantJpeg(int width, int height, const JpegOptions& options = {});

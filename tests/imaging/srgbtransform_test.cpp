@@ -152,6 +152,82 @@ TEST_F(ColourProfile, UselessProfilesChangeNothing)
     }
 }
 
+// The colour a CMYK value (inks 0-1) has on a press that prints cyan ink
+// as blue, magenta as red and yellow as green: far from what the inks
+// alone suggest.
+cmsCIELab PressColour(const cmsUInt16Number inks[4], cmsHTRANSFORM toLab)
+{
+    const double c = inks[0] / 65535.0, m = inks[1] / 65535.0, y = inks[2] / 65535.0,
+                 k = inks[3] / 65535.0;
+    const double rgb[3] = {(1 - m) * (1 - k), (1 - y) * (1 - k), (1 - c) * (1 - k)};
+    cmsCIELab lab{};
+    cmsDoTransform(toLab, rgb, &lab, 1);
+    return lab;
+}
+
+int SamplePress(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab)
+{
+    const cmsCIELab lab = PressColour(in, static_cast<cmsHTRANSFORM>(toLab));
+    cmsFloat2LabEncoded(out, &lab);
+    return TRUE;
+}
+
+// The press's profile: CMYK to Lab through a table (fine in C, M and Y; the
+// pictures here use no black ink).
+std::string PressProfile()
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab =
+        cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    const cmsUInt32Number points[4] = {17, 17, 17, 2};
+    cmsStage* table = cmsStageAllocCLut16bitGranular(nullptr, points, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(table, SamplePress, toLab, 0);
+    // Version 4 tables come between curves: straight ones here.
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+    cmsPipelineInsertStage(pipeline, cmsAT_END, table);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+    cmsHPROFILE press = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(press, 4.3);
+    cmsSetDeviceClass(press, cmsSigOutputClass);
+    cmsSetColorSpace(press, cmsSigCmykData);
+    cmsSetPCS(press, cmsSigLabData);
+    cmsWriteTag(press, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsWriteTag(press, cmsSigAToB0Tag, pipeline);
+    cmsPipelineFree(pipeline);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(lab);
+    return SavedProfile(press);
+}
+
+// The picture as the press prints the CMYK file made of it: red from the
+// magenta ink, which the file stores as the picture's green.
+Dib AsPressPrintsIt(const Dib& picture)
+{
+    Dib out(picture.width(), picture.height(), 24);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const RgbQuad p = picture.pixel(x, y);
+            out.setPixel(x, y, {p.rgbRed, p.rgbBlue, p.rgbGreen, 0});
+        }
+    return out;
+}
+
+// A CMYK file carrying its press's profile is converted through it; without
+// the profile its inks alone give other colours.
+TEST_F(ColourProfile, CmykPicturesTakeTheirProfile)
+{
+    const Dib picture = ColourfulDib(888, 480);
+    const std::string cmyk = MakeJpeg(picture, {JpegKind::Cmyk});
+    const std::string withProfile = JpegWithProfile(cmyk, PressProfile(), {1, 2}, 2);
+    const Dib expected = workPicture(MakeJpeg(AsPressPrintsIt(picture)));
+    const Dib converted = workPicture(withProfile);
+    ASSERT_EQ(converted.width(), 444);
+    EXPECT_LE(Rmse(converted, expected), 0.02);
+    EXPECT_GT(Rmse(workPicture(cmyk), expected), 0.1);
+}
+
 // A grey picture keeps its depth; a straight grey curve makes mid-grey lighter.
 TEST_F(ColourProfile, GreyPicturesTakeTheirGreyProfile)
 {

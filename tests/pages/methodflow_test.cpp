@@ -177,6 +177,24 @@ TEST_F(MethodFlowTest, TheEditCopyIsMadeFromThePhoto)
     EXPECT_TRUE(sink.shown.empty());
 }
 
+// A phone's photo of 108 megapixels is edited as a copy of at most 24,
+// its proportion and its picture kept.
+TEST_F(MethodFlowTest, ALargePhotoIsEditedReducedTo24Megapixels)
+{
+    WriteFile(dir.file("photos/phone.jpg"), MakeQuadrantJpeg(12'000, 9'000));
+    MethodFlow flow(engine, settings, sink);
+    ASSERT_TRUE(flow.prepareEditSource("phone.jpg.bmp"));
+    const std::string copy = dir.file("Edit/phone.jpg.bmp");
+    EXPECT_EQ(size(copy), (std::pair{5656, 4242}));
+    Dib dib;
+    ASSERT_EQ(engine.LoadFile(copy), 0);
+    ASSERT_EQ(engine.Copy(dib, ImageForm::Source), 0);
+    EXPECT_TRUE(NearColor(dib.pixel(100, 100), kRed, 8));
+    EXPECT_TRUE(NearColor(dib.pixel(5500, 100), kGreen, 8));
+    EXPECT_TRUE(NearColor(dib.pixel(100, 4100), kBlue, 8));
+    EXPECT_TRUE(NearColor(dib.pixel(5500, 4100), kWhite, 8));
+}
+
 // An earlier edit is continued: the copy in the edit folder stays as the
 // editor left it, whatever the photo holds.
 TEST_F(MethodFlowTest, ASecondEditStartsFromTheEditFoldersCopy)
