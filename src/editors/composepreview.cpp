@@ -11,7 +11,7 @@ namespace {
 const QColor MarginColour(0xC1, 0xC4, 0xCA);
 const QColor KeyColour(8, 8, 8);
 const QColor FrameShade(103, 103, 103);
-const QSize PictureSize(QL_COMPOSITE_WIDTH, QL_COMPOSITE_HEIGHT);
+const QSize CompositeSize(QL_COMPOSITE_WIDTH, QL_COMPOSITE_HEIGHT);
 
 // The picture with its pixels of the key colour see-through.
 QImage SeeThroughKey(const Dib& dib)
@@ -48,7 +48,7 @@ QImage ComposePreview::Render(const ComposeView& view)
     const QPoint at = PicturePosition(view.area.width());
     const std::optional<Dib>* base = view.back ? &view.back->Base() : nullptr;
     if (view.textMode) {
-        painter.fillRect(QRect(at, PictureSize), KeyColour);
+        painter.fillRect(QRect(at, CompositeSize), KeyColour);
         if (base && *base)
             painter.drawImage(at, DibToImage(**base));
         drawText(painter, view);
@@ -84,7 +84,7 @@ void ComposePreview::drawStampDrag(QPainter& painter, const ComposeView& view)
     const QPoint at = PicturePosition(view.area.width());
     const QPoint corner = at + *view.stampDrag - QPoint(rect.right / 2, rect.bottom / 2);
     painter.save();
-    painter.setClipRect(QRect(at, PictureSize));
+    painter.setClipRect(QRect(at, CompositeSize));
     painter.drawImage(corner, SeeThroughKey(stamp));
     painter.restore();
 }
@@ -103,7 +103,7 @@ void ComposePreview::drawText(QPainter& painter, const ComposeView& view)
         !inside.contains(QPoint(x + cx / 2 + 1, y + cy / 2 + 1)))
         return;
     painter.save();
-    painter.setClipRect(QRect(PicturePosition(view.area.width()), PictureSize));
+    painter.setClipRect(QRect(PicturePosition(view.area.width()), CompositeSize));
     CompositeText::Draw(painter, view.text, view.look, view.textCentre);
     painter.setClipping(false);
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
