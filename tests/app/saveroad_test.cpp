@@ -726,7 +726,7 @@ void SaveRoadTest::wallpapersReachFatAndExfatCards_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("opening");
-    for (const CardFormat format : {CardFormat::Fat16, CardFormat::Exfat}) {
+    for (const CardFormat format : {CardFormat::Fat, CardFormat::ExFat}) {
         for (const bool opening : {false, true}) {
             const std::string row = std::string(CardFormatName(format)) +
                                     (opening ? ", opening wallpapers" : ", user wallpapers");
@@ -785,7 +785,7 @@ void SaveRoadTest::wallpapersReachFatAndExfatCards()
     const std::vector<std::string> all = {"beach" + extension, "old_open" + extension,
                                           "夕焼けの" + extension};
     QCOMPARE(FilesIn(pc), all);
-    const bool fat = cardFormat == CardFormat::Fat16;
+    const bool fat = cardFormat == CardFormat::Fat;
     const std::vector<std::string> onCard(all.begin(), all.end() - (fat ? 1 : 0));
     QCOMPARE(FilesIn(card(folder.c_str())), onCard);
     for (const std::string& name : onCard) {

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "clirun.h"
-#include "fusecardimage.h"
+#include "cardimage.h"
 #include "imaging/jpegcodec.h"
 #include "tempdir.h"
 
@@ -167,11 +167,12 @@ TEST_F(CardMakeTest, EjectTakesTheCardOutAfterTheSaveAndSaysWhenItCannot)
 TEST_F(CardMakeTest, RealFatAndExfatCardsAreToldApart)
 {
     fs::create_directory(dir.file("exfat card"));
-    const FuseCardImage exfat(FuseCardImage::Format::ExFat, dir.file("ex.img"),
-                              dir.file("exfat card"));
-    if (!exfat.skipReason().empty())
-        GTEST_SKIP() << exfat.skipReason();
-    ASSERT_TRUE(exfat.mounted());
+    for (const CardFormat format : {CardFormat::Fat, CardFormat::ExFat}) {
+        if (const std::optional<std::string> why = CardImageUnavailable(format))
+            GTEST_SKIP() << *why;
+    }
+    const CardImage exfat(CardFormat::ExFat, dir.file("ex.img"), dir.file("exfat card"));
+    ASSERT_TRUE(exfat.mounted()) << exfat.error();
     const CliResult onExfat = make(
         "--card '" + dir.file("exfat card") + "' " + dir.file("beach.jpg"), dir.file("exfat card"));
     EXPECT_NE(onExfat.out.find("quillane-cli make: このカードは exFAT 形式です。HDDナビによっては "
@@ -181,10 +182,8 @@ TEST_F(CardMakeTest, RealFatAndExfatCardsAreToldApart)
     EXPECT_EQ(onExfat.out.find("short names"), std::string::npos) << "exFAT has none";
 
     fs::create_directory(dir.file("fat card"));
-    const FuseCardImage fat(FuseCardImage::Format::Fat, dir.file("fat.img"), dir.file("fat card"));
-    if (!fat.skipReason().empty())
-        GTEST_SKIP() << fat.skipReason();
-    ASSERT_TRUE(fat.mounted());
+    const CardImage fat(CardFormat::Fat, dir.file("fat.img"), dir.file("fat card"));
+    ASSERT_TRUE(fat.mounted()) << fat.error();
     const CliResult onFat = make(
         "--card '" + dir.file("fat card") + "' " + dir.file("夏休みの.jpg"), dir.file("fat card"));
     EXPECT_EQ(onFat.out.find("形式です"), std::string::npos) << onFat.out;

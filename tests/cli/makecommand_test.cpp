@@ -371,7 +371,7 @@ TEST_F(MakeTest, AFullDestinationIsRefusedBeforeTheSave)
 // what make writes into a PC folder, and no temporary file is left.
 TEST_F(MakeTest, WallpapersReachFatAndExfatCardsBeforeMakeEnds)
 {
-    for (const CardFormat format : {CardFormat::Fat16, CardFormat::Exfat}) {
+    for (const CardFormat format : {CardFormat::Fat, CardFormat::ExFat}) {
         SCOPED_TRACE(CardFormatName(format));
         if (const std::optional<std::string> why = CardImageUnavailable(format))
             GTEST_SKIP() << *why;

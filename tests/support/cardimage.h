@@ -29,11 +29,12 @@
 #include <utility>
 #include <vector>
 
-enum class CardFormat { Fat16, Exfat };
+#include "platform/volumes.h"
 
+// A card image is FAT16 (CardFormat::Fat) or exFAT (CardFormat::ExFat).
 inline const char* CardFormatName(CardFormat format)
 {
-    return format == CardFormat::Fat16 ? "FAT16" : "exFAT";
+    return format == CardFormat::Fat ? "FAT16" : "exFAT";
 }
 
 // Why card images cannot be mounted here, or nothing when they can.
@@ -43,7 +44,7 @@ inline std::optional<std::string> CardImageUnavailable(CardFormat format)
         return "mounting a card image needs the superuser";
     if (access("/dev/fuse", R_OK | W_OK) != 0)
         return "there is no /dev/fuse to mount a card image with";
-    if (format == CardFormat::Exfat && access("/dev/loop-control", R_OK | W_OK) != 0)
+    if (format == CardFormat::ExFat && access("/dev/loop-control", R_OK | W_OK) != 0)
         return "there are no loop devices to hold an exFAT image";
     return std::nullopt;
 }
@@ -130,7 +131,7 @@ public:
         if (mounted())
             return true;
         std::vector<std::string> driver;
-        if (m_format == CardFormat::Fat16) {
+        if (m_format == CardFormat::Fat) {
             driver = {"fusefat", "-f", "-o", "rw+", m_image, m_mountPoint};
         } else {
             if (!attachLoopDevice())
@@ -203,7 +204,7 @@ private:
             return fail("cannot make the image " + m_image);
         std::string output;
         const std::vector<std::string> make =
-            m_format == CardFormat::Fat16
+            m_format == CardFormat::Fat
                 ? std::vector<std::string>{"mkfs.fat", "-F", "16", m_image}
                 : std::vector<std::string>{"mkfs.exfat", m_image};
         if (RunTool(make, output, log()) != 0)

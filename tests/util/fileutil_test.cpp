@@ -306,7 +306,7 @@ TEST(CopyFileAtomic, AFolderThatCannotBeSyncedFailsTheCopy)
 // gives the copies a mode FAT cannot show.
 TEST(CopyFileAtomic, OntoFatAndExfatCards)
 {
-    for (const CardFormat format : {CardFormat::Fat16, CardFormat::Exfat}) {
+    for (const CardFormat format : {CardFormat::Fat, CardFormat::ExFat}) {
         SCOPED_TRACE(CardFormatName(format));
         if (const std::optional<std::string> why = CardImageUnavailable(format))
             GTEST_SKIP() << *why;
