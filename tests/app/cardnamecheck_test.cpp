@@ -159,7 +159,7 @@ TEST_F(CardNameCheckTest, AsksOnceShowingWhatTheUnitWouldShowAndSavesAsciiNamesW
         question.text,
         "このメモリーカードは、日本語のファイル名をHDDナビが読める形で書き込めない設定"
         "（コードページ 437）でマウントされています。\nこのまま保存すると、HDDナビには次の"
-        "名前で表示されます。\n\n　写真.bmp　→　__~1.BMP\n　夏休みの.bmp　→　____~1.BMP\n\n"
+        "名前で表示されます。\n\n　夏休みの.bmp　→　____~1.BMP\n　写真.bmp　→　__~1.BMP\n\n"
         "「マウントし直して保存」：コードページ 932 でマウントし直し、日本語の名前のまま保存"
         "します。\n「英数字の名前で保存」：日本語の文字を使わない名前（「_」に置き換えた名前）"
         "で保存します。\n「戻る」：保存しないで戻ります。");

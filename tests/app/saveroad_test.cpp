@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -58,6 +59,7 @@
 #include "tempdir.h"
 #include "userfolders.h"
 #include "util/cp932codec.h"
+#include "util/systemerrortext.h"
 
 namespace fs = std::filesystem;
 
@@ -640,7 +642,8 @@ void SaveRoadTest::enterNeverOpensTheManualNorEndsTheWizard()
     m_settings->writeInt(Setting::ReNameType, 1);
     save({});
     QCOMPARE(m_wizard->currentPage(), 5);
-    QCOMPARE(focusOnceActive(), m_wizard->button(CQLDlg::Back));
+    // The page's first control: the button that opens the folder saved into.
+    QCOMPARE(focusOnceActive(), m_wizard->page(5)->findChild<QPushButton*>("openFolder"));
     m_wizard->button(CQLDlg::Exit)->setFocus();
     pressEnter();
     pressEnter();
@@ -687,8 +690,8 @@ void SaveRoadTest::pcFoldersWithALineBreak()
              (std::vector<std::string>{"beach.bmp", "old_open.bmp", "夕焼けの.bmp"}));
 }
 
-// A PC folder the user may not write into: every picture is named as not
-// written, and the wizard stays on page 4. The superuser writes into
+// A PC folder the user may not write into: one message says so before
+// anything is written, and the wizard stays on page 4. The superuser writes into
 // read-only folders, so there this test runs again as an ordinary user.
 void SaveRoadTest::aPcFolderWithoutWriteAccessIsRefused()
 {
@@ -716,10 +719,10 @@ void SaveRoadTest::aPcFolderWithoutWriteAccessIsRefused()
     fs::permissions(readOnly, fs::perms::owner_all);
     QCOMPARE(m_wizard->currentPage(), 4);
     QVERIFY(FilesIn(readOnly).empty());
-    QCOMPARE(m_sink->shown.size(), 4u);
-    for (std::size_t i = 0; i < 3; ++i)
-        QVERIFY(m_sink->shown[i].text.starts_with("　Permission denied　"));
-    QCOMPARE(m_sink->shown.back().caption, std::string(" ファイルの再確認 "));
+    QCOMPARE(m_sink->shown.size(), 1u);
+    QCOMPARE(m_sink->shown[0].text, "選択されたフォルダにファイルを書き込むことができません。　　\n\n　" +
+                                        SystemErrorText(EACCES) + "　\n\n　フォルダ：" + readOnly +
+                                        "　");
 }
 
 void SaveRoadTest::wallpapersReachFatAndExfatCards_data()
@@ -803,7 +806,7 @@ void SaveRoadTest::wallpapersReachFatAndExfatCards()
     if (fat) {
         QCOMPARE(m_sink->shown.size(), 1u);
         QCOMPARE(m_sink->shown[0].text,
-                 "　Operation not permitted　　\n\n　ファイル名：夕焼けの" + extension + "　");
+                 "　" + SystemErrorText(EPERM) + "　　\n\n　ファイル名：夕焼けの" + extension + "　");
     } else {
         QVERIFY(m_sink->shown.empty());
     }
