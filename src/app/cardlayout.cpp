@@ -1,5 +1,7 @@
 #include "app/cardlayout.h"
 
+#include <algorithm>
+
 #include "app/settingsfile.h"
 #include "util/fileutil.h"
 #include "util/messagesink.h"
@@ -50,7 +52,13 @@ int ChooseCardVolume(const std::vector<Volume>& volumes, std::string_view export
                 return static_cast<int>(i);
         }
     }
-    return VolumeHolding(volumes, programPath);
+    const int programVolume = VolumeHolding(volumes, programPath);
+    if (programVolume >= 0)
+        return programVolume;
+    const auto removable = std::find_if(volumes.begin(), volumes.end(), [](const Volume& volume) {
+        return volume.kind == VolumeKind::Removable;
+    });
+    return removable == volumes.end() ? -1 : static_cast<int>(removable - volumes.begin());
 }
 
 int VolumeHolding(const std::vector<Volume>& volumes, std::string_view path)

@@ -31,7 +31,8 @@ std::string CardFolder(std::string_view drive, int saveType, int chooseType);
 
 // The volume the drive list chooses, as an index into volumes, or -1: the
 // first whose root holds the marker file; else the one whose root is the
-// stored exportDrive; else the one holding programPath.
+// stored exportDrive; else the one holding programPath; else the first
+// removable one.
 int ChooseCardVolume(const std::vector<Volume>& volumes, std::string_view exportDrive,
                      std::string_view programPath);
 

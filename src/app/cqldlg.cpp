@@ -256,6 +256,7 @@ void CQLDlg::buildButtons()
     m_next = makeButton(Next, kNextText, 498, 100);
     m_exit = makeButton(Exit, QStringLiteral("終了"), 604, 100);
     PageKeyFilter::keepEnterFrom(m_exit);
+    PageKeyFilter::passOverOnEnter(m_help);
     paintBehind(m_help, QColor(0xEE, 0xF1, 0xF4));
     paintBehind(m_selectAll, QColor(0xEE, 0xF1, 0xF4));
     paintBehind(m_back, QColor(0xDB, 0xDC, 0xE0));

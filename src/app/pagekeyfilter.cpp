@@ -13,6 +13,10 @@ namespace {
 
 // The property that keeps a button from Enter.
 constexpr char kKeptFromEnter[] = "quillaneKeptFromEnter";
+// The property of a button Enter passes over when it moves the focus on.
+constexpr char kPassedByEnter[] = "quillanePassedByEnter";
+// No footer holds more buttons to pass over in a row.
+constexpr int kMostPassedOver = 4;
 
 bool isTextEntry(QObject* widget)
 {
@@ -36,6 +40,11 @@ PageKeyFilter::PageKeyFilter(QWidget* page, QHash<int, int> letterCodes)
 void PageKeyFilter::keepEnterFrom(QAbstractButton* button)
 {
     button->setProperty(kKeptFromEnter, true);
+}
+
+void PageKeyFilter::passOverOnEnter(QAbstractButton* button)
+{
+    button->setProperty(kPassedByEnter, true);
 }
 
 bool PageKeyFilter::inPage(QObject* watched) const
@@ -69,15 +78,27 @@ bool PageKeyFilter::filterPageKey(QObject* watched, QKeyEvent* key)
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Escape: {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(watched, &tab);
+        case Qt::Key_Escape:
+            moveFocusOn(watched);
             return true;
-        }
         default:
             break;
     }
     return !isTextEntry(watched) && postLetter(key);
+}
+
+// As Tab does, then on past the buttons Enter passes over.
+void PageKeyFilter::moveFocusOn(QObject* watched)
+{
+    QObject* from = watched;
+    for (int step = 0; step < kMostPassedOver; ++step) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(from, &tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus == from || !focus->property(kPassedByEnter).toBool())
+            return;
+        from = focus;
+    }
 }
 
 // Enter presses the focused footer button; Escape is left to the window.

@@ -8,7 +8,8 @@
 // buttons of the window around it (the wizard's footer) take the page's
 // letter keys too, and Enter presses the one that has the focus, unless
 // that one is kept from Enter (a button that ends the program): there Enter
-// does nothing.
+// does nothing. Enter moving the focus out of the page passes over the
+// buttons marked so (Help), so that Enter after Enter never opens them.
 
 #include <QHash>
 #include <QObject>
@@ -26,6 +27,8 @@ public:
 
     // Enter never presses button.
     static void keepEnterFrom(QAbstractButton* button);
+    // Enter moving the focus on from the page passes over button.
+    static void passOverOnEnter(QAbstractButton* button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,6 +37,7 @@ private:
     bool inPage(QObject* watched) const;
     bool onFooter(QObject* watched) const;
     bool filterPageKey(QObject* watched, QKeyEvent* key);
+    static void moveFocusOn(QObject* watched);
     bool filterFooterKey(QObject* watched, QKeyEvent* key);
     bool postLetter(QKeyEvent* key);
 

@@ -53,7 +53,9 @@ TEST_F(CardVolumesTest, MarkerFileWinsOverTheStoredDriveWhichWinsOverThePrograms
     EXPECT_EQ(ChooseCardVolume(m_volumes, volume("cardE"), program), 1);
     EXPECT_EQ(ChooseCardVolume(m_volumes, m_dir.file("cardE"), program), 1);
     EXPECT_EQ(ChooseCardVolume(m_volumes, "/gone/", program), 0);
-    EXPECT_EQ(ChooseCardVolume(m_volumes, "", "/elsewhere/quillane"), -1);
+    // A program off every listed volume: the first card.
+    EXPECT_EQ(ChooseCardVolume(m_volumes, "", "/elsewhere/quillane"), 1);
+    EXPECT_EQ(ChooseCardVolume({m_volumes[0]}, "", "/elsewhere/quillane"), -1);
 
     WriteFile(volume("cardF") + "MEMSTICK.IND", "");
     EXPECT_EQ(ChooseCardVolume(m_volumes, volume("cardE"), program), 2);

@@ -177,10 +177,8 @@ TEST_F(SaveDestinationTest, TheSystemsOwnDiskIsNotOfferedAndAnExfatCardCarriesAN
     ASSERT_EQ(destination.volumes().size(), 2u);
     EXPECT_EQ(destination.volumes()[0].root, volume("E"));
     EXPECT_EQ(destination.volumes()[1].root, volume("F"));
-    EXPECT_EQ(destination.currentVolume(), -1) << "the program's volume is the system's";
-    EXPECT_EQ(destination.cardNote(), "");
-
-    destination.chooseVolume(0);
+    // The program's volume is the system's: the first card stands in.
+    EXPECT_EQ(destination.currentVolume(), 0);
     EXPECT_EQ(destination.cardNote(),
               "このカードは exFAT 形式です。HDDナビによっては FAT 形式のカードしか読めず、壁紙が"
               "表示されないことがあります。");

@@ -644,6 +644,9 @@ void SaveRoadTest::enterNeverOpensTheManualNorEndsTheWizard()
     QCOMPARE(m_wizard->currentPage(), 5);
     // The page's first control: the button that opens the folder saved into.
     QCOMPARE(focusOnceActive(), m_wizard->page(5)->findChild<QPushButton*>("openFolder"));
+    // Enter moves on past Help.
+    pressEnter();
+    QCOMPARE(QApplication::focusWidget(), m_wizard->button(CQLDlg::Back));
     m_wizard->button(CQLDlg::Exit)->setFocus();
     pressEnter();
     pressEnter();
