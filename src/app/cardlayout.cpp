@@ -101,19 +101,10 @@ std::vector<Volume> CardVolumes(std::vector<Volume> volumes)
 
 std::string CardFormatNote(const Volume& volume)
 {
-    std::string format;
-    switch (FormatOf(volume.fileSystem)) {
-        case CardFormat::ExFat:
-            format = "exFAT";
-            break;
-        case CardFormat::Ntfs:
-            format = "NTFS";
-            break;
-        case CardFormat::Fat:
-        case CardFormat::Other:
-            return {};
-    }
-    return "このカードは " + format +
+    const CardFormat format = FormatOf(volume.fileSystem);
+    if (format != CardFormat::ExFat && format != CardFormat::Ntfs)
+        return {};
+    return "このカードは " + FileSystemName(volume.fileSystem) +
            " 形式です。HDDナビによっては FAT 形式のカードしか読めず、壁紙が表示されないことが"
            "あります。";
 }

@@ -388,7 +388,8 @@ int RunMakeCommand(CommandArgs args)
     UdisksCtl cards;
     TerminalCardQuestions cardQuestions;
     CardNameCheck names(cards, cardQuestions, messages, CliMountTable);
-    const NameCharset charset = names.beforeSave(settings, WorkNames(photos)).value_or(NameCharset::Ascii);
+    const NameCharset charset =
+        names.beforeSave(settings, WorkNames(photos)).value_or(NameCharset::Ascii);
     TerminalQuestions questions(request.overwrite, stdin, isatty(STDIN_FILENO) != 0);
     TerminalProgress saving("saving");
     SaveJob job(engine, TheOpgJpeg(), settings, questions, messages);

@@ -40,11 +40,8 @@ bool UdisksService::available()
 CardServiceReply UdisksService::remount(const std::string& device, const std::string& options)
 {
     CardServiceReply reply;
-    const std::optional<QString> block = blockObject(device, reply);
+    const std::optional<QString> block = unmount(device, reply);
     if (!block)
-        return reply;
-    reply = call(*block, kFilesystem, QStringLiteral("Unmount"), {QVariantMap()});
-    if (reply.result != CardServiceResult::Done)
         return reply;
     QDBusMessage mounted;
     const QVariantMap withOptions{{QStringLiteral("options"), FromStd(options)}};
@@ -67,11 +64,8 @@ CardServiceReply UdisksService::remount(const std::string& device, const std::st
 CardServiceReply UdisksService::eject(const std::string& device)
 {
     CardServiceReply reply;
-    const std::optional<QString> block = blockObject(device, reply);
+    const std::optional<QString> block = unmount(device, reply);
     if (!block)
-        return reply;
-    reply = call(*block, kFilesystem, QStringLiteral("Unmount"), {QVariantMap()});
-    if (reply.result != CardServiceResult::Done)
         return reply;
     const std::optional<QVariant> drive = property(*block, kBlock, QStringLiteral("Drive"));
     const QString drivePath = drive ? drive->value<QDBusObjectPath>().path() : QString();
@@ -82,6 +76,19 @@ CardServiceReply UdisksService::eject(const std::string& device)
     if (canPowerOff && canPowerOff->toBool())
         call(drivePath, kDrive, QStringLiteral("PowerOff"), {QVariantMap()});
     return reply;
+}
+
+// Unmounts the file system on device: its block object once it is
+// unmounted, else nothing (with the reason in reply).
+std::optional<QString> UdisksService::unmount(const std::string& device, CardServiceReply& reply)
+{
+    std::optional<QString> block = blockObject(device, reply);
+    if (!block)
+        return std::nullopt;
+    reply = call(*block, kFilesystem, QStringLiteral("Unmount"), {QVariantMap()});
+    if (reply.result != CardServiceResult::Done)
+        return std::nullopt;
+    return block;
 }
 
 // The service's object for the block device, or nothing (with the reason in

@@ -22,6 +22,7 @@ public:
     CardServiceReply eject(const std::string& device) override;
 
 private:
+    std::optional<QString> unmount(const std::string& device, CardServiceReply& reply);
     std::optional<QString> blockObject(const std::string& device, CardServiceReply& failure);
     CardServiceReply call(const QString& object, const QString& interface, const QString& method,
                           const QVariantList& arguments, QDBusMessage* reply = nullptr);

@@ -302,25 +302,26 @@ std::string VolumeKindName(VolumeKind kind)
     return "ローカル ディスク";
 }
 
+std::string FileSystemName(const std::string& fileSystem)
+{
+    switch (FormatOf(fileSystem)) {
+        case CardFormat::Fat:
+            return "FAT";
+        case CardFormat::ExFat:
+            return "exFAT";
+        case CardFormat::Ntfs:
+            return "NTFS";
+        case CardFormat::Other:
+            break;
+    }
+    return fileSystem;
+}
+
 std::string DriveListText(const Volume& volume)
 {
     const std::string kind = VolumeKindName(volume.kind);
     std::string text = volume.root + " " + volume.displayName;
-    std::string format;
-    switch (FormatOf(volume.fileSystem)) {
-        case CardFormat::Fat:
-            format = "FAT";
-            break;
-        case CardFormat::ExFat:
-            format = "exFAT";
-            break;
-        case CardFormat::Ntfs:
-            format = "NTFS";
-            break;
-        case CardFormat::Other:
-            format = volume.fileSystem;
-            break;
-    }
+    const std::string format = FileSystemName(volume.fileSystem);
     std::string details = volume.displayName == kind ? "" : kind;
     if (!format.empty())
         details += (details.empty() ? "" : "・") + format;

@@ -56,6 +56,10 @@ enum class CardFormat {
 // FUSE type such as "fuse.fusefat").
 CardFormat FormatOf(std::string_view fileSystem);
 
+// The name a person knows the file system by: "FAT", "exFAT", "NTFS", else
+// the system's own name.
+std::string FileSystemName(const std::string& fileSystem);
+
 // "ローカル ディスク", "リムーバブル ディスク" or "ネットワーク ドライブ".
 std::string VolumeKindName(VolumeKind kind);
 

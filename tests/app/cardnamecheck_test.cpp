@@ -271,7 +271,8 @@ TEST_F(CardNameCheckTest, NothingIsAskedWhereTheNamesSurvive)
     m_settings.writeInt(Setting::SaveType, 2);
     asksNothing("a PC folder");
     m_settings.writeInt(Setting::SaveType, 1);
-    EXPECT_EQ(check().beforeSave(m_settings, {"beach.png.bmp"}), NameCharset::Cp932) << "beach.bmp alone";
+    EXPECT_EQ(check().beforeSave(m_settings, {"beach.png.bmp"}), NameCharset::Cp932)
+        << "beach.bmp alone";
     EXPECT_TRUE(m_questions.asked.empty());
     m_settings.writeString(Setting::ExportDrive, "/media/taro/OTHER/");
     asksNothing("a drive not in the mount table");

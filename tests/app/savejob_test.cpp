@@ -102,7 +102,10 @@ TEST_F(SaveJobTest, ALossTheFileSystemReportsAtTheEndFailsTheSave)
     EXPECT_EQ(outcomes[1].result, PictureResult::NotWritten);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].caption, "　ファイル書き込みエラー　");
-    EXPECT_EQ(sink.shown[0].text, "　ディスクの読み書き中にエラーが発生しました（入出力エラー）。　　\n\n　ファイル名：" + pc + "　");
+    EXPECT_EQ(
+        sink.shown[0].text,
+        "　ディスクの読み書き中にエラーが発生しました（入出力エラー）。　　\n\n　ファイル名：" +
+            pc + "　");
 }
 
 // Another program writes a file of the wallpaper's name after the save

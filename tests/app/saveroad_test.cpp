@@ -249,6 +249,7 @@ private:
     void selectAndConvert();
     void chooseMethod(bool stretch);
     void chooseWallpaperKind(bool opening);
+    bool convertAndChoose(bool opening);
     void nextTo(int page);
     void save(std::vector<SaveDriver::Answer> answers, SaveDriver** driver = nullptr);
     void verifyOpeningFiles(const std::vector<std::string>& expected);
@@ -392,6 +393,20 @@ void SaveRoadTest::chooseWallpaperKind(bool opening)
         preview->nextButton()->click();
 }
 
+// Starts the wizard, converts the pictures and chooses the wallpaper kind;
+// false once a step failed.
+bool SaveRoadTest::convertAndChoose(bool opening)
+{
+    makeWizard();
+    if (QTest::currentTestFailed())
+        return false;
+    selectAndConvert();
+    if (QTest::currentTestFailed())
+        return false;
+    chooseWallpaperKind(opening);
+    return !QTest::currentTestFailed();
+}
+
 void SaveRoadTest::nextTo(int page)
 {
     while (m_wizard->currentPage() < page)
@@ -518,14 +533,7 @@ void SaveRoadTest::userWallpapersGoToTheCardAndToAPcFolder()
 // stays written, none after it is; the wizard says why and stays on page 4.
 void SaveRoadTest::cancelInTheRenameDialogEndsTheSave()
 {
-    makeWizard();
-    if (QTest::currentTestFailed())
-        return;
-    selectAndConvert();
-    if (QTest::currentTestFailed())
-        return;
-    chooseWallpaperKind(false);
-    if (QTest::currentTestFailed())
+    if (!convertAndChoose(false))
         return;
     SaveDriver* driver = nullptr;
     save({CancelRename()}, &driver);
@@ -707,14 +715,7 @@ void SaveRoadTest::aPcFolderWithoutWriteAccessIsRefused()
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
     m_settings->writeString(Setting::ExportPcDirName, readOnly);
     m_settings->writeInt(Setting::ReNameType, 1);
-    makeWizard();
-    if (QTest::currentTestFailed())
-        return;
-    selectAndConvert();
-    if (QTest::currentTestFailed())
-        return;
-    chooseWallpaperKind(false);
-    if (QTest::currentTestFailed())
+    if (!convertAndChoose(false))
         return;
     nextTo(4);
     QTest::mouseClick(m_destination->pcButton(), Qt::LeftButton);
@@ -723,9 +724,9 @@ void SaveRoadTest::aPcFolderWithoutWriteAccessIsRefused()
     QCOMPARE(m_wizard->currentPage(), 4);
     QVERIFY(FilesIn(readOnly).empty());
     QCOMPARE(m_sink->shown.size(), 1u);
-    QCOMPARE(m_sink->shown[0].text, "選択されたフォルダにファイルを書き込むことができません。　　\n\n　" +
-                                        SystemErrorText(EACCES) + "　\n\n　フォルダ：" + readOnly +
-                                        "　");
+    QCOMPARE(m_sink->shown[0].text,
+             "選択されたフォルダにファイルを書き込むことができません。　　\n\n　" +
+                 SystemErrorText(EACCES) + "　\n\n　フォルダ：" + readOnly + "　");
 }
 
 void SaveRoadTest::wallpapersReachFatAndExfatCards_data()
@@ -765,14 +766,7 @@ void SaveRoadTest::wallpapersReachFatAndExfatCards()
     m_settings->writeInt(Setting::ReNameType, 1);
     const mode_t formerMask = umask(077);
     const auto restoreMask = qScopeGuard([formerMask] { umask(formerMask); });
-    makeWizard();
-    if (QTest::currentTestFailed())
-        return;
-    selectAndConvert();
-    if (QTest::currentTestFailed())
-        return;
-    chooseWallpaperKind(opening);
-    if (QTest::currentTestFailed())
+    if (!convertAndChoose(opening))
         return;
     nextTo(4);
     QVERIFY(m_settings->readString(Setting::ExportMsDirName).starts_with(m_card));
@@ -808,8 +802,8 @@ void SaveRoadTest::wallpapersReachFatAndExfatCards()
         verifyUserWallpapers(card(folder.c_str()), onCard);
     if (fat) {
         QCOMPARE(m_sink->shown.size(), 1u);
-        QCOMPARE(m_sink->shown[0].text,
-                 "　" + SystemErrorText(EPERM) + "　　\n\n　ファイル名：夕焼けの" + extension + "　");
+        QCOMPARE(m_sink->shown[0].text, "　" + SystemErrorText(EPERM) +
+                                            "　　\n\n　ファイル名：夕焼けの" + extension + "　");
     } else {
         QVERIFY(m_sink->shown.empty());
     }
@@ -832,14 +826,7 @@ void SaveRoadTest::aFatCardThatLosesJapaneseNamesAsksBeforeTheSave()
     };
     m_mountTable = mounted("437");
     m_cards.onRemounted = [this, mounted] { m_mountTable = mounted("932"); };
-    makeWizard();
-    if (QTest::currentTestFailed())
-        return;
-    selectAndConvert();
-    if (QTest::currentTestFailed())
-        return;
-    chooseWallpaperKind(false);
-    if (QTest::currentTestFailed())
+    if (!convertAndChoose(false))
         return;
     m_settings->writeInt(Setting::ReNameType, 1);
     const QString shown = QStringLiteral("夕焼けの海岸.bmp　→　______~1.BMP");

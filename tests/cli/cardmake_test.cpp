@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "clirun.h"
 #include "cardimage.h"
+#include "clirun.h"
 #include "imaging/jpegcodec.h"
 #include "tempdir.h"
 

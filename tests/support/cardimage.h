@@ -204,9 +204,8 @@ private:
             return fail("cannot make the image " + m_image);
         std::string output;
         const std::vector<std::string> make =
-            m_format == CardFormat::Fat
-                ? std::vector<std::string>{"mkfs.fat", "-F", "16", m_image}
-                : std::vector<std::string>{"mkfs.exfat", m_image};
+            m_format == CardFormat::Fat ? std::vector<std::string>{"mkfs.fat", "-F", "16", m_image}
+                                        : std::vector<std::string>{"mkfs.exfat", m_image};
         if (RunTool(make, output, log()) != 0)
             return fail(make[0] + " failed: " + output);
         return true;
