@@ -91,14 +91,17 @@ std::vector<fs::directory_entry> SortedEntries(const std::string& folder, bool& 
     listed = !error;
     if (error)
         return entries;
+    // Each name is taken once: a folder of a phone's backup holds thousands.
+    std::vector<std::pair<std::string, fs::directory_entry>> named;
     for (const fs::directory_entry& entry : listing)
-        entries.push_back(entry);
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        const std::string nameA = a.path().filename().string();
-        const std::string nameB = b.path().filename().string();
-        const int order = CompareNoCase(nameA, nameB);
-        return order != 0 ? order < 0 : nameA < nameB;
+        named.emplace_back(entry.path().filename().string(), entry);
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        const int order = CompareNoCase(a.first, b.first);
+        return order != 0 ? order < 0 : a.first < b.first;
     });
+    entries.reserve(named.size());
+    for (auto& [name, entry] : named)
+        entries.push_back(std::move(entry));
     return entries;
 }
 
