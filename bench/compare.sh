@@ -9,8 +9,10 @@
 #            (tools/fetch-corpora.sh unpacks them)
 #   work     the conversion run's four work pictures   against ImageMagick making
 #            (444 x 240 fitted and stretched, a        the same four sizes
-#            144 x 80 preview of each; quillane-cli
-#            kind, as the run calls the engine)
+#            144 x 80 preview of each) of every
+#            photo, a picture per core: quillane-cli
+#            make, which then writes the wallpapers
+#            too
 #   opening  quillane-cli make --opening, end to end   against ImageMagick's resize +
 #            (work pictures, wallpaper, container,     JPEG below the same size limit
 #            save)
@@ -25,7 +27,7 @@
 # (a ratio is n/a when the tool it compares against cannot be installed or
 # the photographs cannot be fetched).
 # Exits 1 when a target is missed: thumbs/vips <= 1, real/vips <= 0.5,
-# work/convert and opening/convert <= 0.5, peak < 100 MiB.
+# work/convert <= 0.1, opening/convert <= 0.5, peak < 100 MiB.
 #
 #   bench/compare.sh [COUNT]       (default 12 photos; BENCH_WORK_DIR keeps the files)
 #
@@ -132,16 +134,9 @@ best() {
 
 quillane_thumbs() { "$cli" thumbs --size 96x96 --overwrite all --out "$work/out" "$@"; }
 vips_thumbs() { vipsthumbnail -s 96x96 -o "$work/out/%s_vips.jpg" "$@"; }
-quillane_work() {
-  local f o
-  for f in "${photos[@]}"; do
-    o=$work/out/$(basename "$f")
-    "$cli" kind "$f" "$o.fit.bmp" --kind 4 --mode 3
-    "$cli" kind "$f" "$o.str.bmp" --kind 4 --mode 2
-    "$cli" kind "$o.fit.bmp" "$o.fitp.bmp" --kind 2 --mode 1
-    "$cli" kind "$o.str.bmp" "$o.strp.bmp" --kind 2 --mode 2
-  done
-}
+# The conversion run, as the wizard runs it: the four work pictures of every
+# photo, a picture per core; make then also writes the wallpapers.
+quillane_work() { "$cli" make --auto-rename --out "$work/out" "${photos[@]}"; }
 magick_work() {
   local f o
   for f in "${photos[@]}"; do
@@ -212,7 +207,7 @@ printf '%-58s %9s\n' "vipsthumbnail -s 96x96" "$(per "$t_vips")"
 real_per() { [[ $1 == n/a ]] && echo n/a || echo "scale=1; $1 * 1000 / ${#real[@]}" | bc -l; }
 printf '%-58s %9s\n' "real photos: quillane-cli thumbs --size 96x96" "$(real_per "$t_real")"
 printf '%-58s %9s\n' "real photos: vipsthumbnail -s 96x96" "$(real_per "$t_real_vips")"
-printf '%-58s %9s\n' "four work pictures, quillane-cli kind" "$(per "$t_work")"
+printf '%-58s %9s\n' "four work pictures + wallpaper, quillane-cli make" "$(per "$t_work")"
 printf '%-58s %9s\n' "four work pictures, convert -resize" "$(per "$t_magick_work")"
 printf '%-58s %9s\n' "opening wallpaper, quillane-cli make --opening" "$(per "$t_opening")"
 printf '%-58s %9s\n' "opening JPEG, convert -resize -define jpeg:extent" "$(per "$t_magick_opening")"
@@ -225,5 +220,5 @@ printf '%-58s %9s\n' "96 x 96 thumbnail of a 510 MB JPEG stuffed with APP1" "$p_
 for row in "${large_rows[@]}"; do printf '%-58s %14s\n' "${row%%|*}" "${row#*|}"; done
 echo "thumbs/vips $r_thumbs, real/vips $r_real, work/convert $r_work, opening/convert $r_opening, peak $p_max MiB"
 
-within "$r_thumbs" 1.0 && within "$r_real" 0.5 && within "$r_work" 0.5 && within "$r_opening" 0.5 &&
+within "$r_thumbs" 1.0 && within "$r_real" 0.5 && within "$r_work" 0.1 && within "$r_opening" 0.5 &&
   within "$p_max" 99.99
