@@ -7,6 +7,7 @@
 #include "app/wizardmessage.h"
 #include "controls/ctransparentimage.h"
 #include "controls/skins.h"
+#include "pages/pagecontrols.h"
 #include "platform/cardservice.h"
 #include "platform/desktopopener.h"
 
@@ -43,16 +44,6 @@ QLabel* MakeLabel(const QString& name, const QRect& place, int pixelSize, QWidge
     palette.setColor(QPalette::WindowText, Ink);
     label->setPalette(palette);
     return label;
-}
-
-QPushButton* MakeButton(const QString& name, const QString& text, const QRect& place,
-                        QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    return button;
 }
 
 }  // namespace

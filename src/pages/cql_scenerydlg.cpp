@@ -10,6 +10,7 @@
 #include "controls/dibimage.h"
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
+#include "pages/pagecontrols.h"
 
 namespace {
 
@@ -49,16 +50,6 @@ QLabel* MakeCaption(const QString& name, const QRect& geometry, QWidget* parent)
     label->setPalette(palette);
     label->setAutoFillBackground(false);
     return label;
-}
-
-QPushButton* MakeButton(const QString& name, const QString& text, const QRect& geometry,
-                        QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
 }
 
 CHoverButton* MakeHiddenHoverButton(const QString& name, bool enabled, QWidget* parent)

@@ -1,8 +1,19 @@
 #include "pages/pagecontrols.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "controls/cimagebutton.h"
+
+QPushButton* MakeButton(const QString& name, const QString& text, const QRect& geometry,
+                        QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
 
 QRadioButton* MakePanelRadio(const QString& name, const QRect& geometry, const QColor& panel,
                              QWidget* parent)
