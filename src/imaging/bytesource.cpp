@@ -110,9 +110,12 @@ bool ByteSource::readsOn() const
 
 bool ByteSource::fillBuffer(std::size_t length)
 {
-    m_buffer.resize(kBufferBytes);
     const std::uint64_t left = m_size - m_position;
     length = static_cast<std::size_t>(std::min<std::uint64_t>({length, kBufferBytes, left}));
+    // Grown to what is read: a look at a file's first bytes (the folder
+    // listing's, of thousands of files) costs no more than those.
+    if (m_buffer.size() < length)
+        m_buffer.resize(length);
     m_bufferAt = m_position;
     m_bufferLength = ReadFileAt(m_fd, m_position, m_buffer.data(), length);
     return m_bufferLength > 0;
