@@ -5,6 +5,7 @@
 #include <QStylePainter>
 
 #include "controls/ccolourpopupxp.h"
+#include "controls/colorrefcolour.h"
 
 CColourPickerXP::CColourPickerXP(int controlId, QWidget* parent)
     : QPushButton(parent), m_controlId(controlId)
@@ -50,14 +51,12 @@ void CColourPickerXP::popupCancelled()
 
 quint32 CColourPickerXP::toColorRef(const QColor& colour)
 {
-    return static_cast<quint32>(colour.red()) | static_cast<quint32>(colour.green()) << 8 |
-           static_cast<quint32>(colour.blue()) << 16;
+    return ToColorRef(colour);
 }
 
 QColor CColourPickerXP::fromColorRef(quint32 value)
 {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>(value >> 8 & 0xFF),
-                  static_cast<int>(value >> 16 & 0xFF));
+    return ToQColor(value);
 }
 
 // A normal button face with the colour as a swatch and a drop-down arrow.

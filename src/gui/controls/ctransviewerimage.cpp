@@ -1,6 +1,5 @@
 #include "controls/ctransviewerimage.h"
 
-CTransViewerImage::CTransViewerImage(QWidget* parent)
-    : CTransparentImage(QColor(0xC1, 0xC4, 0xCA), parent)
-{
-}
+#include "controls/colorrefcolour.h"
+
+CTransViewerImage::CTransViewerImage(QWidget* parent) : CTransparentImage(MarginColour(), parent) {}

@@ -1,17 +1,13 @@
 #include "editors/annotationpainter.h"
 
+#include "controls/colorrefcolour.h"
+
 #include <QPainter>
 #include <QPolygon>
 
 #include <algorithm>
 
 namespace {
-
-QColor ToQColor(ColorRef colour)
-{
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
-                  static_cast<int>(colour >> 16 & 0xFF));
-}
 
 QPen PenFor(const CAnnotation& annotation)
 {

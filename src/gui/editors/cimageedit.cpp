@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "controls/colorrefcolour.h"
 #include "controls/dibimage.h"
 #include "controls/skins.h"
 #include "editors/annotationpainter.h"
@@ -43,7 +44,7 @@ CursorArt CursorArtFor(int shape)
 
 }  // namespace
 
-const QColor CImageEdit::Background(193, 196, 202);
+const QColor CImageEdit::Background = MarginColour();
 
 CImageEdit::CImageEdit(CBQEffect& engine, QWidget* parent)
     : QWidget(parent),

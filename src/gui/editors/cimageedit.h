@@ -56,7 +56,7 @@ public:
         PencilCursor = 5
     };
 
-    // The control's background beside the picture, RGB(193, 196, 202).
+    // The control's background beside the picture, the margin colour.
     static const QColor Background;
 
     explicit CImageEdit(CBQEffect& engine, QWidget* parent = nullptr);

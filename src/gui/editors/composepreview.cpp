@@ -2,14 +2,13 @@
 
 #include <QPainter>
 
+#include "controls/colorrefcolour.h"
 #include "controls/dibimage.h"
 #include "imaging/ccompositeimage.h"
 #include "select/thumbnailhandover.h"
 
 namespace {
 
-const QColor MarginColour(0xC1, 0xC4, 0xCA);
-const QColor KeyColour(8, 8, 8);
 const QColor FrameShade(103, 103, 103);
 const QSize CompositeSize(QL_COMPOSITE_WIDTH, QL_COMPOSITE_HEIGHT);
 
@@ -17,7 +16,7 @@ const QSize CompositeSize(QL_COMPOSITE_WIDTH, QL_COMPOSITE_HEIGHT);
 QImage SeeThroughKey(const Dib& dib)
 {
     QImage image = DibToImage(dib).convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = KeyColour.rgb();
+    const QRgb key = KeyColour().rgb();
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -48,7 +47,7 @@ QImage ComposePreview::Render(const ComposeView& view)
     const QPoint at = PicturePosition(view.area.width());
     const std::optional<Dib>* base = view.back ? &view.back->Base() : nullptr;
     if (view.textMode) {
-        painter.fillRect(QRect(at, CompositeSize), KeyColour);
+        painter.fillRect(QRect(at, CompositeSize), KeyColour());
         if (base && *base)
             painter.drawImage(at, DibToImage(**base));
         drawText(painter, view);
@@ -65,7 +64,7 @@ void ComposePreview::drawGround(QPainter& painter, QSize area)
 {
     const int w = area.width(), h = area.height();
     painter.fillRect(0, 0, w, h, Qt::white);
-    painter.fillRect(QRect(QPoint(2, 1), QPoint(w - 2, h - 1)), MarginColour);
+    painter.fillRect(QRect(QPoint(2, 1), QPoint(w - 2, h - 1)), MarginColour());
     const QRect frame = PictureBox(w).adjusted(-1, -1, 1, 1);
     painter.setPen(FrameShade);
     painter.drawLine(frame.topLeft(), frame.topRight());

@@ -17,6 +17,7 @@
 #include "app/wizardmessagecodes.h"
 #include "controls/ccolourpickerxp.h"
 #include "controls/cimagebutton.h"
+#include "controls/colorrefcolour.h"
 #include "controls/skins.h"
 #include "editors/cfontchooser.h"
 #include "editors/composecursors.h"
@@ -39,7 +40,6 @@ constexpr int kSaveQuality = 95;
 // The picture area: its control's size; the picture box P lies 463 from its
 // right edge and 11 from its top, the picture 4 pixels inside P.
 constexpr QRect kPictureArea(8, 52, 496, 272);
-const QColor MarginColour(0xC1, 0xC4, 0xCA);
 const QColor ListText(72, 72, 72);
 
 // Skin pictures.
@@ -241,7 +241,7 @@ CQL_ListCtrl* CQL_EditFrame::makePartList(const QString& name, QFrame* frame)
     list->SetFrameWnd(frame);
     list->setGridSize(QSize(126, 80));
     QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, MarginColour);
+    palette.setColor(QPalette::Base, MarginColour());
     palette.setColor(QPalette::Text, ListText);
     list->setPalette(palette);
     list->installEventFilter(this);

@@ -7,6 +7,7 @@
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
 #include "controls/cimagebutton.h"
+#include "controls/colorrefcolour.h"
 #include "controls/ctransparentimage.h"
 #include "controls/skins.h"
 #include "pages/pagecontrols.h"
@@ -30,7 +31,6 @@ constexpr int kCornerHeight = 9;
 const QSize kPreviewSpacing(172, 130);
 
 const QColor kPageColour(0xEE, 0xF1, 0xF4);
-const QColor kListColour(0xC1, 0xC4, 0xCA);
 const QColor kLabelColour(0x48, 0x48, 0x48);
 // Behind the radio buttons: the skin's panel, 0xE3E1E1 as a 0x00BBGGRR value.
 const QColor kRadioBackground(0xE1, 0xE1, 0xE3);
@@ -78,7 +78,7 @@ CQL_MethodDlg::CQL_MethodDlg(CBQEffect& engine, const SettingsFile& settings, Me
 
     m_list->setObjectName(QStringLiteral("list1086"));
     QPalette listColours = m_list->palette();
-    listColours.setColor(QPalette::Base, kListColour);
+    listColours.setColor(QPalette::Base, MarginColour());
     listColours.setColor(QPalette::Text, kLabelColour);
     m_list->setPalette(listColours);
     m_list->setFont(Skins::font());

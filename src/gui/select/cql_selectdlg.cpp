@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "app/wizardmessage.h"
+#include "controls/colorrefcolour.h"
 #include "controls/ctransparentimage.h"
 #include "controls/skins.h"
 #include "platform/applocations.h"
@@ -34,7 +35,6 @@ constexpr int kProgressInset = 8;
 constexpr int kScrollBarRoom = 16;
 
 const QColor kPageColour(0xEE, 0xF1, 0xF4);
-const QColor kListColour(0xC1, 0xC4, 0xCA);
 const QColor kLabelColour(0x48, 0x48, 0x48);
 
 FolderItem* FolderOf(QTreeWidgetItem* item)
@@ -140,7 +140,7 @@ void CQL_SelectDlg::OnInitDialog()
     m_timer.start(kTreeTimer);
 
     QPalette listColours = m_list->palette();
-    listColours.setColor(QPalette::Base, kListColour);
+    listColours.setColor(QPalette::Base, MarginColour());
     listColours.setColor(QPalette::Text, kLabelColour);
     m_list->setPalette(listColours);
     m_list->setFont(Skins::font());
