@@ -2,14 +2,12 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <cmath>
 
 #include "controls/skins.h"
 #include "imaging/cbqeffect.h"
-#include "select/thumblabel.h"
+#include "select/cql_listitemdelegate.h"
 #include "select/thumbnailhandover.h"
 #include "util/fileutil.h"
 #include "util/pathutil.h"
@@ -22,16 +20,6 @@ constexpr int kUnreadablePicture = 181;
 // The thumbnails held around the view: about this many bytes of them, and
 // at least two screens' worth on either side.
 constexpr std::int64_t kKeptThumbnailBytes = 48 * 1024 * 1024;
-// Label shortening of kinds 0 and 1: measure width, first length in bytes,
-// and the width at which a selected label breaks into two lines.
-constexpr int kFolderMeasure = 216;
-constexpr std::size_t kFolderStart = 10;
-constexpr int kFolderBreak = 102;
-constexpr int kPreviewMeasure = 308;
-constexpr std::size_t kPreviewStart = 20;
-constexpr int kPreviewBreak = 150;
-constexpr int kSelectedLabelHeight = 26;
-
 QString FromUtf8(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -51,26 +39,6 @@ std::string BaseNameOf(const std::string& path)
 
 }  // namespace
 
-// Draws every item through the list, at the size of the list's grid.
-class CQL_ListCtrl::Delegate : public QStyledItemDelegate {
-public:
-    explicit Delegate(CQL_ListCtrl* list) : QStyledItemDelegate(list), m_list(list) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
-        const bool selected = (option.state & QStyle::State_Selected) != 0;
-        m_list->paintItem(*painter, option.rect, index.row(), selected);
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return m_list->gridSize();
-    }
-
-private:
-    CQL_ListCtrl* m_list;
-};
-
 CQL_ListCtrl::CQL_ListCtrl(SettingsFile settings, QWidget* parent)
     : QListWidget(parent),
       m_settings(std::move(settings)),
@@ -85,7 +53,7 @@ CQL_ListCtrl::CQL_ListCtrl(SettingsFile settings, QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setGridSize(QSize(122, 134));
-    setItemDelegate(new Delegate(this));
+    setItemDelegate(new CQL_ListItemDelegate(this));
     setFrameShape(QFrame::NoFrame);
     connect(this, &QListWidget::itemSelectionChanged, this, &CQL_ListCtrl::OnItemChanged);
     connect(&m_watch, &QTimer::timeout, this, &CQL_ListCtrl::OnWatchTimer);
@@ -634,7 +602,7 @@ void CQL_ListCtrl::OnItemChanged()
     DrawItems(m_current);
 }
 
-QString CQL_ListCtrl::labelText(int index) const
+QString CQL_ListCtrl::ItemName(int index) const
 {
     if (m_kind == LK_FOLDER && index < static_cast<int>(records(LK_FOLDER).size()))
         return FromUtf8(FileNameOf(records(LK_FOLDER)[static_cast<std::size_t>(index)].GetPath()));
@@ -643,37 +611,12 @@ QString CQL_ListCtrl::labelText(int index) const
 
 QString CQL_ListCtrl::DrawnLabel(int index, bool* wrapped) const
 {
-    if (wrapped)
-        *wrapped = false;
-    if (index < 0 || index >= count())
-        return {};
-    const QFontMetrics metrics(font());
-    const TextWidth width = [&metrics](std::string_view text) {
-        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
-    };
-    const QString text = labelText(index);
-    const int labelWidth = gridSize().width() - 4;
-    if (m_kind == LK_STAMP || m_kind == LK_FRAME)
-        return metrics.elidedText(text, Qt::ElideRight, gridSize().width());
+    return CQL_ListItemDelegate::DrawnLabel(*this, index, wrapped);
+}
 
-    const bool folder = m_kind == LK_FOLDER;
-    const std::string shortened =
-        ShortenLabel(text.toStdString(), folder, folder ? kFolderMeasure : kPreviewMeasure,
-                     folder ? kFolderStart : kPreviewStart, width);
-    const QString label = FromUtf8(shortened);
-    const bool selectedAndFocused = item(index)->isSelected() && currentRow() == index;
-    if (selectedAndFocused && metrics.horizontalAdvance(label) > labelWidth) {
-        if (wrapped)
-            *wrapped = true;
-        return FromUtf8(BreakLabel(shortened, folder ? kFolderBreak : kPreviewBreak, width));
-    }
-
-    const qsizetype dot = folder ? label.lastIndexOf(QLatin1Char('.')) : -1;
-    const QString extension = dot >= 0 ? label.mid(dot) : QString();
-    const QString base = dot >= 0 ? label.left(dot) : label;
-    return metrics.elidedText(base, Qt::ElideRight,
-                              labelWidth - metrics.horizontalAdvance(extension)) +
-           extension;
+bool CQL_ListCtrl::IsHiddenItem(int index) const
+{
+    return m_kind == LK_FOLDER && records(LK_FOLDER)[static_cast<std::size_t>(index)].IsHidden();
 }
 
 QImage CQL_ListCtrl::ItemPicture(int index) const
@@ -690,50 +633,4 @@ QImage CQL_ListCtrl::ItemPicture(int index) const
     const QList<QImage>& pictures = m_pictures.at(static_cast<std::size_t>(m_kind));
     const int picture = item(index)->data(Qt::UserRole).toInt();
     return picture >= 0 && picture < pictures.size() ? pictures.at(picture) : QImage();
-}
-
-void CQL_ListCtrl::paintItem(QPainter& painter, const QRect& cell, int index, bool selected) const
-{
-    const QColor background = palette().color(QPalette::Base);
-    painter.fillRect(cell, background);
-    const QSize thumb = ThumbnailSize(m_kind);
-    const QRect box(cell.left() + (cell.width() - thumb.width()) / 2, cell.top() + 2, thumb.width(),
-                    thumb.height());
-    if (m_kind == LK_FOLDER && records(LK_FOLDER)[static_cast<std::size_t>(index)].IsHidden())
-        return;
-
-    const QColor selection = QColor::fromRgb(QL_SELECTION_COLOR);
-    if (selected) {
-        painter.fillRect(box.adjusted(-2, -2, 2, 2), selection);
-    } else {
-        painter.setPen(QColor::fromRgb(QL_FRAME_GREY));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(box.adjusted(-1, -1, 0, 0));
-    }
-    painter.drawImage(box.topLeft(), ItemPicture(index));
-
-    bool wrapped = false;
-    const QString label = DrawnLabel(index, &wrapped);
-    const QFontMetrics metrics(font());
-    painter.setFont(font());
-    painter.setPen(selected ? QColor(Qt::white) : palette().color(QPalette::Text));
-    const QColor textBackground = selected ? selection : background;
-    if (m_kind == LK_STAMP || m_kind == LK_FRAME) {
-        const QRect text(cell.left(), box.bottom() + 3, cell.width(), metrics.height());
-        painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop, label);
-        return;
-    }
-    QRect labelRect(cell.left() + 2, box.bottom() + 3, cell.width() - 4, 0);
-    labelRect.setBottom(cell.bottom() - 3);
-    if (wrapped) {
-        labelRect.setHeight(std::min(labelRect.height(), kSelectedLabelHeight));
-        painter.fillRect(labelRect, selection);
-        painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, label);
-        return;
-    }
-    const int width = metrics.horizontalAdvance(label);
-    const QRect textRect(labelRect.left() + (labelRect.width() - width) / 2, labelRect.top(), width,
-                         metrics.height());
-    painter.fillRect(textRect, textBackground);
-    painter.drawText(textRect, Qt::AlignCenter, label);
 }

@@ -105,6 +105,11 @@ public:
     QString DrawnLabel(int index, bool* wrapped = nullptr) const;
     // The picture item index shows: its thumbnail or the placeholder.
     QImage ItemPicture(int index) const;
+    // The full name of item index: a folder's file name, else the item's
+    // text.
+    QString ItemName(int index) const;
+    // A hidden record of a folder: its cell stays empty.
+    bool IsHiddenItem(int index) const;
     int PendingCount() const { return m_pendingCount; }
     // A folder's load is on: some of its thumbnails have not been made yet.
     bool IsExpanding() const { return m_loading; }
@@ -140,8 +145,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class Delegate;
-
     void postExpandState(int state);
     void OnThumbReady(int run, int index, const QImage& thumbnail);
     void OnThumbUnreadable(int run, int index);
@@ -165,8 +168,6 @@ private:
     int FirstSelected(bool focused) const;
     std::vector<CImgFileInf>& records(int kind);
     const std::vector<CImgFileInf>& records(int kind) const;
-    void paintItem(QPainter& painter, const QRect& cell, int index, bool selected) const;
-    QString labelText(int index) const;
     void placeInFrame();
 
     SettingsFile m_settings;
