@@ -11,6 +11,7 @@
 #include "picturefixtures.h"
 #include "tempdir.h"
 #include "util/fileutil.h"
+#include "workfoldersettings.h"
 
 namespace fs = std::filesystem;
 
@@ -41,16 +42,8 @@ class ConversionRunTest : public ::testing::Test {
 protected:
     ConversionRunTest()
     {
-        const std::pair<const char*, const char*> keys[] = {
-            {"ReSizeDirName", "ReSize"},
-            {"FullSizeDirName", "FullSize"},
-            {"ViewReSizeDirName", "View_ReSize"},
-            {"ViewFullSizeDirName", "View_FullSize"},
-        };
-        for (const auto& [key, folder] : keys) {
-            fs::create_directories(dir.file(folder));
-            settings.writeString(kDocumentsData, key, dir.file(folder));
-        }
+        UseWorkFolders(settings, dir.path(),
+                       {kReSizeFolder, kFullSizeFolder, kViewReSizeFolder, kViewFullSizeFolder});
         fs::create_directories(dir.file("photos"));
         settings.writeString(kHistoryData, "LatestOpenDirectory", dir.file("photos"));
         settings.writeString(kDocumentsData, "MyDocDirName", dir.path().string());
@@ -138,8 +131,8 @@ TEST_F(ConversionRunTest, DeletedWorkFoldersAreMadeAgain)
 // what a link points to is kept.
 TEST_F(ConversionRunTest, AConversionStartsFromEmptyWorkFolders)
 {
+    UseWorkFolders(settings, dir.path(), {kEditFolder});
     fs::create_directories(dir.file("Edit/sub [1]"));
-    settings.writeString(kDocumentsData, "EditDirName", dir.file("Edit"));
     WriteFile(dir.file("outside.txt"), "kept");
     for (const char* folder : {"ReSize", "FullSize", "View_ReSize", "View_FullSize", "Edit"}) {
         for (const char* name : {"a1.jpg.bmp", "a2.jpg.bmp", "z1.jpg.bmp"})

@@ -18,6 +18,7 @@
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
 #include "tempdir.h"
+#include "workfoldersettings.h"
 
 namespace fs = std::filesystem;
 
@@ -122,15 +123,7 @@ void MethodDlgTest::init()
     m_settings = std::make_unique<SettingsFile>(m_dir->file("Quillane.ini"));
     m_engine = std::make_unique<CBQEffect>();
     m_editors = std::make_unique<PaintingEditors>();
-    const std::pair<const char*, const char*> keys[] = {
-        {"EditDirName", "Edit"},
-        {"ReSizeDirName", "ReSize"},
-        {"FullSizeDirName", "FullSize"},
-        {"ViewReSizeDirName", "View_ReSize"},
-        {"ViewFullSizeDirName", "View_FullSize"},
-    };
-    for (const auto& [key, folder] : keys)
-        m_settings->writeString(kDocumentsData, key, m_dir->file(folder));
+    UseWorkFolders(*m_settings, m_dir->path());
     fs::create_directories(m_dir->file("photos"));
     m_settings->writeString(kHistoryData, "InportDirName", m_dir->file("photos"));
     m_settings->writeString(kHistoryData, "LatestOpenDirectory", m_dir->file("photos"));
