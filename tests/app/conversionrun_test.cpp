@@ -7,6 +7,7 @@
 
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
+#include "countingprogress.h"
 #include "imaging/cbqeffect.h"
 #include "picturefixtures.h"
 #include "tempdir.h"
@@ -16,25 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Records what the run showed; cancels once asked cancelAfter times.
-class RecordingProgress : public ProgressSink {
-public:
-    explicit RecordingProgress(int cancelAfter = -1) : m_cancelAfter(cancelAfter) {}
-
-    void setRange(int maximum) override { range = maximum; }
-    void setPosition(int position) override { positions.push_back(position); }
-    void setFileName(const std::string& name) override { names.push_back(name); }
-    bool isCancelled() override { return m_cancelAfter >= 0 && ++m_asked > m_cancelAfter; }
-
-    int range = -1;
-    std::vector<int> positions;
-    std::vector<std::string> names;
-
-private:
-    int m_cancelAfter;
-    int m_asked = 0;
-};
 
 const char* const kWorkFolders[] = {"ReSize", "FullSize", "View_ReSize", "View_FullSize"};
 
@@ -83,7 +65,7 @@ protected:
 
 TEST_F(ConversionRunTest, MakesFourWorkPicturesPerSourceKeepingItsExtension)
 {
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run({photo("a.jpg"), photo("a.png")}, progress);
     EXPECT_EQ(result.converted, 2);
     for (const char* folder : kWorkFolders)
@@ -119,7 +101,7 @@ TEST_F(ConversionRunTest, DeletedWorkFoldersAreMadeAgain)
 {
     for (const char* folder : kWorkFolders)
         fs::remove_all(dir.file(folder));
-    RecordingProgress progress;
+    CountingProgress progress;
     EXPECT_EQ(run.run({photo("a.jpg")}, progress).converted, 1);
     for (const char* folder : kWorkFolders)
         EXPECT_EQ(workFiles(folder), std::vector<std::string>{"a.jpg.bmp"}) << folder;
@@ -140,7 +122,7 @@ TEST_F(ConversionRunTest, AConversionStartsFromEmptyWorkFolders)
     }
     fs::create_symlink(dir.file("outside.txt"), dir.file("Edit/link.bmp"));
 
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run({photo("z1.jpg"), photo("z2.jpg")}, progress);
     EXPECT_EQ(result.workNames, (std::vector<std::string>{"z1.jpg.bmp", "z2.jpg.bmp"}));
     for (const char* folder : kWorkFolders)
@@ -157,7 +139,7 @@ TEST_F(ConversionRunTest, WorkNamesAreUniqueWithinARun)
 {
     fs::create_directories(dir.file("photos/a"));
     fs::create_directories(dir.file("photos/b"));
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run({photo("a/x.jpg", 300, 200), photo("b/x.jpg", 200, 200),
                                              photo("x.png", 100, 200), photo("x(2).jpg", 120, 240)},
                                             progress);
@@ -193,7 +175,7 @@ TEST_F(ConversionRunTest, LongPhotoNamesConvert)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_LE(c.name.size(), 255u);
-        RecordingProgress progress;
+        CountingProgress progress;
         const ConversionResult result = run.run({photo(c.name)}, progress);
         EXPECT_EQ(result.converted, 1);
         for (const char* folder : kWorkFolders)
@@ -205,7 +187,7 @@ TEST_F(ConversionRunTest, LongPhotoNamesConvert)
 TEST_F(ConversionRunTest, FilesTheEngineRejectsLeaveNoWorkFiles)
 {
     WriteFile(dir.file("photos/notes.jpg"), "not a picture");
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run(
         {dir.file("photos/notes.jpg"), photo("b.jpg"), dir.file("photos/gone.png")}, progress);
     EXPECT_EQ(result.converted, 1);
@@ -229,7 +211,7 @@ TEST_F(ConversionRunTest, CancelEndsTheRunAfterTheCurrentPicture)
         SCOPED_TRACE(threads);
         for (const char* folder : kWorkFolders)
             fs::remove_all(dir.file(folder));
-        RecordingProgress progress(2);
+        CountingProgress progress(2);
         const ConversionResult result =
             ConversionRun(engine, settings, threads).run(photos, progress);
         EXPECT_EQ(result.converted, 2);
@@ -266,7 +248,7 @@ TEST_F(ConversionRunTest, WorkPicturesAreTheSameOnEveryNumberOfThreads)
         SCOPED_TRACE(threads);
         for (const char* folder : kWorkFolders)
             fs::remove_all(dir.file(folder));
-        RecordingProgress progress;
+        CountingProgress progress;
         const ConversionResult result =
             ConversionRun(engine, settings, threads).run(photos, progress);
         EXPECT_EQ(result.converted, 6);
@@ -286,7 +268,7 @@ TEST_F(ConversionRunTest, WorkPicturesAreTheSameOnEveryNumberOfThreads)
 TEST_F(ConversionRunTest, TheSourceFolderChangesOnlyWhenAPictureConverts)
 {
     WriteFile(dir.file("photos/notes.jpg"), "not a picture");
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run({dir.file("photos/notes.jpg")}, progress);
     EXPECT_EQ(result.converted, 0);
     EXPECT_FALSE(result.inportDirName.has_value());
@@ -296,7 +278,7 @@ TEST_F(ConversionRunTest, TheSourceFolderChangesOnlyWhenAPictureConverts)
 TEST_F(ConversionRunTest, AWorkFolderThatIsNotNamedConvertsNothing)
 {
     settings.writeString(kDocumentsData, "ViewFullSizeDirName", "");
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run({photo("c.jpg")}, progress);
     EXPECT_EQ(result.converted, 0);
     EXPECT_EQ(result.workNames, std::vector<std::string>{""});
