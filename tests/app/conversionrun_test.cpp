@@ -42,11 +42,7 @@ protected:
 
     std::vector<std::string> workFiles(const char* folder) const
     {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.file(folder)))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return FolderEntries(dir.file(folder));
     }
 
     BitmapInfoHeader header(const std::string& path)

@@ -573,11 +573,7 @@ void WizardTest::makeWizardWithDialogJobs(int count)
 
 std::vector<std::string> WizardTest::workFiles(const char* key) const
 {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(workFolder(key)))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return FolderEntries(workFolder(key));
 }
 
 void WizardTest::conversionShowsItsProgressWithTheWizardDisabled()
