@@ -18,6 +18,7 @@
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
 #include "tempdir.h"
+#include "wizardmessagerecorder.h"
 #include "workfoldersettings.h"
 
 namespace fs = std::filesystem;
@@ -54,19 +55,6 @@ private:
             painted.save(QString::fromStdString(path), "BMP");
         }
         return accept;
-    }
-};
-
-// Records the messages posted to the wizard.
-class WizardStandIn : public QObject {
-public:
-    std::vector<std::pair<int, int>> messages;
-
-protected:
-    void customEvent(QEvent* event) override
-    {
-        const auto* message = static_cast<WizardMessage*>(event);
-        messages.emplace_back(message->message(), message->param());
     }
 };
 
@@ -245,13 +233,10 @@ void MethodDlgTest::anEditRemakesTheWorkPicturesInTwoParts()
     convert({"a.jpg", "b.jpg"});
     auto page = makePage();
     page->list()->setCurrentRow(1);
-    WizardStandIn wizard;
-    WizardMessage::setReceiver(&wizard);
+    WizardMessageRecorder wizard;
     QTest::mouseClick(page->editButton(), Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(&wizard);
-    WizardMessage::setReceiver(nullptr);
     // The wizard learns that the conversion in hand holds the user's work.
-    QCOMPARE(wizard.messages, (std::vector<std::pair<int, int>>{{WM_QL_PICTURE_EDITED, 0}}));
+    QCOMPARE(wizard.messages(), (std::vector<std::pair<int, int>>{{WM_QL_PICTURE_EDITED, 0}}));
 
     QCOMPARE(m_editors->calls.size(), std::size_t(1));
     const PaintingEditors::Call& call = m_editors->calls.front();
@@ -302,12 +287,9 @@ void MethodDlgTest::aCancelledEditChangesNothing()
     convert({"a.jpg"});
     auto page = makePage();
     m_editors->accept = false;
-    WizardStandIn wizard;
-    WizardMessage::setReceiver(&wizard);
+    WizardMessageRecorder wizard;
     QTest::mouseClick(page->editButton(), Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(&wizard);
-    WizardMessage::setReceiver(nullptr);
-    QVERIFY(wizard.messages.empty());
+    QVERIFY(wizard.messages().empty());
     QCOMPARE(m_editors->calls.size(), std::size_t(1));
     QCOMPARE(m_editors->calls[0].inputMode, kInputModeEditor);
     QCOMPARE(GetInputMode(), kInputModeJob);
@@ -377,17 +359,14 @@ void MethodDlgTest::lettersGoToTheWizardAndEnterMovesOn()
     convert({"a.jpg"});
     auto page = makePage();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-    WizardStandIn wizard;
-    WizardMessage::setReceiver(&wizard);
+    WizardMessageRecorder wizard;
     page->list()->setFocus();
     for (Qt::Key key : {Qt::Key_B, Qt::Key_H, Qt::Key_N, Qt::Key_A})
         QTest::keyClick(page->list(), key);
-    QCoreApplication::sendPostedEvents(&wizard);
-    WizardMessage::setReceiver(nullptr);
     const std::vector<std::pair<int, int>> expected = {{WM_QL_KEY_COMMAND, QL_KEY_BACK},
                                                        {WM_QL_KEY_COMMAND, QL_KEY_HELP},
                                                        {WM_QL_KEY_COMMAND, QL_KEY_NEXT}};
-    QCOMPARE(wizard.messages, expected);
+    QCOMPARE(wizard.messages(), expected);
 
     page->fitRadio()->setFocus();
     QTest::keyClick(page->fitRadio(), Qt::Key_Return);
