@@ -13,8 +13,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -52,6 +50,7 @@
 #include "pages/cql_savedlg.h"
 #include "pages/cql_scenerydlg.h"
 #include "pages/pictureeditors.h"
+#include "progressdialogwatch.h"
 #include "recordingopener.h"
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
@@ -118,23 +117,12 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // The label itself is watched: its events go on while the dialog
-        // is destroyed.
-        if (event->type() == QEvent::Paint && watched == m_progressName)
-            noteName(static_cast<const QLabel*>(watched)->text());
         if (event->type() != QEvent::Show)
             return false;
-        if (auto* progress = qobject_cast<CQL_SaveCopyDlg*>(watched)) {
-            m_progress = progress;
-            m_progressName = progress->fileName();
-            caption = progress->windowTitle();
-            wizardDisabled = !m_wizard->isEnabled();
-            connect(progress->progressBar(), &QProgressBar::valueChanged, this,
-                    [this] { description = m_progress->description()->text(); });
-        } else if (auto* dialog = qobject_cast<QDialog*>(watched);
-                   dialog && (qobject_cast<CQL_ReNameInputDlg*>(dialog) ||
-                              qobject_cast<CQL_ReNameDlg*>(dialog) ||
-                              dialog->objectName() == QStringLiteral("codePageQuestion"))) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched);
+            dialog &&
+            (qobject_cast<CQL_ReNameInputDlg*>(dialog) || qobject_cast<CQL_ReNameDlg*>(dialog) ||
+             dialog->objectName() == QStringLiteral("codePageQuestion"))) {
             asked.push_back(qobject_cast<QMessageBox*>(dialog) ? dialog->objectName().toStdString()
                                                                : dialog->metaObject()->className());
             if (m_next < m_answers.size()) {
@@ -145,24 +133,18 @@ public:
         return false;
     }
 
-    QString caption;
+    ProgressDialogWatch<CQL_SaveCopyDlg> progress{[this](CQL_SaveCopyDlg* dialog, int) {
+        description = dialog->description()->text();
+        wizardDisabled = !m_wizard->isEnabled();
+    }};
     QString description;
-    std::vector<QString> names;
     std::vector<std::string> asked;
     bool wizardDisabled = false;
 
 private:
-    void noteName(const QString& name)
-    {
-        if (!name.isEmpty() && (names.empty() || names.back() != name))
-            names.push_back(name);
-    }
-
     QWidget* m_wizard;
     std::vector<Answer> m_answers;
     std::size_t m_next = 0;
-    QPointer<CQL_SaveCopyDlg> m_progress;
-    QPointer<const QObject> m_progressName;
 };
 
 // The rename dialog: type a name, tick the automatic renaming or not, OK.
@@ -479,9 +461,9 @@ void SaveRoadTest::openingWallpapersGoOntoTheMarkedCard()
     QCOMPARE(m_wizard->currentPage(), 5);
     QVERIFY(m_sink->shown.empty());
     QCOMPARE(driver->asked, (std::vector<std::string>{"CQL_ReNameDlg", "CQL_ReNameInputDlg"}));
-    QCOMPARE(driver->caption, QStringLiteral(" 画像を保存しています "));
+    QCOMPARE(driver->progress.caption, QStringLiteral(" 画像を保存しています "));
     QVERIFY(driver->wizardDisabled);
-    QCOMPARE(driver->names,
+    QCOMPARE(driver->progress.names,
              (std::vector<QString>{QStringLiteral("beach.opg"), QStringLiteral("old_opening.opg"),
                                    QStringLiteral("夕焼けの海岸.opg")}));
     QVERIFY(driver->description.contains(QStringLiteral("　から　")));
