@@ -231,7 +231,8 @@ private:
     void selectAndConvert();
     void chooseMethod(bool stretch);
     void chooseWallpaperKind(bool opening);
-    bool convertAndChoose(bool opening);
+    bool convert();
+    bool convertAndChoose(bool opening, std::optional<bool> stretch = std::nullopt);
     void nextTo(int page);
     void save(std::vector<SaveDriver::Answer> answers, SaveDriver** driver = nullptr);
     void verifyOpeningFiles(const std::vector<std::string>& expected);
@@ -375,16 +376,24 @@ void SaveRoadTest::chooseWallpaperKind(bool opening)
         preview->nextButton()->click();
 }
 
-// Starts the wizard, converts the pictures and chooses the wallpaper kind;
-// false once a step failed.
-bool SaveRoadTest::convertAndChoose(bool opening)
+// Starts the wizard and converts the pictures; false once a step failed.
+bool SaveRoadTest::convert()
 {
     makeWizard();
     if (QTest::currentTestFailed())
         return false;
     selectAndConvert();
-    if (QTest::currentTestFailed())
+    return !QTest::currentTestFailed();
+}
+
+// Converts the pictures, chooses fit or stretch when told which, and
+// chooses the wallpaper kind; false once a step failed.
+bool SaveRoadTest::convertAndChoose(bool opening, std::optional<bool> stretch)
+{
+    if (!convert())
         return false;
+    if (stretch)
+        chooseMethod(*stretch);
     chooseWallpaperKind(opening);
     return !QTest::currentTestFailed();
 }
@@ -440,15 +449,7 @@ void SaveRoadTest::openingWallpapersGoOntoTheMarkedCard()
     // An opening of the same name is on the card already.
     fs::create_directories(card("MSTOR/USR_OPNG"));
     WriteFile(card("MSTOR/USR_OPNG/beach.opg"), "an older opening");
-    makeWizard();
-    if (QTest::currentTestFailed())
-        return;
-    selectAndConvert();
-    if (QTest::currentTestFailed())
-        return;
-    chooseMethod(false);
-    chooseWallpaperKind(true);
-    if (QTest::currentTestFailed())
+    if (!convertAndChoose(true, false))
         return;
     nextTo(4);
     QVERIFY(m_destination->cardRadio()->isChecked());
@@ -473,15 +474,7 @@ void SaveRoadTest::openingWallpapersGoOntoTheMarkedCard()
 
 void SaveRoadTest::userWallpapersGoToTheCardAndToAPcFolder()
 {
-    makeWizard();
-    if (QTest::currentTestFailed())
-        return;
-    selectAndConvert();
-    if (QTest::currentTestFailed())
-        return;
-    chooseMethod(true);
-    chooseWallpaperKind(false);
-    if (QTest::currentTestFailed())
+    if (!convertAndChoose(false, true))
         return;
     m_settings->writeInt(Setting::ReNameType, 1);
     save({});
@@ -594,9 +587,6 @@ void SaveRoadTest::theKeyboardAloneReachesTheLastPage()
 void SaveRoadTest::enterNeverOpensTheManualNorEndsTheWizard()
 {
     RecordingOpener opener;
-    makeWizard();
-    if (QTest::currentTestFailed())
-        return;
     const auto focusOnceActive = [this] {
         m_wizard->activateWindow();
         if (!QTest::qWaitForWindowActive(m_wizard.get()))
@@ -607,8 +597,7 @@ void SaveRoadTest::enterNeverOpensTheManualNorEndsTheWizard()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
     };
-    selectAndConvert();
-    if (QTest::currentTestFailed())
+    if (!convert())
         return;
     QWidget* focus = focusOnceActive();
     QVERIFY(focus);
@@ -650,9 +639,7 @@ void SaveRoadTest::enterNeverOpensTheManualNorEndsTheWizard()
 // where the card was, the wizard on page 4.
 void SaveRoadTest::aCardPulledOutAfterThePageShowedIsRefused()
 {
-    makeWizard();
-    selectAndConvert();
-    if (QTest::currentTestFailed())
+    if (!convert())
         return;
     nextTo(4);
     QCOMPARE(m_settings->readString(Setting::ExportDrive), m_card);
@@ -666,9 +653,7 @@ void SaveRoadTest::aCardPulledOutAfterThePageShowedIsRefused()
 
 void SaveRoadTest::pcFoldersWithALineBreak()
 {
-    makeWizard();
-    selectAndConvert();
-    if (QTest::currentTestFailed())
+    if (!convert())
         return;
     m_settings->writeInt(Setting::ReNameType, 1);
     const std::string broken = m_dir->file("home/two\nlines");
