@@ -35,6 +35,7 @@
 #include "app/dialogjobs.h"
 #include "app/settingsfile.h"
 #include "cardimage.h"
+#include "colournear.h"
 #include "controls/cdrivecmb.h"
 #include "controls/cimagebutton.h"
 #include "controls/cxpstylebuttonst.h"
@@ -68,13 +69,38 @@ namespace {
 const char* const kSelected[] = {"beach.jpg", "old_opening.opg", "夕焼けの海岸.png"};
 const char* const kNotSelected[] = {"flower.bmp", "broken.jpg"};
 
+// Each photo is a sky of its own over the same ground, the sky two thirds
+// of its height. The photos' skies, with the names their wallpapers are
+// saved under in these tests.
+const QColor kGround(0x3E, 0x6B, 0x3A);
+const QColor kBeachSky(0x4F, 0x8F, 0xC8);
+const QColor kSunsetSky(0xF0, 0x7E, 0x3C);
+const QColor kFlowerSky(0xC2, 0x4E, 0x5B);
+const QColor kOpeningSky(0x1B, 0x2A, 0x4E);
+const struct {
+    const QColor& sky;
+    std::vector<std::string> wallpapers;
+} kSkies[] = {
+    {kBeachSky, {"beach.bmp"}},
+    {kSunsetSky, {"夕焼けの.bmp", "夕焼け.bmp", "______.bmp"}},
+    {kFlowerSky, {"flower.bmp"}},
+    {kOpeningSky, {"old_open.bmp", "oldopen.bmp"}},
+};
+
+std::optional<QColor> SkyOf(const std::string& wallpaper)
+{
+    for (const auto& photo : kSkies)
+        if (std::ranges::find(photo.wallpapers, wallpaper) != photo.wallpapers.end())
+            return photo.sky;
+    return std::nullopt;
+}
+
 void WritePhoto(const QString& path, const QColor& sky, QSize size = QSize(800, 600))
 {
     QImage photo(size, QImage::Format_RGB32);
     QPainter painter(&photo);
     painter.fillRect(photo.rect(), sky);
-    painter.fillRect(QRect(0, size.height() * 2 / 3, size.width(), size.height() / 3),
-                     QColor(0x3E, 0x6B, 0x3A));
+    painter.fillRect(QRect(0, size.height() * 2 / 3, size.width(), size.height() / 3), kGround);
     painter.end();
     QVERIFY(photo.save(path));
 }
@@ -271,13 +297,13 @@ void SaveRoadTest::init()
     m_photos = m_dir->file("Pictures/旅行 [2024]");
     fs::create_directories(m_photos);
     const QString photos = QString::fromStdString(m_photos) + QStringLiteral("/");
-    WritePhoto(photos + QStringLiteral("beach.jpg"), QColor(0x4F, 0x8F, 0xC8));
-    WritePhoto(photos + QStringLiteral("夕焼けの海岸.png"), QColor(0xF0, 0x7E, 0x3C));
-    WritePhoto(photos + QStringLiteral("flower.bmp"), QColor(0xC2, 0x4E, 0x5B));
+    WritePhoto(photos + QStringLiteral("beach.jpg"), kBeachSky);
+    WritePhoto(photos + QStringLiteral("夕焼けの海岸.png"), kSunsetSky);
+    WritePhoto(photos + QStringLiteral("flower.bmp"), kFlowerSky);
     WriteFile(m_photos + "/broken.jpg", std::string("\xFF\xD8\xFF\xE0 not a picture"));
     // An opening picture made earlier, in its container.
     const std::string jpeg = m_dir->file("opening.jpg");
-    WritePhoto(QString::fromStdString(jpeg), QColor(0x1B, 0x2A, 0x4E), QSize(496, 240));
+    WritePhoto(QString::fromStdString(jpeg), kOpeningSky, QSize(496, 240));
     QCOMPARE(TheOpgJpeg().MakeContainer(jpeg, m_dir->file("open.opg")), 1);
     fs::rename(m_dir->file("open.opg"), m_photos + "/old_opening.opg");
 
@@ -439,7 +465,24 @@ void SaveRoadTest::verifyUserWallpapers(const std::string& folder,
         QVERIFY(file.read(2) == "BM");
         const QImage wallpaper(file.fileName(), "BMP");
         QVERIFY(!wallpaper.isNull());
-        QVERIFY(wallpaper.width() <= 496 && wallpaper.height() <= 240);
+        if (m_settings->readInt(Setting::SizeType) == kSizeStretch)
+            QCOMPARE(wallpaper.size(), QSize(496, 240));
+        else
+            QVERIFY(wallpaper.width() <= 496 && wallpaper.height() <= 240);
+        // Its photo's own sky and the ground, where they lie in the photo
+        // (fitting keeps the whole height, stretching the proportions of
+        // both).
+        const std::optional<QColor> sky = SkyOf(name);
+        QVERIFY2(sky, name.c_str());
+        const auto verifyColour = [&](double height, const QColor& colour) {
+            const QColor found = wallpaper.pixelColor(
+                wallpaper.width() / 2, static_cast<int>(wallpaper.height() * height));
+            QVERIFY2(Near(found, colour),
+                     qPrintable(QString::fromStdString(name) + QStringLiteral(": ") + found.name() +
+                                QStringLiteral(" for ") + colour.name()));
+        };
+        verifyColour(1.0 / 6, *sky);
+        verifyColour(0.9, kGround);
         QVERIFY(Cp932StemLength(name) <= 8);
     }
 }
