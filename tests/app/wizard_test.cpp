@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -453,14 +454,19 @@ void WizardTest::aboutBoxShowsTheVersionAndTheUser()
     RecordingSink sink;
     CAboutDlg about(sink);
     QCOMPARE(about.windowTitle(), QStringLiteral(" バージョン情報 "));
-    QCOMPARE(about.text(1000)->text(), CAboutDlg::versionValue(QStringLiteral("FileDescription")));
-    QVERIFY(about.text(1001)->text().contains(QStringLiteral(QUILLANE_VERSION_STRING)));
+    QCOMPARE(about.text(1000)->text(), QStringLiteral("Quillane HDDナビ壁紙ウィザード"));
+    QCOMPARE(about.text(1001)->text(), QStringLiteral("バージョン " QUILLANE_VERSION_STRING));
     QCOMPARE(about.text(1002)->text(), QStringLiteral("© 2026 Quillane developers"));
     QVERIFY(about.text(1003)->isHidden());
     QVERIFY(about.text(1006)->isHidden());
     QVERIFY(!about.text(1007)->isEnabled());
-    QVERIFY(!about.text(1008)->text().isEmpty());
-    QCOMPARE(about.text(1008)->text(), CAboutDlg::userName());
+    // The user's login name, as the system tells it.
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    QVERIFY(id.waitForFinished());
+    const QString user = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+    QVERIFY(!user.isEmpty());
+    QCOMPARE(about.text(1008)->text(), user);
 
     RecordingOpener failing(false);
     about.systemInfoButton()->click();
