@@ -1,8 +1,8 @@
 #pragma once
 
 // A ProgressSink for tests: keeps the range, the positions, the names and
-// the description it was given, and reports Cancel once it has been asked more than cancelAfter
-// times (never when cancelAfter is negative).
+// the description it was given, and reports Cancel once it has been asked
+// more than cancelAfter times (never when cancelAfter is negative).
 
 #include <string>
 #include <vector>

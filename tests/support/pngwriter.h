@@ -1,8 +1,8 @@
 #pragma once
 
-// A PNG file's bytes written with libpng's row interface: width x height
-// samples of bitDepth (8 or 16) bits in file order, Adam7-interlaced or not.
-// 16-bit samples are given as their values and stored big-endian.
+// A PNG file's bytes written with libpng's row interface, Adam7-interlaced
+// or not, from its samples in file order: 8-bit samples as std::uint8_t,
+// 16-bit ones as std::uint16_t (stored big-endian).
 
 #include <png.h>
 

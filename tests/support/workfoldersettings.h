@@ -2,7 +2,7 @@
 
 // The work folders a conversion fills, for tests: each made under a root
 // folder and its path written into the settings, as the wizard's start does
-// with the desktop's cache folder.
+// with the desktop's cache folder. All five unless told which.
 
 #include <filesystem>
 #include <initializer_list>
