@@ -8,6 +8,7 @@
 #include "fakecardservice.h"
 #include "recordingsink.h"
 #include "tempdir.h"
+#include "workfoldersettings.h"
 
 namespace {
 
@@ -103,8 +104,7 @@ class CardNameCheckTest : public ::testing::Test {
 protected:
     CardNameCheckTest()
     {
-        std::filesystem::create_directories(m_dir.file("ReSize"));
-        m_settings.writeString(Setting::ReSizeDirName, m_dir.file("ReSize"));
+        UseWorkFolders(m_settings, m_dir.path(), {kReSizeFolder});
         m_settings.writeInt(Setting::SaveType, 1);
         m_settings.writeInt(Setting::ChooseType, 1);
         m_settings.writeString(Setting::ExportDrive, "/media/taro/NAVI CARD/");

@@ -7,33 +7,16 @@
 
 #include "app/progresssink.h"
 #include "app/settingsfile.h"
+#include "countingprogress.h"
 #include "imaging/cbqeffect.h"
 #include "picturefixtures.h"
 #include "tempdir.h"
 #include "util/fileutil.h"
+#include "workfoldersettings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Records what the run showed; cancels once asked cancelAfter times.
-class RecordingProgress : public ProgressSink {
-public:
-    explicit RecordingProgress(int cancelAfter = -1) : m_cancelAfter(cancelAfter) {}
-
-    void setRange(int maximum) override { range = maximum; }
-    void setPosition(int position) override { positions.push_back(position); }
-    void setFileName(const std::string& name) override { names.push_back(name); }
-    bool isCancelled() override { return m_cancelAfter >= 0 && ++m_asked > m_cancelAfter; }
-
-    int range = -1;
-    std::vector<int> positions;
-    std::vector<std::string> names;
-
-private:
-    int m_cancelAfter;
-    int m_asked = 0;
-};
 
 const char* const kWorkFolders[] = {"ReSize", "FullSize", "View_ReSize", "View_FullSize"};
 
@@ -41,16 +24,8 @@ class ConversionRunTest : public ::testing::Test {
 protected:
     ConversionRunTest()
     {
-        const std::pair<const char*, const char*> keys[] = {
-            {"ReSizeDirName", "ReSize"},
-            {"FullSizeDirName", "FullSize"},
-            {"ViewReSizeDirName", "View_ReSize"},
-            {"ViewFullSizeDirName", "View_FullSize"},
-        };
-        for (const auto& [key, folder] : keys) {
-            fs::create_directories(dir.file(folder));
-            settings.writeString(kDocumentsData, key, dir.file(folder));
-        }
+        UseWorkFolders(settings, dir.path(),
+                       {kReSizeFolder, kFullSizeFolder, kViewReSizeFolder, kViewFullSizeFolder});
         fs::create_directories(dir.file("photos"));
         settings.writeString(kHistoryData, "LatestOpenDirectory", dir.file("photos"));
         settings.writeString(kDocumentsData, "MyDocDirName", dir.path().string());
@@ -67,11 +42,7 @@ protected:
 
     std::vector<std::string> workFiles(const char* folder) const
     {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.file(folder)))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return FolderEntries(dir.file(folder));
     }
 
     BitmapInfoHeader header(const std::string& path)
@@ -90,7 +61,7 @@ protected:
 
 TEST_F(ConversionRunTest, MakesFourWorkPicturesPerSourceKeepingItsExtension)
 {
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run({photo("a.jpg"), photo("a.png")}, progress);
     EXPECT_EQ(result.converted, 2);
     for (const char* folder : kWorkFolders)
@@ -126,7 +97,7 @@ TEST_F(ConversionRunTest, DeletedWorkFoldersAreMadeAgain)
 {
     for (const char* folder : kWorkFolders)
         fs::remove_all(dir.file(folder));
-    RecordingProgress progress;
+    CountingProgress progress;
     EXPECT_EQ(run.run({photo("a.jpg")}, progress).converted, 1);
     for (const char* folder : kWorkFolders)
         EXPECT_EQ(workFiles(folder), std::vector<std::string>{"a.jpg.bmp"}) << folder;
@@ -138,8 +109,8 @@ TEST_F(ConversionRunTest, DeletedWorkFoldersAreMadeAgain)
 // what a link points to is kept.
 TEST_F(ConversionRunTest, AConversionStartsFromEmptyWorkFolders)
 {
+    UseWorkFolders(settings, dir.path(), {kEditFolder});
     fs::create_directories(dir.file("Edit/sub [1]"));
-    settings.writeString(kDocumentsData, "EditDirName", dir.file("Edit"));
     WriteFile(dir.file("outside.txt"), "kept");
     for (const char* folder : {"ReSize", "FullSize", "View_ReSize", "View_FullSize", "Edit"}) {
         for (const char* name : {"a1.jpg.bmp", "a2.jpg.bmp", "z1.jpg.bmp"})
@@ -147,7 +118,7 @@ TEST_F(ConversionRunTest, AConversionStartsFromEmptyWorkFolders)
     }
     fs::create_symlink(dir.file("outside.txt"), dir.file("Edit/link.bmp"));
 
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run({photo("z1.jpg"), photo("z2.jpg")}, progress);
     EXPECT_EQ(result.workNames, (std::vector<std::string>{"z1.jpg.bmp", "z2.jpg.bmp"}));
     for (const char* folder : kWorkFolders)
@@ -164,7 +135,7 @@ TEST_F(ConversionRunTest, WorkNamesAreUniqueWithinARun)
 {
     fs::create_directories(dir.file("photos/a"));
     fs::create_directories(dir.file("photos/b"));
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run({photo("a/x.jpg", 300, 200), photo("b/x.jpg", 200, 200),
                                              photo("x.png", 100, 200), photo("x(2).jpg", 120, 240)},
                                             progress);
@@ -200,7 +171,7 @@ TEST_F(ConversionRunTest, LongPhotoNamesConvert)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_LE(c.name.size(), 255u);
-        RecordingProgress progress;
+        CountingProgress progress;
         const ConversionResult result = run.run({photo(c.name)}, progress);
         EXPECT_EQ(result.converted, 1);
         for (const char* folder : kWorkFolders)
@@ -212,7 +183,7 @@ TEST_F(ConversionRunTest, LongPhotoNamesConvert)
 TEST_F(ConversionRunTest, FilesTheEngineRejectsLeaveNoWorkFiles)
 {
     WriteFile(dir.file("photos/notes.jpg"), "not a picture");
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run(
         {dir.file("photos/notes.jpg"), photo("b.jpg"), dir.file("photos/gone.png")}, progress);
     EXPECT_EQ(result.converted, 1);
@@ -236,7 +207,7 @@ TEST_F(ConversionRunTest, CancelEndsTheRunAfterTheCurrentPicture)
         SCOPED_TRACE(threads);
         for (const char* folder : kWorkFolders)
             fs::remove_all(dir.file(folder));
-        RecordingProgress progress(2);
+        CountingProgress progress(2);
         const ConversionResult result =
             ConversionRun(engine, settings, threads).run(photos, progress);
         EXPECT_EQ(result.converted, 2);
@@ -273,7 +244,7 @@ TEST_F(ConversionRunTest, WorkPicturesAreTheSameOnEveryNumberOfThreads)
         SCOPED_TRACE(threads);
         for (const char* folder : kWorkFolders)
             fs::remove_all(dir.file(folder));
-        RecordingProgress progress;
+        CountingProgress progress;
         const ConversionResult result =
             ConversionRun(engine, settings, threads).run(photos, progress);
         EXPECT_EQ(result.converted, 6);
@@ -293,7 +264,7 @@ TEST_F(ConversionRunTest, WorkPicturesAreTheSameOnEveryNumberOfThreads)
 TEST_F(ConversionRunTest, TheSourceFolderChangesOnlyWhenAPictureConverts)
 {
     WriteFile(dir.file("photos/notes.jpg"), "not a picture");
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run({dir.file("photos/notes.jpg")}, progress);
     EXPECT_EQ(result.converted, 0);
     EXPECT_FALSE(result.inportDirName.has_value());
@@ -303,7 +274,7 @@ TEST_F(ConversionRunTest, TheSourceFolderChangesOnlyWhenAPictureConverts)
 TEST_F(ConversionRunTest, AWorkFolderThatIsNotNamedConvertsNothing)
 {
     settings.writeString(kDocumentsData, "ViewFullSizeDirName", "");
-    RecordingProgress progress;
+    CountingProgress progress;
     const ConversionResult result = run.run({photo("c.jpg")}, progress);
     EXPECT_EQ(result.converted, 0);
     EXPECT_EQ(result.workNames, std::vector<std::string>{""});

@@ -24,6 +24,7 @@
 #include "platform/contextmenukey.h"
 #include "platform/instancechannel.h"
 #include "platform/instancelock.h"
+#include "platform/qtmessagesink.h"
 #include "platform/qttranslation.h"
 #include "recordingopener.h"
 #include "recordingsink.h"
@@ -265,8 +266,27 @@ void DesktopTest::qtsOwnButtonsSpeakJapanese()
     QCOMPARE(box.button(QMessageBox::Abort)->text(), QStringLiteral("中止"));
     QCOMPARE(box.button(QMessageBox::Retry)->text(), QStringLiteral("再試行"));
     QCOMPARE(box.button(QMessageBox::Ignore)->text(), QStringLiteral("無視"));
-    // The program's own texts stay as they are.
-    QCOMPARE(box.windowTitle(), QStringLiteral(" ドライブ "));
+
+    // The program's own box: its caption and text stay as they are, Qt's
+    // buttons speak Japanese.
+    QString caption, text;
+    QStringList buttons;
+    QTimer::singleShot(0, this, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        caption = shown->windowTitle();
+        text = shown->text();
+        for (QAbstractButton* button : shown->buttons())
+            buttons.append(button->text());
+        shown->button(QMessageBox::Retry)->click();
+    });
+    QCOMPARE(QtMessageSink().show({" ドライブ ", "　カードを入れてください。　",
+                                   MessageIcon::Warning, MessageButtons::RetryCancel}),
+             MessageAnswer::Retry);
+    QCOMPARE(caption, QStringLiteral(" ドライブ "));
+    QCOMPARE(text, QStringLiteral("　カードを入れてください。　"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("キャンセル"), QStringLiteral("再試行")}));
 }
 
 // This process plays the running instance; the real program is started

@@ -4,14 +4,13 @@
 #include <filesystem>
 
 #include "picturefixtures.h"
+#include "workfoldersettings.h"
 
 SaveJobTest::SaveJobTest()
 {
-    for (const char* folder : {"ReSize", "FullSize", "Edit", "photos", "pc", "card", "data/Frame"})
+    UseWorkFolders(settings, dir.path(), {kReSizeFolder, kFullSizeFolder, kEditFolder});
+    for (const char* folder : {"photos", "pc", "card", "data/Frame"})
         std::filesystem::create_directories(dir.file(folder));
-    write(kDocumentsData, "ReSizeDirName", "ReSize");
-    write(kDocumentsData, "FullSizeDirName", "FullSize");
-    write(kDocumentsData, "EditDirName", "Edit");
     write(kHistoryData, "InportDirName", "photos");
     write(kHistoryData, "ExportPcDirName", "pc");
     settings.writeString(kProgramData, "CurDirName", dir.file("data") + "/");

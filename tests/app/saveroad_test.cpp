@@ -13,8 +13,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -37,6 +35,7 @@
 #include "app/dialogjobs.h"
 #include "app/settingsfile.h"
 #include "cardimage.h"
+#include "colournear.h"
 #include "controls/cdrivecmb.h"
 #include "controls/cimagebutton.h"
 #include "controls/cxpstylebuttonst.h"
@@ -52,6 +51,7 @@
 #include "pages/cql_savedlg.h"
 #include "pages/cql_scenerydlg.h"
 #include "pages/pictureeditors.h"
+#include "progressdialogwatch.h"
 #include "recordingopener.h"
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
@@ -69,13 +69,38 @@ namespace {
 const char* const kSelected[] = {"beach.jpg", "old_opening.opg", "夕焼けの海岸.png"};
 const char* const kNotSelected[] = {"flower.bmp", "broken.jpg"};
 
+// Each photo is a sky of its own over the same ground, the sky two thirds
+// of its height. The photos' skies, with the names their wallpapers are
+// saved under in these tests.
+const QColor kGround(0x3E, 0x6B, 0x3A);
+const QColor kBeachSky(0x4F, 0x8F, 0xC8);
+const QColor kSunsetSky(0xF0, 0x7E, 0x3C);
+const QColor kFlowerSky(0xC2, 0x4E, 0x5B);
+const QColor kOpeningSky(0x1B, 0x2A, 0x4E);
+const struct {
+    const QColor& sky;
+    std::vector<std::string> wallpapers;
+} kSkies[] = {
+    {kBeachSky, {"beach.bmp"}},
+    {kSunsetSky, {"夕焼けの.bmp", "夕焼け.bmp", "______.bmp"}},
+    {kFlowerSky, {"flower.bmp"}},
+    {kOpeningSky, {"old_open.bmp", "oldopen.bmp"}},
+};
+
+std::optional<QColor> SkyOf(const std::string& wallpaper)
+{
+    for (const auto& photo : kSkies)
+        if (std::ranges::find(photo.wallpapers, wallpaper) != photo.wallpapers.end())
+            return photo.sky;
+    return std::nullopt;
+}
+
 void WritePhoto(const QString& path, const QColor& sky, QSize size = QSize(800, 600))
 {
     QImage photo(size, QImage::Format_RGB32);
     QPainter painter(&photo);
     painter.fillRect(photo.rect(), sky);
-    painter.fillRect(QRect(0, size.height() * 2 / 3, size.width(), size.height() / 3),
-                     QColor(0x3E, 0x6B, 0x3A));
+    painter.fillRect(QRect(0, size.height() * 2 / 3, size.width(), size.height() / 3), kGround);
     painter.end();
     QVERIFY(photo.save(path));
 }
@@ -118,23 +143,12 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // The label itself is watched: its events go on while the dialog
-        // is destroyed.
-        if (event->type() == QEvent::Paint && watched == m_progressName)
-            noteName(static_cast<const QLabel*>(watched)->text());
         if (event->type() != QEvent::Show)
             return false;
-        if (auto* progress = qobject_cast<CQL_SaveCopyDlg*>(watched)) {
-            m_progress = progress;
-            m_progressName = progress->fileName();
-            caption = progress->windowTitle();
-            wizardDisabled = !m_wizard->isEnabled();
-            connect(progress->progressBar(), &QProgressBar::valueChanged, this,
-                    [this] { description = m_progress->description()->text(); });
-        } else if (auto* dialog = qobject_cast<QDialog*>(watched);
-                   dialog && (qobject_cast<CQL_ReNameInputDlg*>(dialog) ||
-                              qobject_cast<CQL_ReNameDlg*>(dialog) ||
-                              dialog->objectName() == QStringLiteral("codePageQuestion"))) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched);
+            dialog &&
+            (qobject_cast<CQL_ReNameInputDlg*>(dialog) || qobject_cast<CQL_ReNameDlg*>(dialog) ||
+             dialog->objectName() == QStringLiteral("codePageQuestion"))) {
             asked.push_back(qobject_cast<QMessageBox*>(dialog) ? dialog->objectName().toStdString()
                                                                : dialog->metaObject()->className());
             if (m_next < m_answers.size()) {
@@ -145,24 +159,18 @@ public:
         return false;
     }
 
-    QString caption;
+    ProgressDialogWatch<CQL_SaveCopyDlg> progress{[this](CQL_SaveCopyDlg* dialog, int) {
+        description = dialog->description()->text();
+        wizardDisabled = !m_wizard->isEnabled();
+    }};
     QString description;
-    std::vector<QString> names;
     std::vector<std::string> asked;
     bool wizardDisabled = false;
 
 private:
-    void noteName(const QString& name)
-    {
-        if (!name.isEmpty() && (names.empty() || names.back() != name))
-            names.push_back(name);
-    }
-
     QWidget* m_wizard;
     std::vector<Answer> m_answers;
     std::size_t m_next = 0;
-    QPointer<CQL_SaveCopyDlg> m_progress;
-    QPointer<const QObject> m_progressName;
 };
 
 // The rename dialog: type a name, tick the automatic renaming or not, OK.
@@ -249,7 +257,8 @@ private:
     void selectAndConvert();
     void chooseMethod(bool stretch);
     void chooseWallpaperKind(bool opening);
-    bool convertAndChoose(bool opening);
+    bool convert();
+    bool convertAndChoose(bool opening, std::optional<bool> stretch = std::nullopt);
     void nextTo(int page);
     void save(std::vector<SaveDriver::Answer> answers, SaveDriver** driver = nullptr);
     void verifyOpeningFiles(const std::vector<std::string>& expected);
@@ -288,13 +297,13 @@ void SaveRoadTest::init()
     m_photos = m_dir->file("Pictures/旅行 [2024]");
     fs::create_directories(m_photos);
     const QString photos = QString::fromStdString(m_photos) + QStringLiteral("/");
-    WritePhoto(photos + QStringLiteral("beach.jpg"), QColor(0x4F, 0x8F, 0xC8));
-    WritePhoto(photos + QStringLiteral("夕焼けの海岸.png"), QColor(0xF0, 0x7E, 0x3C));
-    WritePhoto(photos + QStringLiteral("flower.bmp"), QColor(0xC2, 0x4E, 0x5B));
+    WritePhoto(photos + QStringLiteral("beach.jpg"), kBeachSky);
+    WritePhoto(photos + QStringLiteral("夕焼けの海岸.png"), kSunsetSky);
+    WritePhoto(photos + QStringLiteral("flower.bmp"), kFlowerSky);
     WriteFile(m_photos + "/broken.jpg", std::string("\xFF\xD8\xFF\xE0 not a picture"));
     // An opening picture made earlier, in its container.
     const std::string jpeg = m_dir->file("opening.jpg");
-    WritePhoto(QString::fromStdString(jpeg), QColor(0x1B, 0x2A, 0x4E), QSize(496, 240));
+    WritePhoto(QString::fromStdString(jpeg), kOpeningSky, QSize(496, 240));
     QCOMPARE(TheOpgJpeg().MakeContainer(jpeg, m_dir->file("open.opg")), 1);
     fs::rename(m_dir->file("open.opg"), m_photos + "/old_opening.opg");
 
@@ -393,16 +402,24 @@ void SaveRoadTest::chooseWallpaperKind(bool opening)
         preview->nextButton()->click();
 }
 
-// Starts the wizard, converts the pictures and chooses the wallpaper kind;
-// false once a step failed.
-bool SaveRoadTest::convertAndChoose(bool opening)
+// Starts the wizard and converts the pictures; false once a step failed.
+bool SaveRoadTest::convert()
 {
     makeWizard();
     if (QTest::currentTestFailed())
         return false;
     selectAndConvert();
-    if (QTest::currentTestFailed())
+    return !QTest::currentTestFailed();
+}
+
+// Converts the pictures, chooses fit or stretch when told which, and
+// chooses the wallpaper kind; false once a step failed.
+bool SaveRoadTest::convertAndChoose(bool opening, std::optional<bool> stretch)
+{
+    if (!convert())
         return false;
+    if (stretch)
+        chooseMethod(*stretch);
     chooseWallpaperKind(opening);
     return !QTest::currentTestFailed();
 }
@@ -448,7 +465,24 @@ void SaveRoadTest::verifyUserWallpapers(const std::string& folder,
         QVERIFY(file.read(2) == "BM");
         const QImage wallpaper(file.fileName(), "BMP");
         QVERIFY(!wallpaper.isNull());
-        QVERIFY(wallpaper.width() <= 496 && wallpaper.height() <= 240);
+        if (m_settings->readInt(Setting::SizeType) == kSizeStretch)
+            QCOMPARE(wallpaper.size(), QSize(496, 240));
+        else
+            QVERIFY(wallpaper.width() <= 496 && wallpaper.height() <= 240);
+        // Its photo's own sky and the ground, where they lie in the photo
+        // (fitting keeps the whole height, stretching the proportions of
+        // both).
+        const std::optional<QColor> sky = SkyOf(name);
+        QVERIFY2(sky, name.c_str());
+        const auto verifyColour = [&](double height, const QColor& colour) {
+            const QColor found = wallpaper.pixelColor(
+                wallpaper.width() / 2, static_cast<int>(wallpaper.height() * height));
+            QVERIFY2(Near(found, colour),
+                     qPrintable(QString::fromStdString(name) + QStringLiteral(": ") + found.name() +
+                                QStringLiteral(" for ") + colour.name()));
+        };
+        verifyColour(1.0 / 6, *sky);
+        verifyColour(0.9, kGround);
         QVERIFY(Cp932StemLength(name) <= 8);
     }
 }
@@ -458,15 +492,7 @@ void SaveRoadTest::openingWallpapersGoOntoTheMarkedCard()
     // An opening of the same name is on the card already.
     fs::create_directories(card("MSTOR/USR_OPNG"));
     WriteFile(card("MSTOR/USR_OPNG/beach.opg"), "an older opening");
-    makeWizard();
-    if (QTest::currentTestFailed())
-        return;
-    selectAndConvert();
-    if (QTest::currentTestFailed())
-        return;
-    chooseMethod(false);
-    chooseWallpaperKind(true);
-    if (QTest::currentTestFailed())
+    if (!convertAndChoose(true, false))
         return;
     nextTo(4);
     QVERIFY(m_destination->cardRadio()->isChecked());
@@ -479,9 +505,9 @@ void SaveRoadTest::openingWallpapersGoOntoTheMarkedCard()
     QCOMPARE(m_wizard->currentPage(), 5);
     QVERIFY(m_sink->shown.empty());
     QCOMPARE(driver->asked, (std::vector<std::string>{"CQL_ReNameDlg", "CQL_ReNameInputDlg"}));
-    QCOMPARE(driver->caption, QStringLiteral(" 画像を保存しています "));
+    QCOMPARE(driver->progress.caption, QStringLiteral(" 画像を保存しています "));
     QVERIFY(driver->wizardDisabled);
-    QCOMPARE(driver->names,
+    QCOMPARE(driver->progress.names,
              (std::vector<QString>{QStringLiteral("beach.opg"), QStringLiteral("old_opening.opg"),
                                    QStringLiteral("夕焼けの海岸.opg")}));
     QVERIFY(driver->description.contains(QStringLiteral("　から　")));
@@ -491,15 +517,7 @@ void SaveRoadTest::openingWallpapersGoOntoTheMarkedCard()
 
 void SaveRoadTest::userWallpapersGoToTheCardAndToAPcFolder()
 {
-    makeWizard();
-    if (QTest::currentTestFailed())
-        return;
-    selectAndConvert();
-    if (QTest::currentTestFailed())
-        return;
-    chooseMethod(true);
-    chooseWallpaperKind(false);
-    if (QTest::currentTestFailed())
+    if (!convertAndChoose(false, true))
         return;
     m_settings->writeInt(Setting::ReNameType, 1);
     save({});
@@ -612,9 +630,6 @@ void SaveRoadTest::theKeyboardAloneReachesTheLastPage()
 void SaveRoadTest::enterNeverOpensTheManualNorEndsTheWizard()
 {
     RecordingOpener opener;
-    makeWizard();
-    if (QTest::currentTestFailed())
-        return;
     const auto focusOnceActive = [this] {
         m_wizard->activateWindow();
         if (!QTest::qWaitForWindowActive(m_wizard.get()))
@@ -625,8 +640,7 @@ void SaveRoadTest::enterNeverOpensTheManualNorEndsTheWizard()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
     };
-    selectAndConvert();
-    if (QTest::currentTestFailed())
+    if (!convert())
         return;
     QWidget* focus = focusOnceActive();
     QVERIFY(focus);
@@ -668,9 +682,7 @@ void SaveRoadTest::enterNeverOpensTheManualNorEndsTheWizard()
 // where the card was, the wizard on page 4.
 void SaveRoadTest::aCardPulledOutAfterThePageShowedIsRefused()
 {
-    makeWizard();
-    selectAndConvert();
-    if (QTest::currentTestFailed())
+    if (!convert())
         return;
     nextTo(4);
     QCOMPARE(m_settings->readString(Setting::ExportDrive), m_card);
@@ -684,9 +696,7 @@ void SaveRoadTest::aCardPulledOutAfterThePageShowedIsRefused()
 
 void SaveRoadTest::pcFoldersWithALineBreak()
 {
-    makeWizard();
-    selectAndConvert();
-    if (QTest::currentTestFailed())
+    if (!convert())
         return;
     m_settings->writeInt(Setting::ReNameType, 1);
     const std::string broken = m_dir->file("home/two\nlines");

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +25,7 @@
 #include "fakeselectionpage.h"
 #include "imaging/cbqeffect.h"
 #include "platform/qtmessagesink.h"
+#include "progressdialogwatch.h"
 #include "recordingopener.h"
 #include "recordingsink.h"
 #include "tempdir.h"
@@ -45,63 +46,39 @@ void WriteScript(const std::string& folder, const char* name, const std::string&
 // Watches the conversion's progress dialog: records what the user sees at
 // each picture and, once the bar reaches cancelAt, presses Cancel or does
 // what stopAt does instead.
-class ProgressWatcher : public QObject {
+class ProgressWatcher : public ProgressDialogWatch<CQL_PreviewDlg> {
 public:
     ProgressWatcher(QWidget* wizard, int cancelAt, std::function<void()> stopAt = {})
-        : m_wizard(wizard), m_cancelAt(cancelAt), m_stopAt(std::move(stopAt))
+        : ProgressDialogWatch(
+              [this](CQL_PreviewDlg* dialog, int value) { onProgress(dialog, value); }),
+          m_wizard(wizard),
+          m_cancelAt(cancelAt),
+          m_stopAt(std::move(stopAt))
     {
-        qApp->installEventFilter(this);
-    }
-    ~ProgressWatcher() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<CQL_PreviewDlg*>(watched);
-        if (dialog && event->type() == QEvent::Show && dialog != m_dialog) {
-            m_dialog = dialog;
-            m_fileName = dialog->fileName();
-            caption = dialog->windowTitle();
-            connect(dialog->progressBar(), &QProgressBar::valueChanged, this,
-                    [this](int value) { onProgress(value); });
-        }
-        // The label itself is watched: its events go on while the dialog
-        // is destroyed.
-        if (event->type() == QEvent::Paint && watched == m_fileName) {
-            const QString name = static_cast<const QLabel*>(watched)->text();
-            if (!name.isEmpty() && (names.empty() || names.back() != name))
-                names.push_back(name);
-        }
-        return false;
     }
 
-    QString caption;
-    std::vector<int> positions;
-    std::vector<QString> names;
     std::vector<bool> wizardEnabled;
     int maximum = -1;
     bool animationPlaying = false;
     int inputMode = -1;
 
 private:
-    void onProgress(int value)
+    void onProgress(CQL_PreviewDlg* dialog, int value)
     {
-        positions.push_back(value);
         wizardEnabled.push_back(m_wizard->isEnabled());
-        maximum = m_dialog->progressBar()->maximum();
-        animationPlaying = m_dialog->animation()->isPlaying();
+        maximum = dialog->progressBar()->maximum();
+        animationPlaying = dialog->animation()->isPlaying();
         inputMode = GetInputMode();
         if (value == m_cancelAt && m_stopAt) {
             m_stopAt();
         } else if (value == m_cancelAt) {
-            QVERIFY(m_dialog->cancelButton()->isEnabled());
-            QMetaObject::invokeMethod(m_dialog->cancelButton(), &QPushButton::click,
+            QVERIFY(dialog->cancelButton()->isEnabled());
+            QMetaObject::invokeMethod(dialog->cancelButton(), &QPushButton::click,
                                       Qt::QueuedConnection);
         }
     }
 
     QWidget* m_wizard;
-    QPointer<CQL_PreviewDlg> m_dialog;
-    QPointer<const QObject> m_fileName;
     int m_cancelAt;
     std::function<void()> m_stopAt;
 };
@@ -477,14 +454,19 @@ void WizardTest::aboutBoxShowsTheVersionAndTheUser()
     RecordingSink sink;
     CAboutDlg about(sink);
     QCOMPARE(about.windowTitle(), QStringLiteral(" バージョン情報 "));
-    QCOMPARE(about.text(1000)->text(), CAboutDlg::versionValue(QStringLiteral("FileDescription")));
-    QVERIFY(about.text(1001)->text().contains(QStringLiteral(QUILLANE_VERSION_STRING)));
+    QCOMPARE(about.text(1000)->text(), QStringLiteral("Quillane HDDナビ壁紙ウィザード"));
+    QCOMPARE(about.text(1001)->text(), QStringLiteral("バージョン " QUILLANE_VERSION_STRING));
     QCOMPARE(about.text(1002)->text(), QStringLiteral("© 2026 Quillane developers"));
     QVERIFY(about.text(1003)->isHidden());
     QVERIFY(about.text(1006)->isHidden());
     QVERIFY(!about.text(1007)->isEnabled());
-    QVERIFY(!about.text(1008)->text().isEmpty());
-    QCOMPARE(about.text(1008)->text(), CAboutDlg::userName());
+    // The user's login name, as the system tells it.
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    QVERIFY(id.waitForFinished());
+    const QString user = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+    QVERIFY(!user.isEmpty());
+    QCOMPARE(about.text(1008)->text(), user);
 
     RecordingOpener failing(false);
     about.systemInfoButton()->click();
@@ -573,11 +555,7 @@ void WizardTest::makeWizardWithDialogJobs(int count)
 
 std::vector<std::string> WizardTest::workFiles(const char* key) const
 {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(workFolder(key)))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return FolderEntries(workFolder(key));
 }
 
 void WizardTest::conversionShowsItsProgressWithTheWizardDisabled()

@@ -562,12 +562,26 @@ void ControlsTest::animationLabelLoopsAtTheFileRate()
     QCOMPARE(first.pixelColor(0, 0), QColor(0xEE, 0xF1, 0xF4));
     label.play();
     QCOMPARE(label.interval(), 100);
-    QVERIFY(QTest::qWaitFor([&] { return label.currentFrame() == 11; }, 5000));
-    QVERIFY(label.pixmap().toImage() != first);
-    QVERIFY(QTest::qWaitFor([&] { return label.currentFrame() == 0; }, 5000));
     QVERIFY(label.isPlaying());
+    // The timer moves it on.
+    QTRY_VERIFY(label.currentFrame() != 0);
     label.stop();
     QVERIFY(!label.isPlaying());
+    const int stoppedAt = label.currentFrame();
+    QCoreApplication::processEvents();
+    QCOMPARE(label.currentFrame(), stoppedAt);
+
+    // Tick by tick: each frame in turn, then the first again.
+    while (label.currentFrame() != 0)
+        label.showNextFrame();
+    QList<QImage> shown;
+    for (int tick = 1; tick <= 12; ++tick) {
+        label.showNextFrame();
+        QCOMPARE(label.currentFrame(), tick % 12);
+        shown.append(label.pixmap().toImage());
+    }
+    QVERIFY(shown.at(10) != first);
+    QCOMPARE(shown.last(), first);
 }
 
 void ControlsTest::animationLabelShowsNothingWithoutAPlayableFile()

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
@@ -45,12 +43,6 @@ CBQEffect& Engine()
 fs::path CorpusDir()
 {
     return QUILLANE_CORPUS_DIR;
-}
-
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The picture as the engine loads it, at 24 bits; nothing when it fails.
@@ -211,9 +203,9 @@ TEST_F(Corpus, PngSuiteDecodesToItsDescriptions)
         fs::path png = description;
         png.replace_extension(".png");
         SCOPED_TRACE(png.filename().string());
-        const std::optional<SngPicture> expected = ReadSngPicture(ReadText(description));
+        const std::optional<SngPicture> expected = ReadSngPicture(ReadFile(description));
         const std::optional<Dib> picture = Load(png);
-        const double gamma = StatedGamma(ReadText(png));
+        const double gamma = StatedGamma(ReadFile(png));
         ASSERT_TRUE(expected && picture);
         ASSERT_EQ(picture->width(), expected->width);
         ASSERT_EQ(picture->height(), expected->height);
@@ -290,7 +282,7 @@ std::pair<int, int> PictureSize(const std::string& file)
 // the file's length.
 void ExpectHeaderAndRecordOf(const fs::path& file, const std::optional<Dib>& picture)
 {
-    const std::string bytes = ReadText(file);
+    const std::string bytes = ReadFile(file);
     PictureInfo info;
     const bool hasHeader =
         ReadPictureInfo(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
@@ -320,7 +312,7 @@ TEST_F(Corpus, CameraThumbnailsStandInForTheirPhotos)
     int photos = 0;
     for (const auto& entry : fs::directory_iterator(CorpusDir() / "camera")) {
         SCOPED_TRACE(entry.path().filename().string());
-        const std::string bytes = ReadText(entry.path());
+        const std::string bytes = ReadFile(entry.path());
         const ByteSpan span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         PictureInfo info;
         ASSERT_EQ(ReadPictureInfo(span, info), BQ_OK);

@@ -35,6 +35,7 @@
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
 #include "tempdir.h"
+#include "workfoldersettings.h"
 
 namespace {
 
@@ -175,9 +176,7 @@ private slots:
         makeWorkPictures();
         m_settings = std::make_unique<SettingsFile>(path("Quillane.ini"));
         m_settings->writeString(Setting::CurDirName, path("data"));
-        m_settings->writeString(Setting::EditDirName, path("Temp/Edit"));
-        m_settings->writeString(Setting::ReSizeDirName, path("Temp/ReSize"));
-        m_settings->writeString(Setting::FullSizeDirName, path("Temp/FullSize"));
+        UseWorkFolders(*m_settings, path("Temp"), {kEditFolder, kReSizeFolder, kFullSizeFolder});
         m_settings->writeString(Setting::SelectFileName, target());
         m_settings->writeInt(Setting::SizeType, kSizeFit);
         m_sink.shown.clear();
@@ -511,12 +510,7 @@ private slots:
     void aCompositionReachesTheMethodPageAndTheWallpaper()
     {
         const QColor white(0xFA, 0xFA, 0xF7);
-        for (const auto& [key, folder] :
-             {std::pair{&Setting::ViewReSizeDirName, "Temp/View_ReSize"},
-              std::pair{&Setting::ViewFullSizeDirName, "Temp/View_FullSize"}}) {
-            std::filesystem::create_directories(path(folder));
-            m_settings->writeString(*key, path(folder));
-        }
+        UseWorkFolders(*m_settings, path("Temp"), {kViewReSizeFolder, kViewFullSizeFolder});
         std::filesystem::create_directories(path("photos"));
         QVERIFY(Filled(300, 200, Qt::green)
                     .save(QString::fromStdString(path("photos/g.jpg")), "JPG", 95));

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "imaging/bqeffect.h"
 #include "opgextractfuzz.h"
 #include "settingsfilefuzz.h"
+#include "tempdir.h"
 
 namespace {
 
@@ -42,8 +41,8 @@ int Replay(const char* folder, Entry entry, Check checkStatus)
     for (const auto& file : std::filesystem::directory_iterator(dir)) {
         const std::string name = file.path().filename().string();
         SCOPED_TRACE(name);
-        std::ifstream in(file.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const std::string read = ReadFile(file.path());
+        const std::vector<std::uint8_t> bytes(read.begin(), read.end());
         checkStatus(name, entry(bytes.data(), bytes.size()));
         ++seen;
     }

@@ -15,6 +15,7 @@
 #include "imaging/picturecodec.h"
 #include "imaging/pngcodec.h"
 #include "picturefixtures.h"
+#include "pngwriter.h"
 
 namespace {
 
@@ -540,40 +541,6 @@ TEST(PngDecoder, ReadsEveryColourType)
     }
 }
 
-// A PNG of 16-bit samples (given in file order) written with libpng's row
-// interface, Adam7-interlaced or not.
-std::string MakePng16(int colourType, int width, int height,
-                      const std::vector<std::uint16_t>& samples, bool interlaced)
-{
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, std::size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))
-                ->append(reinterpret_cast<const char*>(data), length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16,
-                 colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<std::uint8_t> bytes;
-    for (const std::uint16_t sample : samples) {
-        bytes.push_back(static_cast<std::uint8_t>(sample >> 8));
-        bytes.push_back(static_cast<std::uint8_t>(sample));
-    }
-    const std::size_t rowBytes = bytes.size() / static_cast<std::size_t>(height);
-    std::vector<png_bytep> rows;
-    for (int y = 0; y < height; ++y)
-        rows.push_back(bytes.data() + static_cast<std::size_t>(y) * rowBytes);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
 // Interlacing changes only the order in which the rows are stored: an
 // interlaced 16-bit file decodes to exactly the pixels of its plain twin.
 TEST(PngDecoder, SixteenBitInterlacedFilesMatchTheirPlainTwins)
@@ -597,8 +564,8 @@ TEST(PngDecoder, SixteenBitInterlacedFilesMatchTheirPlainTwins)
                 for (int k = 0; k < c.channels; ++k)
                     samples.push_back(static_cast<std::uint16_t>((x * 1031 + y * 7919 + k * 15013) *
                                                                  (k == 3 ? 3 : 1)));
-        const Dib plain = DecodeWhole(MakePng16(c.colourType, width, height, samples, false));
-        const Dib interlaced = DecodeWhole(MakePng16(c.colourType, width, height, samples, true));
+        const Dib plain = DecodeWhole(PngBytes(c.colourType, width, height, samples, false));
+        const Dib interlaced = DecodeWhole(PngBytes(c.colourType, width, height, samples, true));
         ASSERT_EQ(plain.bitCount(), c.bitCount);
         ASSERT_EQ(interlaced.bitCount(), c.bitCount);
         EXPECT_EQ(interlaced.bits(), plain.bits());
@@ -622,7 +589,8 @@ TEST(PngDecoder, TransparencyIsDrawnOverWhiteInStoredValues)
         {"RGBA", MakePng(PNG_FORMAT_RGBA, 1, 1, {0, 0, 0, 128})},
         {"grey with alpha", MakePng(PNG_FORMAT_GA, 1, 1, {0, 128})},
         {"palette", MakePng(PNG_FORMAT_RGBA_COLORMAP, 1, 1, {0}, {0, 0, 0, 128}, 1)},
-        {"16-bit RGBA", MakePng16(PNG_COLOR_TYPE_RGB_ALPHA, 1, 1, {0, 0, 0, 0x8080}, false)},
+        {"16-bit RGBA", PngBytes(PNG_COLOR_TYPE_RGB_ALPHA, 1, 1,
+                                 std::vector<std::uint16_t>{0, 0, 0, 0x8080}, false)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include "imaging/picturecodec.h"
 #include "imaging/pixelops.h"
 #include "picturefixtures.h"
+#include "pngwriter.h"
 #include "tempdir.h"
 
 namespace {
@@ -87,35 +88,15 @@ std::string RunLengthStream()
     return stream + Bytes({0, 1});
 }
 
-// An 8-bit PNG of kWidth x kHeight written with libpng's row interface.
+// An 8-bit PNG of kWidth x kHeight.
 std::string Png(int colourType, int channels, bool interlaced)
 {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, std::size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(p))
-                ->append(reinterpret_cast<const char*>(data), length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, colourType,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
     std::vector<std::uint8_t> pixels;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             for (int k = 0; k < channels; ++k)
                 pixels.push_back(static_cast<std::uint8_t>(x * (k + 1) + y * (3 - k) + k * 60));
-    std::vector<png_bytep> rows;
-    for (int y = 0; y < kHeight; ++y)
-        rows.push_back(pixels.data() + static_cast<std::size_t>(y * kWidth * channels));
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return PngBytes(colourType, kWidth, kHeight, pixels, interlaced);
 }
 
 struct Picture {

@@ -18,6 +18,8 @@
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
 #include "tempdir.h"
+#include "wizardmessagerecorder.h"
+#include "workfoldersettings.h"
 
 namespace fs = std::filesystem;
 
@@ -53,19 +55,6 @@ private:
             painted.save(QString::fromStdString(path), "BMP");
         }
         return accept;
-    }
-};
-
-// Records the messages posted to the wizard.
-class WizardStandIn : public QObject {
-public:
-    std::vector<std::pair<int, int>> messages;
-
-protected:
-    void customEvent(QEvent* event) override
-    {
-        const auto* message = static_cast<WizardMessage*>(event);
-        messages.emplace_back(message->message(), message->param());
     }
 };
 
@@ -122,15 +111,7 @@ void MethodDlgTest::init()
     m_settings = std::make_unique<SettingsFile>(m_dir->file("Quillane.ini"));
     m_engine = std::make_unique<CBQEffect>();
     m_editors = std::make_unique<PaintingEditors>();
-    const std::pair<const char*, const char*> keys[] = {
-        {"EditDirName", "Edit"},
-        {"ReSizeDirName", "ReSize"},
-        {"FullSizeDirName", "FullSize"},
-        {"ViewReSizeDirName", "View_ReSize"},
-        {"ViewFullSizeDirName", "View_FullSize"},
-    };
-    for (const auto& [key, folder] : keys)
-        m_settings->writeString(kDocumentsData, key, m_dir->file(folder));
+    UseWorkFolders(*m_settings, m_dir->path());
     fs::create_directories(m_dir->file("photos"));
     m_settings->writeString(kHistoryData, "InportDirName", m_dir->file("photos"));
     m_settings->writeString(kHistoryData, "LatestOpenDirectory", m_dir->file("photos"));
@@ -252,13 +233,10 @@ void MethodDlgTest::anEditRemakesTheWorkPicturesInTwoParts()
     convert({"a.jpg", "b.jpg"});
     auto page = makePage();
     page->list()->setCurrentRow(1);
-    WizardStandIn wizard;
-    WizardMessage::setReceiver(&wizard);
+    WizardMessageRecorder wizard;
     QTest::mouseClick(page->editButton(), Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(&wizard);
-    WizardMessage::setReceiver(nullptr);
     // The wizard learns that the conversion in hand holds the user's work.
-    QCOMPARE(wizard.messages, (std::vector<std::pair<int, int>>{{WM_QL_PICTURE_EDITED, 0}}));
+    QCOMPARE(wizard.messages(), (std::vector<std::pair<int, int>>{{WM_QL_PICTURE_EDITED, 0}}));
 
     QCOMPARE(m_editors->calls.size(), std::size_t(1));
     const PaintingEditors::Call& call = m_editors->calls.front();
@@ -309,12 +287,9 @@ void MethodDlgTest::aCancelledEditChangesNothing()
     convert({"a.jpg"});
     auto page = makePage();
     m_editors->accept = false;
-    WizardStandIn wizard;
-    WizardMessage::setReceiver(&wizard);
+    WizardMessageRecorder wizard;
     QTest::mouseClick(page->editButton(), Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(&wizard);
-    WizardMessage::setReceiver(nullptr);
-    QVERIFY(wizard.messages.empty());
+    QVERIFY(wizard.messages().empty());
     QCOMPARE(m_editors->calls.size(), std::size_t(1));
     QCOMPARE(m_editors->calls[0].inputMode, kInputModeEditor);
     QCOMPARE(GetInputMode(), kInputModeJob);
@@ -384,17 +359,14 @@ void MethodDlgTest::lettersGoToTheWizardAndEnterMovesOn()
     convert({"a.jpg"});
     auto page = makePage();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-    WizardStandIn wizard;
-    WizardMessage::setReceiver(&wizard);
+    WizardMessageRecorder wizard;
     page->list()->setFocus();
     for (Qt::Key key : {Qt::Key_B, Qt::Key_H, Qt::Key_N, Qt::Key_A})
         QTest::keyClick(page->list(), key);
-    QCoreApplication::sendPostedEvents(&wizard);
-    WizardMessage::setReceiver(nullptr);
     const std::vector<std::pair<int, int>> expected = {{WM_QL_KEY_COMMAND, QL_KEY_BACK},
                                                        {WM_QL_KEY_COMMAND, QL_KEY_HELP},
                                                        {WM_QL_KEY_COMMAND, QL_KEY_NEXT}};
-    QCOMPARE(wizard.messages, expected);
+    QCOMPARE(wizard.messages(), expected);
 
     page->fitRadio()->setFocus();
     QTest::keyClick(page->fitRadio(), Qt::Key_Return);

@@ -10,6 +10,7 @@
 #include "picturefixtures.h"
 #include "recordingsink.h"
 #include "tempdir.h"
+#include "workfoldersettings.h"
 
 namespace fs = std::filesystem;
 
@@ -21,17 +22,7 @@ class MethodFlowTest : public ::testing::Test {
 protected:
     MethodFlowTest()
     {
-        const std::pair<const char*, const char*> keys[] = {
-            {"EditDirName", "Edit"},
-            {"ReSizeDirName", "ReSize"},
-            {"FullSizeDirName", "FullSize"},
-            {"ViewReSizeDirName", "View_ReSize"},
-            {"ViewFullSizeDirName", "View_FullSize"},
-        };
-        for (const auto& [key, folder] : keys) {
-            fs::create_directories(dir.file(folder));
-            settings.writeString(kDocumentsData, key, dir.file(folder));
-        }
+        UseWorkFolders(settings, dir.path());
         fs::create_directories(dir.file("photos"));
         settings.writeString(kHistoryData, "InportDirName", dir.file("photos"));
     }

@@ -9,13 +9,13 @@
 #include <filesystem>
 
 #include "app/settingsfile.h"
-#include "app/wizardmessage.h"
 #include "controls/cdrivecmb.h"
 #include "controls/cimagebutton.h"
 #include "controls/cxpstylebuttonst.h"
 #include "controls/skins.h"
 #include "pages/cql_savedlg.h"
 #include "tempdir.h"
+#include "wizardmessagerecorder.h"
 
 // Folders of a temporary folder stand in for the program's volume and two
 // cards, E and F.
@@ -240,25 +240,14 @@ void SaveDlgTest::aCardPutInAfterTheStartIsListedWhenThePageShows()
 
 void SaveDlgTest::backAndHelpKeysGoToTheWizard()
 {
-    class Receiver : public QObject {
-    public:
-        void customEvent(QEvent* event) override
-        {
-            if (auto* message = dynamic_cast<WizardMessage*>(event))
-                codes.push_back(message->param());
-        }
-        std::vector<int> codes;
-    } receiver;
-    WizardMessage::setReceiver(&receiver);
+    WizardMessageRecorder wizard;
     const auto page = makePage();
     page->show();
     page->activateWindow();
     page->cardRadio()->setFocus();
     for (Qt::Key key : {Qt::Key_B, Qt::Key_H, Qt::Key_N})
         QTest::keyClick(page->cardRadio(), key);
-    QCoreApplication::sendPostedEvents(&receiver);
-    WizardMessage::setReceiver(nullptr);
-    QCOMPARE(receiver.codes, (std::vector<int>{QL_KEY_BACK, QL_KEY_HELP}));
+    QCOMPARE(wizard.keyCommands(), (std::vector<int>{QL_KEY_BACK, QL_KEY_HELP}));
 }
 
 // The disk the system runs from is no card; a card the unit may not read

@@ -14,6 +14,7 @@
 #include "pages/cql_scenerydlg.h"
 #include "picturefixtures.h"
 #include "tempdir.h"
+#include "workfoldersettings.h"
 
 namespace fs = std::filesystem;
 
@@ -79,8 +80,8 @@ void SceneryDlgTest::init()
 {
     m_dir = std::make_unique<TempDir>();
     m_settings = std::make_unique<SettingsFile>(m_dir->file("Quillane.ini"));
-    for (const char* folder : {"data/Frame", "edit", "resize", "fullsize"})
-        fs::create_directories(m_dir->file(folder));
+    fs::create_directories(m_dir->file("data/Frame"));
+    UseWorkFolders(*m_settings, m_dir->path(), {kEditFolder, kReSizeFolder, kFullSizeFolder});
     const RgbQuad hide{255, 0, 0, 0};
     const RgbQuad show{0, 0, 0, 0};
     save(SolidDib(444, 240, kFrameA), "data/Frame/NAVI_Audio_A_Frame.bmp");
@@ -89,11 +90,8 @@ void SceneryDlgTest::init()
     save(SolidDib(444, 240, show), "data/Frame/NAVI_Audio_B_Blend.bmp");
     save(TopHalf(kWhite, {0xCA, 0xC4, 0xC1, 0}), "data/Frame/NAVI_Opening_Frame.bmp");
     for (int i = 0; i < 3; ++i)
-        save(SolidDib(444, 240, Quad(kPictures[i])), std::string("resize/") + kWorkNames[i]);
+        save(SolidDib(444, 240, Quad(kPictures[i])), std::string("ReSize/") + kWorkNames[i]);
     m_settings->writeString(Setting::CurDirName, m_dir->file("data") + "/");
-    m_settings->writeString(Setting::EditDirName, m_dir->file("edit") + "/");
-    m_settings->writeString(Setting::ReSizeDirName, m_dir->file("resize") + "/");
-    m_settings->writeString(Setting::FullSizeDirName, m_dir->file("fullsize") + "/");
     m_settings->writeInt(Setting::FrameCheck, 1);
     m_settings->writeInt(Setting::ButtonCheck, 1);
     m_settings->writeInt(Setting::PreviewCount, 0);
@@ -168,32 +166,32 @@ void SceneryDlgTest::switchChangesTheScreenOnTheSamePicture()
 {
     m_page = makePage();
     m_page->show();
-    const std::string fill = ReadFile(m_dir->file("edit/fill.bmp"));
+    const std::string fill = ReadFile(m_dir->file("Edit/fill.bmp"));
     QVERIFY(!fill.empty());
     // A picture converted again would show in fill.bmp.
-    save(SolidDib(444, 240, kWhite), std::string("resize/") + kWorkNames[0]);
+    save(SolidDib(444, 240, kWhite), std::string("ReSize/") + kWorkNames[0]);
 
     QTest::mouseClick(m_page->switchButton(), Qt::LeftButton);
     QCOMPARE(m_page->screenMode(), 2);
     QCOMPARE(shown(200, 60), kPictures[0]);  // screen B shows it all
-    QVERIFY(ReadFile(m_dir->file("edit/fill.bmp")) == fill);
+    QVERIFY(ReadFile(m_dir->file("Edit/fill.bmp")) == fill);
     QCOMPARE(m_page->positionLabel()->text(), QStringLiteral("（ 1 ／ 3 ）"));
 
     QTest::mouseClick(m_page->switchButton(), Qt::LeftButton);
     QCOMPARE(m_page->screenMode(), 1);
     QCOMPARE(shown(200, 60), QColor(200, 0, 0));
     QCOMPARE(shown(200, 180), kPictures[0]);
-    QVERIFY(ReadFile(m_dir->file("edit/fill.bmp")) == fill);
+    QVERIFY(ReadFile(m_dir->file("Edit/fill.bmp")) == fill);
 }
 
 void SceneryDlgTest::withoutTheScreenFramesAnOldMockUpIsShown()
 {
-    save(SolidDib(444, 240, kGreen), "edit/preview.bmp");
+    save(SolidDib(444, 240, kGreen), "Edit/preview.bmp");
     m_settings->writeInt(Setting::FrameCheck, 0);
     m_page = makePage();
     QCOMPARE(shown(10, 10), QColor(0, 255, 0));
     QCOMPARE(m_page->mockUp()->pixmap().size(), QSize(444, 240));
-    QVERIFY(!fs::exists(m_dir->file("edit/fill.bmp")));
+    QVERIFY(!fs::exists(m_dir->file("Edit/fill.bmp")));
 }
 
 void SceneryDlgTest::nothingToShowGivesThePlaceholder()
@@ -204,8 +202,8 @@ void SceneryDlgTest::nothingToShowGivesThePlaceholder()
     QCOMPARE(m_page->mockUp()->pixmap().size(), placeholder);
 
     // A named pipe where the mock-up should be is not waited on.
-    fs::remove(m_dir->file("edit/preview.bmp"));
-    QCOMPARE(mkfifo(m_dir->file("edit/preview.bmp").c_str(), 0600), 0);
+    fs::remove(m_dir->file("Edit/preview.bmp"));
+    QCOMPARE(mkfifo(m_dir->file("Edit/preview.bmp").c_str(), 0600), 0);
     m_page->enterPage();
     QCOMPARE(m_page->mockUp()->pixmap().size(), placeholder);
 

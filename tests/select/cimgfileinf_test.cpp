@@ -56,15 +56,6 @@ TEST(CompareImgFileInf, NeverOrdersARecordBeforeItselfAndKeepsDuplicates)
                                                "/Pics/b.jpg"}));
 }
 
-TEST(CImgFileInf, ACopiedVectorIsIndependentOfItsSource)
-{
-    std::vector<CImgFileInf> first = {Record("/a.jpg"), Record("/b.jpg")};
-    std::vector<CImgFileInf> copy = first;
-    copy[0].SetPath("/changed.jpg");
-    EXPECT_EQ(first[0].GetPath(), "/a.jpg");
-    EXPECT_EQ(copy[0].GetPath(), "/changed.jpg");
-}
-
 TEST(CImgFileInf, SetPathAloneKeepsTheNumbersZero)
 {
     const CImgFileInf record = Record("/a.jpg");

@@ -227,38 +227,69 @@ private:
 
 }  // namespace
 
-// Pictures that take longer than Stop waits: Stop returns after its two
-// seconds, and the worker left behind finishes its pictures in hand, then
-// stops, never touching the next run.
-TEST_F(ImageExpandTest, StopReturnsWithinTwoSecondsWhileAPictureConvertsAndTheNextRunIsClean)
+// Stop waits one second for the worker to end, and one more when it has
+// not; the waits are answered here in place of the clock.
+TEST_F(ImageExpandTest, StopWaitsOneSecondAndOneMoreAtMost)
+{
+    const struct {
+        const char* name;
+        std::vector<bool> ends;  // the answer to each wait
+        std::vector<std::chrono::milliseconds> waits;
+    } cases[] = {
+        {"ends at once", {true}, {1s}},
+        {"ends in the second wait", {false, true}, {1s, 1s}},
+        {"never ends", {false, false, false}, {1s, 1s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::chrono::milliseconds> waits;
+        CQL_ImageExpandTH worker(settings());
+        worker.SetStopWait([&](std::chrono::milliseconds timeout) {
+            waits.push_back(timeout);
+            return c.ends.at(waits.size() - 1);
+        });
+        target = std::make_shared<RecordingTarget>();
+        worker.Start(target, pictures({"a.jpg"}), 1);
+        EXPECT_EQ(worker.Stop(), 1);
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(worker.IsRunning(0), 0);
+        ASSERT_TRUE(target->waitForDone());
+    }
+}
+
+// A picture that takes longer than Stop waits: Stop gives up, and the
+// worker left behind (one thread) finishes the picture in hand, then stops,
+// never touching the next run.
+TEST_F(ImageExpandTest, AWorkerLeftBehindWhileAPictureConvertsLeavesTheNextRunClean)
 {
     const std::vector<CImgFileInf> first = pictures({"a.jpg", "b.jpg", "c.jpg"});
     std::promise<void> open;
     const std::shared_future<void> gate = open.get_future().share();
     const auto entered = std::make_shared<std::atomic<int>>(0);
+    int waits = 0;
     CQL_ImageExpandTH worker(settings());
     worker.SetMakerFactory([gate, entered] { return std::make_unique<GatedMaker>(gate, entered); });
+    worker.SetThreads(1);
     worker.Start(target, first, 1);
     while (*entered == 0)
         std::this_thread::yield();
-    const auto before = std::chrono::steady_clock::now();
+    worker.SetStopWait([&waits](std::chrono::milliseconds) { return ++waits > 2; });
     EXPECT_EQ(worker.Stop(), 1);
-    const auto waited = std::chrono::steady_clock::now() - before;
-    EXPECT_GE(waited, 1900ms);
-    EXPECT_LT(waited, 3s);
+    EXPECT_EQ(waits, 2);
     EXPECT_EQ(worker.IsRunning(0), 0);
 
     worker.SetMakerFactory({});
+    worker.SetThreads(0);
     auto second = std::make_shared<RecordingTarget>();
     worker.Start(second, pictures({"d.jpg"}), 2);
     ASSERT_TRUE(second->waitForDone());
     open.set_value();
     ASSERT_TRUE(target->waitForDone());
-    // The first worker finished the pictures it was on and then stopped.
-    EXPECT_EQ(target->thumbnails.size(), static_cast<std::size_t>(entered->load()));
-    EXPECT_LT(target->thumbnails.size(), 3u);
-    for (const Thumbnail& t : target->thumbnails)
-        EXPECT_EQ(t.run, 1);
+    // The first worker finished the picture it was on and then stopped.
+    EXPECT_EQ(entered->load(), 1);
+    ASSERT_EQ(target->thumbnails.size(), 1u);
+    EXPECT_EQ(target->thumbnails[0].run, 1);
+    EXPECT_EQ(target->thumbnails[0].index, 0);
     ASSERT_EQ(second->thumbnails.size(), 1u);
     EXPECT_EQ(second->thumbnails[0].run, 2);
     EXPECT_EQ(second->thumbnails[0].index, 0);

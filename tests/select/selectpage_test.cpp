@@ -244,7 +244,8 @@ std::unique_ptr<CQL_SelectDlg> SelectPageTest::pageOnFolder(std::unique_ptr<CQL_
                                                             const ThumbnailMakerFactory& makers)
 {
     page->show();
-    [&] { QTRY_VERIFY(picturesItem(page->tree()) != nullptr); }();
+    page->ShowFolderTree();
+    [&] { QVERIFY(picturesItem(page->tree()) != nullptr); }();
     QTreeWidgetItem* pictures = picturesItem(page->tree());
     pictures->setExpanded(true);
     page->list()->Worker().SetMakerFactory(makers);
@@ -268,20 +269,27 @@ void SelectPageTest::theRememberedFolderOpensAndItsThumbnailsArrive()
         QVERIFY(IsBlue(page->list()->ItemPicture(i).pixelColor(48, 48)));
 }
 
-// The first folder's worker is held in its pictures past the two seconds
-// the folder change waits for it, so that it makes thumbnails of the first
-// folder after the second folder's items are in the list.
+// The first folder's worker is held in its pictures past the waits of the
+// folder change (answered here without the clock), so that it makes
+// thumbnails of the first folder after the second folder's items are in
+// the list.
 void SelectPageTest::anotherFolderWhileThumbnailsArriveNeverShowsTheFirstFoldersPictures()
 {
     makePictures("A", 3, kRed);
     makePictures("B", 3, kBlue);
     const auto page = makePage();
-    QTRY_VERIFY(picturesItem(page->tree()) != nullptr);
+    page->ShowFolderTree();
+    QVERIFY(picturesItem(page->tree()) != nullptr);
     QTreeWidgetItem* pictures = picturesItem(page->tree());
     pictures->setExpanded(true);
 
     Gate gate;
     page->list()->Worker().SetMakerFactory(gate.makers());
+    const auto stopWaits = std::make_shared<int>(0);
+    page->list()->Worker().SetStopWait([stopWaits](std::chrono::milliseconds) {
+        ++*stopWaits;
+        return false;
+    });
     page->tree()->setCurrentItem(ChildNamed(pictures, QStringLiteral("A")));
     QCOMPARE(page->list()->count(), 3);
     QVERIFY(page->list()->IsExpanding());
@@ -289,6 +297,7 @@ void SelectPageTest::anotherFolderWhileThumbnailsArriveNeverShowsTheFirstFolders
     page->list()->Worker().SetMakerFactory({});
     QSignalSpy shown(page->list(), &CQL_ListCtrl::thumbnailShown);
     page->tree()->setCurrentItem(ChildNamed(pictures, QStringLiteral("B")));
+    QCOMPARE(*stopWaits, 2);
     QCOMPARE(page->list()->count(), 3);
     gate.open();
     QTRY_VERIFY_WITH_TIMEOUT(runEnded(page->list()), 10000);

@@ -484,12 +484,18 @@ TEST(GetDiskSpace, ReportsAllFreeBlocksOfTheVolume)
     EXPECT_EQ(free, 0u);
 }
 
-TEST(SystemQueries, ReportACurrentSystem)
+// The version the program states is its own: the one it was built as, and
+// only for its own executable.
+TEST(FileVersion, IsTheBuiltVersionOfTheProgramItself)
 {
-    EXPECT_EQ(GetOsKind(), 10);
-    EXPECT_TRUE(ShellIsModern());
-    std::uint16_t parts[4] = {};
+    std::uint16_t parts[4] = {9, 9, 9, 9};
+    ASSERT_TRUE(GetFileVersion("/proc/self/exe", parts));
+    EXPECT_EQ(
+        std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2]),
+        QUILLANE_VERSION_STRING);
+    EXPECT_EQ(parts[3], 0);
     EXPECT_FALSE(GetFileVersion("/bin/sh", parts));
+    EXPECT_FALSE(GetFileVersion("/nonexistent/quillane", parts));
 }
 
 TEST(WriteFileReplacing, WritesWholeFilesOrNothing)

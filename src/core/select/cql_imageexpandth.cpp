@@ -137,8 +137,11 @@ int CQL_ImageExpandTH::Stop()
     if (!m_data)
         return 1;
     m_data->kill.Set();
-    if (!waitForEnd(kStopWait))
-        waitForEnd(kStopWait);
+    const auto ended = [this](std::chrono::milliseconds timeout) {
+        return m_stopWait ? m_stopWait(timeout) : waitForEnd(timeout);
+    };
+    if (!ended(kStopWait))
+        ended(kStopWait);
     ReleaseWorker();
     return 1;
 }

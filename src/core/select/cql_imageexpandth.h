@@ -16,6 +16,7 @@
 // has the machine).
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,6 +120,10 @@ public:
     void SetThreads(int threads) { m_threads = threads; }
     // The desktop's thumbnail cache of the workers started from now on.
     void SetThumbnailCache(ThumbnailCache thumbnails) { m_thumbnails = std::move(thumbnails); }
+    // How Stop waits for the worker: true once it ended within the time
+    // given. Tests answer in place of the clock; none: the worker's end.
+    using EndWait = std::function<bool(std::chrono::milliseconds timeout)>;
+    void SetStopWait(EndWait wait) { m_stopWait = std::move(wait); }
 
 private:
     bool waitForEnd(std::chrono::milliseconds timeout) const;
@@ -126,6 +131,7 @@ private:
     SettingsFile m_settings;
     ThumbnailCache m_thumbnails;
     ThumbnailMakerFactory m_makeMaker;
+    EndWait m_stopWait;
     int m_threads = 0;
     std::shared_ptr<ImageExpandData> m_data;
     std::thread m_thread;

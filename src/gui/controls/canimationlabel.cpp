@@ -8,8 +8,7 @@
 CAnimationLabel::CAnimationLabel(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
-    connect(&m_timer, &QTimer::timeout, this,
-            [this] { showFrame((m_current + 1) % frameCount()); });
+    connect(&m_timer, &QTimer::timeout, this, &CAnimationLabel::showNextFrame);
 }
 
 bool CAnimationLabel::open(const QString& path)
@@ -34,6 +33,12 @@ void CAnimationLabel::play()
 void CAnimationLabel::stop()
 {
     m_timer.stop();
+}
+
+void CAnimationLabel::showNextFrame()
+{
+    if (frameCount() > 0)
+        showFrame((m_current + 1) % frameCount());
 }
 
 void CAnimationLabel::close()

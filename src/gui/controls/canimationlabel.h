@@ -20,6 +20,9 @@ public:
     bool open(const QString& path);
     void play();
     void stop();
+    // The frame after the one shown, the first after the last: what the
+    // label shows at each tick while it plays.
+    void showNextFrame();
     // Stops and forgets the animation.
     void close();
 

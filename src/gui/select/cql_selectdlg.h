@@ -40,6 +40,9 @@ public:
     void holdThumbnails(bool hold) override;
     void StopExpansion();
     void ClearList();
+    // Walks the locations into the tree now rather than at the page's timer
+    // shortly after it is made.
+    void ShowFolderTree() { OnTimer(); }
 
     QTreeWidget* tree() const { return m_tree; }
     CQL_ListCtrl* list() const { return m_list; }
