@@ -164,8 +164,8 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QCoreApplication::processEvents();
     }
-    QImage backResult() { return DibToImage(*m_dialog->layer().Back().Result()); }
-    QImage backBase() { return DibToImage(*m_dialog->layer().Back().Base()); }
+    QImage backResult() { return DibToImage(*m_dialog->flow().layer().Back().Result()); }
+    QImage backBase() { return DibToImage(*m_dialog->flow().layer().Back().Base()); }
     bool confirmEnabled() { return control<CImageButton>("button1183")->isEnabled(); }
 
 private slots:
@@ -212,16 +212,16 @@ private slots:
     {
         open();
         choose(frames(), 1);
-        QCOMPARE(m_dialog->mode(), int(CQL_EditFrame::ModeFrame));
-        QVERIFY(m_dialog->framePending());
+        QCOMPARE(m_dialog->flow().mode(), int(ComposeFlow::ModeFrame));
+        QVERIFY(m_dialog->flow().framePending());
         QVERIFY(confirmEnabled());
         QCOMPARE(backResult().pixelColor(3, 3), BorderColour);
         QCOMPARE(backResult().pixelColor(50, 50), Photo(444, 240).pixelColor(50, 50));
 
         choose(stamps(), 1);
-        QCOMPARE(m_dialog->mode(), int(CQL_EditFrame::ModeStamp));
-        QVERIFY(!m_dialog->framePending());
-        QVERIFY(m_dialog->stampPending());
+        QCOMPARE(m_dialog->flow().mode(), int(ComposeFlow::ModeStamp));
+        QVERIFY(!m_dialog->flow().framePending());
+        QVERIFY(m_dialog->flow().stampPending());
         QCOMPARE(backResult().pixelColor(3, 3), Photo(444, 240).pixelColor(3, 3));
         QCOMPARE(backResult().pixelColor(110, 60), StampColour);
     }
@@ -231,7 +231,7 @@ private slots:
         open();
         choose(stamps(), 1);
         choose(stamps(), 0);
-        QVERIFY(!m_dialog->stampPending());
+        QVERIFY(!m_dialog->flow().stampPending());
         QVERIFY(!confirmEnabled());
         QCOMPARE(backResult(), backBase());
     }
@@ -244,8 +244,8 @@ private slots:
         QCOMPARE(QString::fromStdString(m_sink.shown[0].text),
                  QStringLiteral("パーツの取り込みに合成に失敗しました。　"));
         QVERIFY(m_sink.shown[0].buttons == MessageButtons::OkCancel);
-        QVERIFY(!m_dialog->stampPending());
-        QVERIFY(!m_dialog->layer().Back().Part());
+        QVERIFY(!m_dialog->flow().stampPending());
+        QVERIFY(!m_dialog->flow().layer().Back().Part());
     }
 
     void confirmingMakesThePartPermanentAndUndoBringsItBack()
@@ -254,18 +254,18 @@ private slots:
         choose(frames(), 1);
         const QImage tried = backResult();
         QCOMPARE(m_dialog->ConfirmPending(), 1);
-        QCOMPARE(m_dialog->layer().GetCount(), 2);
+        QCOMPARE(m_dialog->flow().layer().GetCount(), 2);
         QCOMPARE(control<QLabel>("label1182")->text(), QStringLiteral("合成画像イメージ 2"));
         QCOMPARE(backBase(), tried);
-        QVERIFY(!m_dialog->framePending());
+        QVERIFY(!m_dialog->flow().framePending());
         QCOMPARE(frames()->currentRow(), 0);
         QVERIFY(control<QPushButton>("button1158")->isEnabled());
 
         QTest::mouseClick(control<QPushButton>("button1158"), Qt::LeftButton);
-        QCOMPARE(m_dialog->layer().GetCount(), 1);
+        QCOMPARE(m_dialog->flow().layer().GetCount(), 1);
         QCOMPARE(backBase(), Photo(444, 240));
         QCOMPARE(frames()->currentRow(), 1);
-        QVERIFY(m_dialog->framePending());
+        QVERIFY(m_dialog->flow().framePending());
         QVERIFY(confirmEnabled());
         QCOMPARE(backResult(), tried);
         QVERIFY(!control<QPushButton>("button1158")->isEnabled());
@@ -274,11 +274,11 @@ private slots:
     void theNinetyNinthConfirmIsRefusedAndFinishSavesWhatWasConfirmed()
     {
         open();
-        for (int i = 1; i < CQL_EditFrame::MaxSnapshots; ++i) {
+        for (int i = 1; i < ComposeFlow::MaxSnapshots; ++i) {
             choose(stamps(), 1);
             QCOMPARE(m_dialog->ConfirmPending(), 1);
         }
-        QCOMPARE(m_dialog->layer().GetCount(), 99);
+        QCOMPARE(m_dialog->flow().layer().GetCount(), 99);
         QVERIFY(m_sink.shown.empty());
         choose(frames(), 1);
         QCOMPARE(m_dialog->ConfirmPending(), 0);
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(QString::fromStdString(m_sink.shown[0].text),
                  QStringLiteral("合成が可能な回数は９９回までです。　　"));
         QVERIFY(m_sink.shown[0].icon == MessageIcon::Error);
-        QCOMPARE(m_dialog->layer().GetCount(), 99);
+        QCOMPARE(m_dialog->flow().layer().GetCount(), 99);
 
         QTest::mouseClick(control<QPushButton>("button1159"), Qt::LeftButton);
         QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(m_dialog->ConfirmPending(), 1);
         WriteBmp(target(), Filled(444, 240, Qt::blue));
         QTest::mouseClick(control<QPushButton>("button1157"), Qt::LeftButton);
-        QCOMPARE(m_dialog->layer().GetCount(), 1);
+        QCOMPARE(m_dialog->flow().layer().GetCount(), 1);
         QVERIFY(ReadFile(target()) == original);
         QCOMPARE(backBase(), Photo(444, 240));
         m_dialog.reset();
@@ -364,12 +364,12 @@ private slots:
     {
         open();
         QTest::mouseClick(control<QPushButton>("button1172"), Qt::LeftButton);
-        QCOMPARE(m_dialog->mode(), int(CQL_EditFrame::ModeText));
+        QCOMPARE(m_dialog->flow().mode(), int(ComposeFlow::ModeText));
         auto* edit = control<QLineEdit>("edit1173");
         QVERIFY(edit->isEnabled());
         QVERIFY(!confirmEnabled());
         QTest::keyClicks(edit, QStringLiteral("Hello"));
-        QVERIFY(m_dialog->textPending());
+        QVERIFY(m_dialog->flow().textPending());
         QVERIFY(confirmEnabled());
         QCOMPARE(m_dialog->textCentre() - m_dialog->picturePosition(), QPoint(222, 120));
         edit->clear();
@@ -378,7 +378,7 @@ private slots:
         QCOMPARE(m_dialog->ConfirmPending(), 1);
         QVERIFY(edit->text().isEmpty());
         QVERIFY(!edit->isEnabled());
-        QCOMPARE(m_dialog->layer().GetCount(), 2);
+        QCOMPARE(m_dialog->flow().layer().GetCount(), 2);
         // The text lies about the middle of the picture, nowhere else.
         const QImage composed = backBase();
         const QImage photo = Photo(444, 240);
@@ -425,7 +425,7 @@ private slots:
         const QImage result = backResult();
         QCOMPARE(result.pixelColor(300, 150), StampColour);
         QCOMPARE(result.pixelColor(110, 60), Photo(444, 240).pixelColor(110, 60));
-        QVERIFY(m_dialog->stampPending());
+        QVERIFY(m_dialog->flow().stampPending());
     }
 
     void oddPartFoldersAreHandled()
@@ -441,13 +441,13 @@ private slots:
         open();
         QCOMPARE(stamps()->count(), 5);
         choose(stamps(), 3);
-        QVERIFY(m_dialog->stampPending());
+        QVERIFY(m_dialog->flow().stampPending());
         QCOMPARE(backResult().pixelColor(110, 60), StampColour);
         QVERIFY(m_sink.shown.empty());
         choose(stamps(), 4);
         QCOMPARE(m_sink.shown.size(), std::size_t{1});
-        QVERIFY(!m_dialog->stampPending());
-        QVERIFY(!m_dialog->layer().Back().Result());
+        QVERIFY(!m_dialog->flow().stampPending());
+        QVERIFY(!m_dialog->flow().layer().Back().Result());
     }
 
     void aDataFolderWithoutFramesLeavesThePictureAreaEmpty()
@@ -455,7 +455,7 @@ private slots:
         std::filesystem::remove_all(path("data/Frame"));
         open();
         QCOMPARE(frames()->count(), 0);
-        QVERIFY(!m_dialog->layer().Back().Base());
+        QVERIFY(!m_dialog->flow().layer().Back().Base());
         const QImage area = m_dialog->renderPictureArea();
         QCOMPARE(area.pixelColor(m_dialog->picturePosition() + QPoint(50, 50)), Window);
         QTest::mouseClick(control<QPushButton>("button1160"), Qt::LeftButton);
@@ -542,7 +542,7 @@ private slots:
             auto* frames = dialog->findChild<CQL_ListCtrl*>(QStringLiteral("list1162"));
             QTest::mouseClick(frames->viewport(), Qt::LeftButton, {},
                               frames->visualItemRect(frames->item(1)).center());
-            QVERIFY(dialog->framePending());
+            QVERIFY(dialog->flow().framePending());
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("button1159")),
                               Qt::LeftButton);
             composed = true;
