@@ -7,8 +7,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QThread>
@@ -20,8 +18,7 @@
 #include "controls/colorrefcolour.h"
 #include "controls/skins.h"
 #include "editors/cfontchooser.h"
-#include "editors/composecursors.h"
-#include "editors/composepreview.h"
+#include "editors/composearea.h"
 #include "editors/compositetext.h"
 #include "pages/pagecontrols.h"
 #include "platform/desktopopener.h"
@@ -62,16 +59,6 @@ QLabel* TextLabel(QWidget* parent, const QString& name, const QString& text, con
     label->setGeometry(geometry);
     label->setFont(Skins::font(points));
     return label;
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& text,
-                    const QRect& geometry)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
 }
 
 QFrame* PlainFrame(QWidget* parent, const QString& name, const QRect& geometry)
@@ -115,9 +102,10 @@ void CQL_EditFrame::buildControls()
     SkinLabel(this, QStringLiteral("picture1154"), kTextPanel, QRect(8, 366, 496, 150));
     SkinLabel(this, QStringLiteral("picture1155"), kButtonBar, QRect(0, 524, kWidth, 48));
 
-    m_pictureArea = PlainFrame(this, QStringLiteral("frame1161"), kPictureArea);
-    m_pictureArea->installEventFilter(this);
-    m_pictureArea->setMouseTracking(true);
+    m_pictureArea = new ComposeArea(
+        m_flow, [this](int style) { return textLook(style); }, this);
+    m_pictureArea->setObjectName(QStringLiteral("frame1161"));
+    m_pictureArea->setGeometry(kPictureArea);
     QLabel* strip = SkinLabel(
         this, QStringLiteral("picture1181"), kStrip,
         QRect(kPictureArea.left(), kPictureArea.bottom() + 1, kPictureArea.width() - 3, 35));
@@ -133,8 +121,8 @@ void CQL_EditFrame::buildControls()
     TextLabel(this, QStringLiteral("label1165"),
               QStringLiteral("　 「パーツの合成を確定する」で確定します。"),
               QRect(16, 388, 484, 16), 8);
-    m_textButton = Button(this, QStringLiteral("button1172"), QStringLiteral("文字入力 >"),
-                          QRect(16, 412, 96, 26));
+    m_textButton = MakeButton(QStringLiteral("button1172"), QStringLiteral("文字入力 >"),
+                              QRect(16, 412, 96, 26), this);
     m_textEdit = new QLineEdit(this);
     m_textEdit->setObjectName(QStringLiteral("edit1173"));
     m_textEdit->setGeometry(118, 412, 376, 26);
@@ -146,8 +134,8 @@ void CQL_EditFrame::buildControls()
     m_fontName->setObjectName(QStringLiteral("edit1175"));
     m_fontName->setGeometry(88, 446, 240, 24);
     m_fontName->setReadOnly(true);
-    m_fontButton = Button(this, QStringLiteral("button1174"), QStringLiteral("フォント"),
-                          QRect(334, 446, 90, 24));
+    m_fontButton = MakeButton(QStringLiteral("button1174"), QStringLiteral("フォント"),
+                              QRect(334, 446, 90, 24), this);
     TextLabel(this, QStringLiteral("label1169"), QStringLiteral("文字種 ："),
               QRect(16, 480, 72, 24));
     m_styleList = new QComboBox(this);
@@ -178,17 +166,17 @@ void CQL_EditFrame::buildControls()
     m_stampList = makePartList(QStringLiteral("list1163"), stampFrame, QL_PART_STAMP);
     m_frameList = makePartList(QStringLiteral("list1162"), frameFrame, QL_PART_FRAME);
 
-    m_helpButton = Button(this, QStringLiteral("button1156"), QStringLiteral("ヘルプ(&H)"),
-                          QRect(12, 534, 96, 28));
-    m_resetButton = Button(this, QStringLiteral("button1157"), QStringLiteral("元画像に戻す"),
-                           QRect(374, 534, 112, 28));
-    m_undoButton = Button(this, QStringLiteral("button1158"), QStringLiteral("１段階戻す"),
-                          QRect(492, 534, 104, 28));
-    m_finishButton = Button(this, QStringLiteral("button1159"), QStringLiteral("合成完了"),
-                            QRect(618, 534, 112, 28));
+    m_helpButton = MakeButton(QStringLiteral("button1156"), QStringLiteral("ヘルプ(&H)"),
+                              QRect(12, 534, 96, 28), this);
+    m_resetButton = MakeButton(QStringLiteral("button1157"), QStringLiteral("元画像に戻す"),
+                               QRect(374, 534, 112, 28), this);
+    m_undoButton = MakeButton(QStringLiteral("button1158"), QStringLiteral("１段階戻す"),
+                              QRect(492, 534, 104, 28), this);
+    m_finishButton = MakeButton(QStringLiteral("button1159"), QStringLiteral("合成完了"),
+                                QRect(618, 534, 112, 28), this);
     m_finishButton->setDefault(true);
-    m_cancelButton = Button(this, QStringLiteral("button1160"), QStringLiteral("キャンセル"),
-                            QRect(736, 534, 112, 28));
+    m_cancelButton = MakeButton(QStringLiteral("button1160"), QStringLiteral("キャンセル"),
+                                QRect(736, 534, 112, 28), this);
 }
 
 void CQL_EditFrame::connectControls()
@@ -267,7 +255,12 @@ int CQL_EditFrame::exec()
 
 QPoint CQL_EditFrame::picturePosition() const
 {
-    return ComposePreview::PicturePosition(m_pictureArea->width());
+    return m_pictureArea->picturePosition();
+}
+
+QImage CQL_EditFrame::renderPictureArea()
+{
+    return m_pictureArea->render();
 }
 
 QPoint CQL_EditFrame::textCentre() const
@@ -427,80 +420,13 @@ void CQL_EditFrame::showChosenPart(CQL_ListCtrl* list, int kind)
     list->setCurrentRow(row);
 }
 
-// ---- the picture area ----
-
 bool CQL_EditFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pictureArea) {
-        if (event->type() == QEvent::Paint) {
-            QPainter painter(m_pictureArea);
-            painter.drawImage(0, 0, renderPictureArea());
-            return true;
-        }
-        if (pointerEvent(event))
-            return true;
-    } else if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn) {
         if (watched == m_stampList)
             forward([this] { m_flow.selectMode(ComposeFlow::ModeStamp); });
         else if (watched == m_frameList)
             forward([this] { m_flow.selectMode(ComposeFlow::ModeFrame); });
     }
     return QDialog::eventFilter(watched, event);
-}
-
-bool CQL_EditFrame::pointerEvent(QEvent* event)
-{
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonRelease)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint at = mouse->position().toPoint();
-    const ComposePoint point{at.x(), at.y()};
-    if (type == QEvent::MouseMove) {
-        const ComposeFlow::Pointer pointer = m_flow.pointerMoved(point);
-        showPointer(pointer);
-        if (pointer == ComposeFlow::Pointer::Drag) {
-            m_pictureArea->update();
-            QCoreApplication::processEvents();
-        }
-    } else if (mouse->button() == Qt::LeftButton) {
-        if (type == QEvent::MouseButtonPress) {
-            m_flow.pointerPressed(point);
-        } else {
-            showPointer(m_flow.pointerReleased(point));
-            m_pictureArea->update();
-        }
-    }
-    return true;
-}
-
-void CQL_EditFrame::showPointer(ComposeFlow::Pointer pointer)
-{
-    switch (pointer) {
-        case ComposeFlow::Pointer::Arrow:
-            m_pictureArea->setCursor(Qt::ArrowCursor);
-            break;
-        case ComposeFlow::Pointer::NoEntry:
-            m_pictureArea->setCursor(ComposeCursors::noEntry());
-            break;
-        case ComposeFlow::Pointer::Drag:
-            m_pictureArea->setCursor(ComposeCursors::drag());
-            break;
-    }
-}
-
-QImage CQL_EditFrame::renderPictureArea()
-{
-    ComposeView view;
-    view.area = m_pictureArea->size();
-    view.back = &m_flow.layer().Back();
-    view.shown = m_flow.layer().DisplayedResult();
-    view.textMode = m_flow.mode() == ComposeFlow::ModeText;
-    if (const auto& drag = m_flow.stampDrag())
-        view.stampDrag = QPoint(drag->x, drag->y);
-    view.text = QString::fromStdString(m_flow.text());
-    view.look = textLook(m_flow.textStyle());
-    view.textCentre = textCentre();
-    return ComposePreview::Render(view);
 }

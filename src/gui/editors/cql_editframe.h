@@ -17,6 +17,7 @@
 #include "editors/composeflow.h"
 
 class CColourPickerXP;
+class ComposeArea;
 class CImageButton;
 class CQL_ListCtrl;
 class MessageSink;
@@ -78,8 +79,6 @@ private:
     void forward(Step step);
     void UpdateControls();
     void showChosenPart(CQL_ListCtrl* list, int kind);
-    bool pointerEvent(QEvent* event);
-    void showPointer(ComposeFlow::Pointer pointer);
     TextLook textLook(int style) const;
     CQL_ListCtrl* listOfKind(int kind) const;
 
@@ -90,7 +89,7 @@ private:
     // the flow's own steps coming back.
     bool m_showingParts = false;
 
-    QFrame* m_pictureArea = nullptr;
+    ComposeArea* m_pictureArea = nullptr;
     QLabel* m_countLabel = nullptr;
     CImageButton* m_confirm = nullptr;
     QPushButton* m_textButton = nullptr;
