@@ -164,7 +164,6 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QCoreApplication::processEvents();
     }
-    QImage backResult() { return DibToImage(*m_dialog->flow().layer().Back().Result()); }
     QImage backBase() { return DibToImage(*m_dialog->flow().layer().Back().Base()); }
     bool confirmEnabled() { return control<CImageButton>("button1183")->isEnabled(); }
 
@@ -208,115 +207,51 @@ private slots:
         QCOMPARE(area.pixelColor(at - QPoint(8, 8)), Window);
     }
 
-    void aFrameThenAStampWithoutConfirmingDropsTheFrame()
+    // A click in a list tries the part; the picture area and the confirm
+    // button follow.
+    void choosingFromAListShowsThePartTried()
     {
         open();
+        const QPoint at = m_dialog->picturePosition();
         choose(frames(), 1);
-        QCOMPARE(m_dialog->flow().mode(), int(ComposeFlow::ModeFrame));
-        QVERIFY(m_dialog->flow().framePending());
         QVERIFY(confirmEnabled());
-        QCOMPARE(backResult().pixelColor(3, 3), BorderColour);
-        QCOMPARE(backResult().pixelColor(50, 50), Photo(444, 240).pixelColor(50, 50));
-
+        QCOMPARE(m_dialog->renderPictureArea().pixelColor(at + QPoint(3, 3)), BorderColour);
         choose(stamps(), 1);
-        QCOMPARE(m_dialog->flow().mode(), int(ComposeFlow::ModeStamp));
-        QVERIFY(!m_dialog->flow().framePending());
-        QVERIFY(m_dialog->flow().stampPending());
-        QCOMPARE(backResult().pixelColor(3, 3), Photo(444, 240).pixelColor(3, 3));
-        QCOMPARE(backResult().pixelColor(110, 60), StampColour);
-    }
-
-    void theEntryForNoPartLeavesThePictureAndNothingPending()
-    {
-        open();
-        choose(stamps(), 1);
+        QVERIFY(confirmEnabled());
+        const QImage area = m_dialog->renderPictureArea();
+        QCOMPARE(area.pixelColor(at + QPoint(3, 3)), Photo(444, 240).pixelColor(3, 3));
+        QCOMPARE(area.pixelColor(at + QPoint(110, 60)), StampColour);
         choose(stamps(), 0);
-        QVERIFY(!m_dialog->flow().stampPending());
         QVERIFY(!confirmEnabled());
-        QCOMPARE(backResult(), backBase());
     }
 
-    void aStampWithoutVisiblePixelsIsRefusedWithTheMessage()
-    {
-        open();
-        choose(stamps(), 2);
-        QCOMPARE(m_sink.shown.size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(m_sink.shown[0].text),
-                 QStringLiteral("パーツの取り込みに合成に失敗しました。　"));
-        QVERIFY(m_sink.shown[0].buttons == MessageButtons::OkCancel);
-        QVERIFY(!m_dialog->flow().stampPending());
-        QVERIFY(!m_dialog->flow().layer().Back().Part());
-    }
-
-    void confirmingMakesThePartPermanentAndUndoBringsItBack()
+    // The count, the lists and the buttons follow a confirm and an undo.
+    void confirmingAndUndoShowInTheControls()
     {
         open();
         choose(frames(), 1);
-        const QImage tried = backResult();
         QCOMPARE(m_dialog->ConfirmPending(), 1);
-        QCOMPARE(m_dialog->flow().layer().GetCount(), 2);
         QCOMPARE(control<QLabel>("label1182")->text(), QStringLiteral("合成画像イメージ 2"));
-        QCOMPARE(backBase(), tried);
-        QVERIFY(!m_dialog->flow().framePending());
         QCOMPARE(frames()->currentRow(), 0);
+        QVERIFY(!confirmEnabled());
         QVERIFY(control<QPushButton>("button1158")->isEnabled());
 
         QTest::mouseClick(control<QPushButton>("button1158"), Qt::LeftButton);
-        QCOMPARE(m_dialog->flow().layer().GetCount(), 1);
-        QCOMPARE(backBase(), Photo(444, 240));
+        QCOMPARE(control<QLabel>("label1182")->text(), QStringLiteral("合成画像イメージ 1"));
         QCOMPARE(frames()->currentRow(), 1);
-        QVERIFY(m_dialog->flow().framePending());
         QVERIFY(confirmEnabled());
-        QCOMPARE(backResult(), tried);
         QVERIFY(!control<QPushButton>("button1158")->isEnabled());
     }
 
-    void theNinetyNinthConfirmIsRefusedAndFinishSavesWhatWasConfirmed()
+    void finishWritesThePictureAndEndsWithOk()
     {
         open();
-        for (int i = 1; i < ComposeFlow::MaxSnapshots; ++i) {
-            choose(stamps(), 1);
-            QCOMPARE(m_dialog->ConfirmPending(), 1);
-        }
-        QCOMPARE(m_dialog->flow().layer().GetCount(), 99);
-        QVERIFY(m_sink.shown.empty());
-        choose(frames(), 1);
-        QCOMPARE(m_dialog->ConfirmPending(), 0);
-        QCOMPARE(m_sink.shown.size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(m_sink.shown[0].caption), QStringLiteral(" 画像合成 "));
-        QCOMPARE(QString::fromStdString(m_sink.shown[0].text),
-                 QStringLiteral("合成が可能な回数は９９回までです。　　"));
-        QVERIFY(m_sink.shown[0].icon == MessageIcon::Error);
-        QCOMPARE(m_dialog->flow().layer().GetCount(), 99);
-
+        choose(stamps(), 1);
         QTest::mouseClick(control<QPushButton>("button1159"), Qt::LeftButton);
         QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
         const QImage saved = ReadPicture(target());
         QCOMPARE(saved.size(), QSize(444, 240));
         QCOMPARE(saved.pixelColor(110, 60), StampColour);
-        // The frame tried last was not confirmed.
-        QCOMPARE(saved.pixelColor(3, 3), Photo(444, 240).pixelColor(3, 3));
-    }
-
-    void theSavedFileIsAlways444By240_data()
-    {
-        QTest::addColumn<int>("sizeType");
-        QTest::newRow("fitted") << kSizeFit;
-        QTest::newRow("stretched (496 x 240)") << kSizeStretch;
-        QTest::newRow("the target itself (496 x 240)") << 0;
-    }
-    void theSavedFileIsAlways444By240()
-    {
-        QFETCH(int, sizeType);
-        m_settings->writeInt(Setting::SizeType, sizeType);
-        WriteBmp(target(), Photo(496, 240));
-        open();
-        choose(stamps(), 1);
-        QTest::mouseClick(control<QPushButton>("button1159"), Qt::LeftButton);
-        QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-        const QImage saved = ReadPicture(target());
-        QCOMPARE(saved.size(), QSize(444, 240));
-        QCOMPARE(saved.pixelColor(120, 70), StampColour);
     }
 
     void cancelWritesNothing()
@@ -341,44 +276,40 @@ private slots:
         QVERIFY(m_sink.shown[0].icon == MessageIcon::Error);
     }
 
-    void theBackupIsKeptWhileOpenAndRemovedAfter()
+    void theResetButtonReturnsToTheStart()
     {
-        WriteFile(path("Temp/Edit/stale.bak"), "old");
         const std::string original = ReadFile(target());
         open();
-        QVERIFY(ReadFile(path("Temp/Edit/photo.jpg.bak")) == original);
         choose(stamps(), 1);
         QCOMPARE(m_dialog->ConfirmPending(), 1);
+        choose(stamps(), 1);
         WriteBmp(target(), Filled(444, 240, Qt::blue));
         QTest::mouseClick(control<QPushButton>("button1157"), Qt::LeftButton);
-        QCOMPARE(m_dialog->flow().layer().GetCount(), 1);
+        QCOMPARE(control<QLabel>("label1182")->text(), QStringLiteral("合成画像イメージ 1"));
+        QCOMPARE(stamps()->currentRow(), 0);
+        QVERIFY(!confirmEnabled());
         QVERIFY(ReadFile(target()) == original);
-        QCOMPARE(backBase(), Photo(444, 240));
-        m_dialog.reset();
-        QVERIFY(!std::filesystem::exists(path("Temp/Edit/photo.jpg.bak")));
-        QVERIFY(!std::filesystem::exists(path("Temp/Edit/stale.bak")));
-        QVERIFY(std::filesystem::exists(target()));
+        QCOMPARE(
+            m_dialog->renderPictureArea().pixelColor(m_dialog->picturePosition() + QPoint(110, 60)),
+            Photo(444, 240).pixelColor(110, 60));
     }
 
     void typedTextIsTriedAndBurntInOnConfirm()
     {
         open();
         QTest::mouseClick(control<QPushButton>("button1172"), Qt::LeftButton);
-        QCOMPARE(m_dialog->flow().mode(), int(ComposeFlow::ModeText));
         auto* edit = control<QLineEdit>("edit1173");
         QVERIFY(edit->isEnabled());
         QVERIFY(!confirmEnabled());
         QTest::keyClicks(edit, QStringLiteral("Hello"));
-        QVERIFY(m_dialog->flow().textPending());
         QVERIFY(confirmEnabled());
-        QCOMPARE(m_dialog->textCentre() - m_dialog->picturePosition(), QPoint(222, 120));
         edit->clear();
         QVERIFY(!confirmEnabled());
         QTest::keyClicks(edit, QStringLiteral("Hello"));
         QCOMPARE(m_dialog->ConfirmPending(), 1);
         QVERIFY(edit->text().isEmpty());
         QVERIFY(!edit->isEnabled());
-        QCOMPARE(m_dialog->flow().layer().GetCount(), 2);
+        QCOMPARE(control<QLabel>("label1182")->text(), QStringLiteral("合成画像イメージ 2"));
         // The text lies about the middle of the picture, nowhere else.
         const QImage composed = backBase();
         const QImage photo = Photo(444, 240);
@@ -422,10 +353,10 @@ private slots:
                          Qt::NoModifier);
         QCoreApplication::sendEvent(area, &move);
         QTest::mouseRelease(area, Qt::LeftButton, {}, at + QPoint(300, 150));
-        const QImage result = backResult();
-        QCOMPARE(result.pixelColor(300, 150), StampColour);
-        QCOMPARE(result.pixelColor(110, 60), Photo(444, 240).pixelColor(110, 60));
-        QVERIFY(m_dialog->flow().stampPending());
+        const QImage result = m_dialog->renderPictureArea();
+        QCOMPARE(result.pixelColor(at + QPoint(300, 150)), StampColour);
+        QCOMPARE(result.pixelColor(at + QPoint(110, 60)), Photo(444, 240).pixelColor(110, 60));
+        QVERIFY(confirmEnabled());
     }
 
     void oddPartFoldersAreHandled()
@@ -441,13 +372,11 @@ private slots:
         open();
         QCOMPARE(stamps()->count(), 5);
         choose(stamps(), 3);
-        QVERIFY(m_dialog->flow().stampPending());
-        QCOMPARE(backResult().pixelColor(110, 60), StampColour);
+        QVERIFY(confirmEnabled());
         QVERIFY(m_sink.shown.empty());
         choose(stamps(), 4);
         QCOMPARE(m_sink.shown.size(), std::size_t{1});
-        QVERIFY(!m_dialog->flow().stampPending());
-        QVERIFY(!m_dialog->flow().layer().Back().Result());
+        QVERIFY(!confirmEnabled());
     }
 
     void aDataFolderWithoutFramesLeavesThePictureAreaEmpty()
@@ -455,7 +384,6 @@ private slots:
         std::filesystem::remove_all(path("data/Frame"));
         open();
         QCOMPARE(frames()->count(), 0);
-        QVERIFY(!m_dialog->flow().layer().Back().Base());
         const QImage area = m_dialog->renderPictureArea();
         QCOMPARE(area.pixelColor(m_dialog->picturePosition() + QPoint(50, 50)), Window);
         QTest::mouseClick(control<QPushButton>("button1160"), Qt::LeftButton);

@@ -233,6 +233,9 @@ struct StepCase {
     std::vector<Probe> baseProbes = {};
     int lastConfirm = -1;
     const char* message = nullptr;
+    // The picture shown is the base itself; the back snapshot holds no part.
+    bool shownIsBase = false;
+    bool noPart = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const StepCase& c)
@@ -321,9 +324,16 @@ TEST_P(ComposeStepTest, theStepsLeaveTheState)
     for (const Probe& probe : c.baseProbes)
         EXPECT_EQ(ColourAt(backBase(), probe.x, probe.y), Expected(probe))
             << "base at " << probe.x << ", " << probe.y;
+    if (c.shownIsBase) {
+        EXPECT_EQ(shown().bits(), backBase().bits());
+    }
+    if (c.noPart) {
+        EXPECT_FALSE(flow.layer().Back().Part());
+    }
     if (c.message) {
         ASSERT_EQ(m_sink.shown.size(), 1U);
         EXPECT_EQ(m_sink.shown[0].text, c.message);
+        EXPECT_TRUE(m_sink.shown[0].buttons == MessageButtons::OkCancel);
     } else {
         EXPECT_TRUE(m_sink.shown.empty());
     }
@@ -358,12 +368,14 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{.name = "the entry for no part leaves the picture",
                  .steps = {"stamp 1", "stamp 0"},
                  .mode = Stamp,
-                 .shownProbes = {{110, 60, Shows::Photo}, {3, 3, Shows::Photo}}},
+                 .shownProbes = {{110, 60, Shows::Photo}, {3, 3, Shows::Photo}},
+                 .shownIsBase = true},
         StepCase{.name = "a stamp without visible pixels is refused",
                  .steps = {"stamp 2"},
                  .mode = Stamp,
                  .stampRow = 2,
-                 .message = kPartFailed},
+                 .message = kPartFailed,
+                 .noPart = true},
         StepCase{.name = "confirming makes the frame permanent, its list shows no part",
                  .steps = {"frame 1", "confirm"},
                  .mode = Frame,
@@ -504,6 +516,20 @@ INSTANTIATE_TEST_SUITE_P(
                  .shownProbes = {{3, 3, Shows::Photo}, {110, 60, Shows::Photo}},
                  .baseProbes = {{3, 3, Shows::Photo}, {110, 60, Shows::Photo}},
                  .lastConfirm = 1}));
+
+// The confirmed snapshot's base is the very picture tried, and undo brings
+// that picture back as the one tried.
+TEST_F(ComposeFlowTest, confirmAndUndoKeepThePictureTriedWhole)
+{
+    ComposeFlow& flow = open();
+    choose(QL_PART_FRAME, 1);
+    const Dib tried = *flow.layer().Back().Result();
+    ASSERT_EQ(flow.confirm(), 1);
+    EXPECT_EQ(backBase().bits(), tried.bits());
+    flow.undo();
+    EXPECT_EQ(flow.layer().Back().Result()->bits(), tried.bits());
+    EXPECT_EQ(backBase().bits(), Photo(444, 240).bits());
+}
 
 // ---- hit tests ----
 
