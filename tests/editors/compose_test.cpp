@@ -20,14 +20,15 @@
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
 #include "colournear.h"
+#include "composeparts.h"
 #include "controls/ccolourpickerxp.h"
 #include "controls/cimagebutton.h"
+#include "controls/colorrefcolour.h"
 #include "controls/dibimage.h"
 #include "countingprogress.h"
 #include "editors/cfontchooser.h"
 #include "editors/compositetext.h"
 #include "editors/cql_editframe.h"
-#include "imaging/bmpcodec.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_methoddlg.h"
 #include "pages/pictureeditors.h"
@@ -38,21 +39,14 @@
 
 namespace {
 
-const QColor Key(8, 8, 8);
-const QColor Window(0xC1, 0xC4, 0xCA);
-const QColor StampColour(20, 200, 60);
-const QColor BorderColour(200, 30, 30);
+const QColor Window = MarginColour();
+const QColor StampColour = ToQColor(ComposeStampColour);
+const QColor BorderColour = ToQColor(ComposeBorderColour);
 
 CBQEffect& Engine()
 {
     static CBQEffect engine;
     return engine;
-}
-
-void WriteBmp(const std::string& path, const QImage& image)
-{
-    const ByteBuffer bytes = EncodeBmp(ImageToDib(image));
-    WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 QImage Filled(int width, int height, const QColor& colour)
@@ -62,14 +56,9 @@ QImage Filled(int width, int height, const QColor& colour)
     return image;
 }
 
-// A picture whose every pixel differs from its neighbours.
 QImage Photo(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 3) % 200 + 40));
-    return image;
+    return DibToImage(ComposePhoto(width, height));
 }
 
 QImage ReadPicture(const std::string& path)
@@ -105,43 +94,6 @@ private:
     std::string path(const std::string& name) const { return m_dir.file("odd [1]* /" + name); }
     std::string target() const { return path("Temp/Edit/photo.jpg.bmp"); }
 
-    // Parts: frame 1 a red border of 10 pixels around a window; stamp 1 a
-    // green block at (100, 50)-(139, 79); stamp 2 nothing but key colour.
-    void makeParts()
-    {
-        for (const char* folder : {"Frame/Middle", "Frame/Big", "Stamp/Middle", "Stamp/Big"})
-            std::filesystem::create_directories(path(std::string("data/") + folder));
-        QImage frame = Filled(444, 240, BorderColour);
-        QPainter(&frame).fillRect(10, 10, 424, 220, Window);
-        QImage stamp = Filled(444, 240, Key);
-        QPainter(&stamp).fillRect(100, 50, 40, 30, StampColour);
-        QImage none = Filled(444, 240, Key);
-        QPainter(&none).fillRect(200, 100, 20, 20, Qt::gray);
-        const struct {
-            const char* name;
-            QImage big;
-        } parts[] = {{"Frame/%1/f00_none.bmp", Filled(444, 240, Window)},
-                     {"Frame/%1/f01_border.bmp", frame},
-                     {"Stamp/%1/s00_none.bmp", none},
-                     {"Stamp/%1/s01_block.bmp", stamp},
-                     {"Stamp/%1/s02_empty.bmp", Filled(444, 240, Key)}};
-        for (const auto& part : parts) {
-            const QString name = QString::fromLatin1(part.name);
-            WriteBmp(path("data/" + name.arg(QStringLiteral("Big")).toStdString()), part.big);
-            WriteBmp(path("data/" + name.arg(QStringLiteral("Middle")).toStdString()),
-                     part.big.scaled(92, 48));
-        }
-    }
-
-    void makeWorkPictures()
-    {
-        for (const char* folder : {"Temp/Edit", "Temp/ReSize", "Temp/FullSize"})
-            std::filesystem::create_directories(path(folder));
-        WriteBmp(target(), Photo(444, 240));
-        WriteBmp(path("Temp/ReSize/photo.jpg.bmp"), Photo(444, 240));
-        WriteBmp(path("Temp/FullSize/photo.jpg.bmp"), Photo(496, 240));
-    }
-
     void open()
     {
         m_dialog = std::make_unique<CQL_EditFrame>(Engine(), *m_settings, nullptr, &m_sink);
@@ -170,8 +122,8 @@ private:
 private slots:
     void init()
     {
-        makeParts();
-        makeWorkPictures();
+        MakeComposeParts(path(""));
+        MakeComposeWorkPictures(path(""));
         m_settings = std::make_unique<SettingsFile>(path("Quillane.ini"));
         m_settings->writeString(Setting::CurDirName, path("data"));
         m_settings->writeString(Setting::EditDirName, path("Temp/Edit"));
@@ -283,7 +235,7 @@ private slots:
         choose(stamps(), 1);
         QCOMPARE(m_dialog->ConfirmPending(), 1);
         choose(stamps(), 1);
-        WriteBmp(target(), Filled(444, 240, Qt::blue));
+        WriteBmpFile(target(), FilledDib(444, 240, MakeColorRef(0, 0, 255)));
         QTest::mouseClick(control<QPushButton>("button1157"), Qt::LeftButton);
         QCOMPARE(control<QLabel>("label1182")->text(), QStringLiteral("合成画像イメージ 1"));
         QCOMPARE(stamps()->currentRow(), 0);

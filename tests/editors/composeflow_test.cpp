@@ -3,25 +3,21 @@
 // dragging, what each control shows, and when the file is written.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include <sys/stat.h>
 
 #include "app/settingsfile.h"
+#include "bmpfile.h"
+#include "composeparts.h"
 #include "editors/composeflow.h"
-#include "imaging/bmpcodec.h"
-#include "imaging/cbqeffect.h"
 #include "recordingsink.h"
-#include "tempdir.h"
 
 namespace {
 
-constexpr ColorRef Key = QL_KEY_COLOR;
-constexpr ColorRef Window = QL_MARGIN_COLOR;
-constexpr ColorRef StampColour = MakeColorRef(20, 200, 60);
-constexpr ColorRef BorderColour = MakeColorRef(200, 30, 30);
+constexpr ColorRef StampColour = ComposeStampColour;
+constexpr ColorRef BorderColour = ComposeBorderColour;
 constexpr ColorRef Burnt = MakeColorRef(255, 255, 255);
 
 ColorRef ColourAt(const Dib& picture, int x, int y)
@@ -30,51 +26,9 @@ ColorRef ColourAt(const Dib& picture, int x, int y)
     return MakeColorRef(quad.rgbRed, quad.rgbGreen, quad.rgbBlue);
 }
 
-void FillRect(Dib& picture, int left, int top, int width, int height, ColorRef colour)
-{
-    for (int y = std::max(0, top); y < std::min(picture.height(), top + height); ++y)
-        for (int x = std::max(0, left); x < std::min(picture.width(), left + width); ++x)
-            picture.setPixel(x, y, ColorRefToQuad(colour));
-}
-
-Dib Filled(int width, int height, ColorRef colour)
-{
-    Dib picture(width, height, 24);
-    FillRect(picture, 0, 0, width, height, colour);
-    return picture;
-}
-
-// A picture whose every pixel differs from its neighbours.
-Dib Photo(int width, int height)
-{
-    Dib picture(width, height, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(
-                x, y,
-                ColorRefToQuad(MakeColorRef(
-                    static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(y % 256),
-                    static_cast<std::uint8_t>((x * 7 + y * 3) % 200 + 40))));
-    return picture;
-}
-
 ColorRef PhotoAt(int x, int y)
 {
-    return ColourAt(Photo(444, 240), x, y);
-}
-
-void WriteBmp(const std::string& path, const Dib& picture)
-{
-    const ByteBuffer bytes = EncodeBmp(picture);
-    WriteFile(path, std::string(bytes.begin(), bytes.end()));
-}
-
-Dib ReadBmp(const std::string& path)
-{
-    const std::string bytes = ReadFile(path);
-    Dib picture;
-    DecodeBmp(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), picture);
-    return picture;
+    return ColourAt(ComposePhoto(444, 240), x, y);
 }
 
 // Shows nothing; burns a text as a white block of 9 x 5 pixels around its
@@ -93,7 +47,7 @@ public:
     {
         burnt.push_back(text);
         burntStyle = style;
-        FillRect(picture, centre.x - 4, centre.y - 2, 9, 5, Burnt);
+        FillDib(picture, centre.x - 4, centre.y - 2, 9, 5, Burnt);
         return true;
     }
     bool openManual(const std::string& path) override
@@ -114,8 +68,8 @@ class ComposeFlowTest : public testing::Test {
 protected:
     ComposeFlowTest()
     {
-        makeParts();
-        makeWorkPictures();
+        MakeComposeParts(path(""));
+        MakeComposeWorkPictures(path(""));
         m_settings.writeString(Setting::CurDirName, path("data"));
         m_settings.writeString(Setting::EditDirName, path("Temp/Edit"));
         m_settings.writeString(Setting::ReSizeDirName, path("Temp/ReSize"));
@@ -129,44 +83,6 @@ protected:
     // trailing blank.
     std::string path(const std::string& name) const { return m_dir.file("odd [1]* /" + name); }
     std::string target() const { return path("Temp/Edit/photo.jpg.bmp"); }
-
-    // Parts: frame 1 a red border of 10 pixels around a window; stamp 1 a
-    // green block at (100, 50)-(139, 79); stamp 2 nothing but key colour.
-    void makeParts()
-    {
-        for (const char* folder : {"Frame/Middle", "Frame/Big", "Stamp/Middle", "Stamp/Big"})
-            std::filesystem::create_directories(path(std::string("data/") + folder));
-        Dib frame = Filled(444, 240, BorderColour);
-        FillRect(frame, 10, 10, 424, 220, Window);
-        Dib stamp = Filled(444, 240, Key);
-        FillRect(stamp, 100, 50, 40, 30, StampColour);
-        Dib none = Filled(444, 240, Key);
-        FillRect(none, 200, 100, 20, 20, MakeColorRef(160, 160, 164));
-        const struct {
-            const char* name;
-            Dib big;
-        } parts[] = {{"Frame/%/f00_none.bmp", Filled(444, 240, Window)},
-                     {"Frame/%/f01_border.bmp", frame},
-                     {"Stamp/%/s00_none.bmp", none},
-                     {"Stamp/%/s01_block.bmp", stamp},
-                     {"Stamp/%/s02_empty.bmp", Filled(444, 240, Key)}};
-        for (const auto& part : parts) {
-            std::string name = part.name;
-            const std::size_t at = name.find('%');
-            WriteBmp(path("data/" + name.replace(at, 1, "Big")), part.big);
-            name = part.name;
-            WriteBmp(path("data/" + name.replace(at, 1, "Middle")), Filled(92, 48, Window));
-        }
-    }
-
-    void makeWorkPictures()
-    {
-        for (const char* folder : {"Temp/Edit", "Temp/ReSize", "Temp/FullSize"})
-            std::filesystem::create_directories(path(folder));
-        WriteBmp(target(), Photo(444, 240));
-        WriteBmp(path("Temp/ReSize/photo.jpg.bmp"), Photo(444, 240));
-        WriteBmp(path("Temp/FullSize/photo.jpg.bmp"), Photo(496, 240));
-    }
 
     ComposeFlow& open()
     {
@@ -528,7 +444,7 @@ TEST_F(ComposeFlowTest, confirmAndUndoKeepThePictureTriedWhole)
     EXPECT_EQ(backBase().bits(), tried.bits());
     flow.undo();
     EXPECT_EQ(flow.layer().Back().Result()->bits(), tried.bits());
-    EXPECT_EQ(backBase().bits(), Photo(444, 240).bits());
+    EXPECT_EQ(backBase().bits(), ComposePhoto(444, 240).bits());
 }
 
 // ---- hit tests ----
@@ -726,7 +642,9 @@ TEST_F(ComposeFlowTest, theNinetyNinthConfirmIsRefusedAndFinishSavesWhatWasConfi
     EXPECT_EQ(flow.snapshotCount(), 99);
 
     EXPECT_TRUE(flow.finish());
-    const Dib saved = ReadBmp(target());
+    const std::optional<Dib> read = ReadBmpFile(target());
+    ASSERT_TRUE(read);
+    const Dib& saved = *read;
     ASSERT_EQ(saved.width(), 444);
     ASSERT_EQ(saved.height(), 240);
     EXPECT_EQ(ColourAt(saved, 110, 60), StampColour);
@@ -751,7 +669,7 @@ class ComposeSaveTest : public ComposeFlowTest, public testing::WithParamInterfa
 TEST_P(ComposeSaveTest, theSavedFileIsAlways444By240)
 {
     m_settings.writeInt(Setting::SizeType, GetParam().sizeType);
-    WriteBmp(target(), Photo(496, 240));
+    WriteBmpFile(target(), ComposePhoto(496, 240));
     ComposeFlow& flow = open();
     choose(QL_PART_STAMP, 1);
     const std::string before = ReadFile(target());
@@ -759,7 +677,9 @@ TEST_P(ComposeSaveTest, theSavedFileIsAlways444By240)
     EXPECT_TRUE(ReadFile(target()) == before);
     EXPECT_TRUE(flow.finish());
     EXPECT_EQ(flow.snapshotCount(), 2);
-    const Dib saved = ReadBmp(target());
+    const std::optional<Dib> read = ReadBmpFile(target());
+    ASSERT_TRUE(read);
+    const Dib& saved = *read;
     ASSERT_EQ(saved.width(), 444);
     ASSERT_EQ(saved.height(), 240);
     EXPECT_EQ(ColourAt(saved, 120, 70), StampColour);
@@ -791,7 +711,7 @@ TEST_F(ComposeFlowTest, theBackupIsKeptWhileOpenAndRemovedAfter)
     EXPECT_TRUE(ReadFile(path("Temp/Edit/photo.jpg.bak")) == original);
     choose(QL_PART_STAMP, 1);
     ASSERT_EQ(flow.confirm(), 1);
-    WriteBmp(target(), Filled(444, 240, MakeColorRef(0, 0, 255)));
+    WriteBmpFile(target(), FilledDib(444, 240, MakeColorRef(0, 0, 255)));
     flow.backToStart();
     EXPECT_EQ(flow.snapshotCount(), 1);
     EXPECT_TRUE(ReadFile(target()) == original);
