@@ -127,7 +127,6 @@ void CQL_EditFrame::buildControls()
     m_textEdit->setObjectName(QStringLiteral("edit1173"));
     m_textEdit->setGeometry(118, 412, 376, 26);
     m_textEdit->setEnabled(false);
-    m_textEdit->installEventFilter(this);
     TextLabel(this, QStringLiteral("label1168"), QStringLiteral("フォント ："),
               QRect(16, 446, 72, 24));
     m_fontName = new QLineEdit(this);
