@@ -20,14 +20,15 @@
 #include "app/settingsfile.h"
 #include "app/wizardmessage.h"
 #include "colournear.h"
+#include "composeparts.h"
 #include "controls/ccolourpickerxp.h"
 #include "controls/cimagebutton.h"
+#include "controls/colorrefcolour.h"
 #include "controls/dibimage.h"
 #include "countingprogress.h"
 #include "editors/cfontchooser.h"
 #include "editors/compositetext.h"
 #include "editors/cql_editframe.h"
-#include "imaging/bmpcodec.h"
 #include "imaging/cbqeffect.h"
 #include "pages/cql_methoddlg.h"
 #include "pages/pictureeditors.h"
@@ -39,21 +40,14 @@
 
 namespace {
 
-const QColor Key(8, 8, 8);
-const QColor Window(0xC1, 0xC4, 0xCA);
-const QColor StampColour(20, 200, 60);
-const QColor BorderColour(200, 30, 30);
+const QColor Window = MarginColour();
+const QColor StampColour = ToQColor(ComposeStampColour);
+const QColor BorderColour = ToQColor(ComposeBorderColour);
 
 CBQEffect& Engine()
 {
     static CBQEffect engine;
     return engine;
-}
-
-void WriteBmp(const std::string& path, const QImage& image)
-{
-    const ByteBuffer bytes = EncodeBmp(ImageToDib(image));
-    WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 QImage Filled(int width, int height, const QColor& colour)
@@ -63,14 +57,9 @@ QImage Filled(int width, int height, const QColor& colour)
     return image;
 }
 
-// A picture whose every pixel differs from its neighbours.
 QImage Photo(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 3) % 200 + 40));
-    return image;
+    return DibToImage(ComposePhoto(width, height));
 }
 
 QImage ReadPicture(const std::string& path)
@@ -106,43 +95,6 @@ private:
     std::string path(const std::string& name) const { return m_dir.file("odd [1]* /" + name); }
     std::string target() const { return path("Temp/Edit/photo.jpg.bmp"); }
 
-    // Parts: frame 1 a red border of 10 pixels around a window; stamp 1 a
-    // green block at (100, 50)-(139, 79); stamp 2 nothing but key colour.
-    void makeParts()
-    {
-        for (const char* folder : {"Frame/Middle", "Frame/Big", "Stamp/Middle", "Stamp/Big"})
-            std::filesystem::create_directories(path(std::string("data/") + folder));
-        QImage frame = Filled(444, 240, BorderColour);
-        QPainter(&frame).fillRect(10, 10, 424, 220, Window);
-        QImage stamp = Filled(444, 240, Key);
-        QPainter(&stamp).fillRect(100, 50, 40, 30, StampColour);
-        QImage none = Filled(444, 240, Key);
-        QPainter(&none).fillRect(200, 100, 20, 20, Qt::gray);
-        const struct {
-            const char* name;
-            QImage big;
-        } parts[] = {{"Frame/%1/f00_none.bmp", Filled(444, 240, Window)},
-                     {"Frame/%1/f01_border.bmp", frame},
-                     {"Stamp/%1/s00_none.bmp", none},
-                     {"Stamp/%1/s01_block.bmp", stamp},
-                     {"Stamp/%1/s02_empty.bmp", Filled(444, 240, Key)}};
-        for (const auto& part : parts) {
-            const QString name = QString::fromLatin1(part.name);
-            WriteBmp(path("data/" + name.arg(QStringLiteral("Big")).toStdString()), part.big);
-            WriteBmp(path("data/" + name.arg(QStringLiteral("Middle")).toStdString()),
-                     part.big.scaled(92, 48));
-        }
-    }
-
-    void makeWorkPictures()
-    {
-        for (const char* folder : {"Temp/Edit", "Temp/ReSize", "Temp/FullSize"})
-            std::filesystem::create_directories(path(folder));
-        WriteBmp(target(), Photo(444, 240));
-        WriteBmp(path("Temp/ReSize/photo.jpg.bmp"), Photo(444, 240));
-        WriteBmp(path("Temp/FullSize/photo.jpg.bmp"), Photo(496, 240));
-    }
-
     void open()
     {
         m_dialog = std::make_unique<CQL_EditFrame>(Engine(), *m_settings, nullptr, &m_sink);
@@ -165,15 +117,14 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QCoreApplication::processEvents();
     }
-    QImage backResult() { return DibToImage(*m_dialog->layer().Back().Result()); }
-    QImage backBase() { return DibToImage(*m_dialog->layer().Back().Base()); }
+    QImage backBase() { return DibToImage(*m_dialog->flow().layer().Back().Base()); }
     bool confirmEnabled() { return control<CImageButton>("button1183")->isEnabled(); }
 
 private slots:
     void init()
     {
-        makeParts();
-        makeWorkPictures();
+        MakeComposeParts(path(""));
+        MakeComposeWorkPictures(path(""));
         m_settings = std::make_unique<SettingsFile>(path("Quillane.ini"));
         m_settings->writeString(Setting::CurDirName, path("data"));
         UseWorkFolders(*m_settings, path("Temp"), {kEditFolder, kReSizeFolder, kFullSizeFolder});
@@ -207,115 +158,51 @@ private slots:
         QCOMPARE(area.pixelColor(at - QPoint(8, 8)), Window);
     }
 
-    void aFrameThenAStampWithoutConfirmingDropsTheFrame()
+    // A click in a list tries the part; the picture area and the confirm
+    // button follow.
+    void choosingFromAListShowsThePartTried()
     {
         open();
+        const QPoint at = m_dialog->picturePosition();
         choose(frames(), 1);
-        QCOMPARE(m_dialog->mode(), int(CQL_EditFrame::ModeFrame));
-        QVERIFY(m_dialog->framePending());
         QVERIFY(confirmEnabled());
-        QCOMPARE(backResult().pixelColor(3, 3), BorderColour);
-        QCOMPARE(backResult().pixelColor(50, 50), Photo(444, 240).pixelColor(50, 50));
-
+        QCOMPARE(m_dialog->renderPictureArea().pixelColor(at + QPoint(3, 3)), BorderColour);
         choose(stamps(), 1);
-        QCOMPARE(m_dialog->mode(), int(CQL_EditFrame::ModeStamp));
-        QVERIFY(!m_dialog->framePending());
-        QVERIFY(m_dialog->stampPending());
-        QCOMPARE(backResult().pixelColor(3, 3), Photo(444, 240).pixelColor(3, 3));
-        QCOMPARE(backResult().pixelColor(110, 60), StampColour);
-    }
-
-    void theEntryForNoPartLeavesThePictureAndNothingPending()
-    {
-        open();
-        choose(stamps(), 1);
+        QVERIFY(confirmEnabled());
+        const QImage area = m_dialog->renderPictureArea();
+        QCOMPARE(area.pixelColor(at + QPoint(3, 3)), Photo(444, 240).pixelColor(3, 3));
+        QCOMPARE(area.pixelColor(at + QPoint(110, 60)), StampColour);
         choose(stamps(), 0);
-        QVERIFY(!m_dialog->stampPending());
         QVERIFY(!confirmEnabled());
-        QCOMPARE(backResult(), backBase());
     }
 
-    void aStampWithoutVisiblePixelsIsRefusedWithTheMessage()
-    {
-        open();
-        choose(stamps(), 2);
-        QCOMPARE(m_sink.shown.size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(m_sink.shown[0].text),
-                 QStringLiteral("パーツの取り込みに合成に失敗しました。　"));
-        QVERIFY(m_sink.shown[0].buttons == MessageButtons::OkCancel);
-        QVERIFY(!m_dialog->stampPending());
-        QVERIFY(!m_dialog->layer().Back().Part());
-    }
-
-    void confirmingMakesThePartPermanentAndUndoBringsItBack()
+    // The count, the lists and the buttons follow a confirm and an undo.
+    void confirmingAndUndoShowInTheControls()
     {
         open();
         choose(frames(), 1);
-        const QImage tried = backResult();
         QCOMPARE(m_dialog->ConfirmPending(), 1);
-        QCOMPARE(m_dialog->layer().GetCount(), 2);
         QCOMPARE(control<QLabel>("label1182")->text(), QStringLiteral("合成画像イメージ 2"));
-        QCOMPARE(backBase(), tried);
-        QVERIFY(!m_dialog->framePending());
         QCOMPARE(frames()->currentRow(), 0);
+        QVERIFY(!confirmEnabled());
         QVERIFY(control<QPushButton>("button1158")->isEnabled());
 
         QTest::mouseClick(control<QPushButton>("button1158"), Qt::LeftButton);
-        QCOMPARE(m_dialog->layer().GetCount(), 1);
-        QCOMPARE(backBase(), Photo(444, 240));
+        QCOMPARE(control<QLabel>("label1182")->text(), QStringLiteral("合成画像イメージ 1"));
         QCOMPARE(frames()->currentRow(), 1);
-        QVERIFY(m_dialog->framePending());
         QVERIFY(confirmEnabled());
-        QCOMPARE(backResult(), tried);
         QVERIFY(!control<QPushButton>("button1158")->isEnabled());
     }
 
-    void theNinetyNinthConfirmIsRefusedAndFinishSavesWhatWasConfirmed()
+    void finishWritesThePictureAndEndsWithOk()
     {
         open();
-        for (int i = 1; i < CQL_EditFrame::MaxSnapshots; ++i) {
-            choose(stamps(), 1);
-            QCOMPARE(m_dialog->ConfirmPending(), 1);
-        }
-        QCOMPARE(m_dialog->layer().GetCount(), 99);
-        QVERIFY(m_sink.shown.empty());
-        choose(frames(), 1);
-        QCOMPARE(m_dialog->ConfirmPending(), 0);
-        QCOMPARE(m_sink.shown.size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(m_sink.shown[0].caption), QStringLiteral(" 画像合成 "));
-        QCOMPARE(QString::fromStdString(m_sink.shown[0].text),
-                 QStringLiteral("合成が可能な回数は９９回までです。　　"));
-        QVERIFY(m_sink.shown[0].icon == MessageIcon::Error);
-        QCOMPARE(m_dialog->layer().GetCount(), 99);
-
+        choose(stamps(), 1);
         QTest::mouseClick(control<QPushButton>("button1159"), Qt::LeftButton);
         QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
         const QImage saved = ReadPicture(target());
         QCOMPARE(saved.size(), QSize(444, 240));
         QCOMPARE(saved.pixelColor(110, 60), StampColour);
-        // The frame tried last was not confirmed.
-        QCOMPARE(saved.pixelColor(3, 3), Photo(444, 240).pixelColor(3, 3));
-    }
-
-    void theSavedFileIsAlways444By240_data()
-    {
-        QTest::addColumn<int>("sizeType");
-        QTest::newRow("fitted") << kSizeFit;
-        QTest::newRow("stretched (496 x 240)") << kSizeStretch;
-        QTest::newRow("the target itself (496 x 240)") << 0;
-    }
-    void theSavedFileIsAlways444By240()
-    {
-        QFETCH(int, sizeType);
-        m_settings->writeInt(Setting::SizeType, sizeType);
-        WriteBmp(target(), Photo(496, 240));
-        open();
-        choose(stamps(), 1);
-        QTest::mouseClick(control<QPushButton>("button1159"), Qt::LeftButton);
-        QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-        const QImage saved = ReadPicture(target());
-        QCOMPARE(saved.size(), QSize(444, 240));
-        QCOMPARE(saved.pixelColor(120, 70), StampColour);
     }
 
     void cancelWritesNothing()
@@ -340,44 +227,40 @@ private slots:
         QVERIFY(m_sink.shown[0].icon == MessageIcon::Error);
     }
 
-    void theBackupIsKeptWhileOpenAndRemovedAfter()
+    void theResetButtonReturnsToTheStart()
     {
-        WriteFile(path("Temp/Edit/stale.bak"), "old");
         const std::string original = ReadFile(target());
         open();
-        QVERIFY(ReadFile(path("Temp/Edit/photo.jpg.bak")) == original);
         choose(stamps(), 1);
         QCOMPARE(m_dialog->ConfirmPending(), 1);
-        WriteBmp(target(), Filled(444, 240, Qt::blue));
+        choose(stamps(), 1);
+        WriteBmpFile(target(), FilledDib(444, 240, MakeColorRef(0, 0, 255)));
         QTest::mouseClick(control<QPushButton>("button1157"), Qt::LeftButton);
-        QCOMPARE(m_dialog->layer().GetCount(), 1);
+        QCOMPARE(control<QLabel>("label1182")->text(), QStringLiteral("合成画像イメージ 1"));
+        QCOMPARE(stamps()->currentRow(), 0);
+        QVERIFY(!confirmEnabled());
         QVERIFY(ReadFile(target()) == original);
-        QCOMPARE(backBase(), Photo(444, 240));
-        m_dialog.reset();
-        QVERIFY(!std::filesystem::exists(path("Temp/Edit/photo.jpg.bak")));
-        QVERIFY(!std::filesystem::exists(path("Temp/Edit/stale.bak")));
-        QVERIFY(std::filesystem::exists(target()));
+        QCOMPARE(
+            m_dialog->renderPictureArea().pixelColor(m_dialog->picturePosition() + QPoint(110, 60)),
+            Photo(444, 240).pixelColor(110, 60));
     }
 
     void typedTextIsTriedAndBurntInOnConfirm()
     {
         open();
         QTest::mouseClick(control<QPushButton>("button1172"), Qt::LeftButton);
-        QCOMPARE(m_dialog->mode(), int(CQL_EditFrame::ModeText));
         auto* edit = control<QLineEdit>("edit1173");
         QVERIFY(edit->isEnabled());
         QVERIFY(!confirmEnabled());
         QTest::keyClicks(edit, QStringLiteral("Hello"));
-        QVERIFY(m_dialog->textPending());
         QVERIFY(confirmEnabled());
-        QCOMPARE(m_dialog->textCentre() - m_dialog->picturePosition(), QPoint(222, 120));
         edit->clear();
         QVERIFY(!confirmEnabled());
         QTest::keyClicks(edit, QStringLiteral("Hello"));
         QCOMPARE(m_dialog->ConfirmPending(), 1);
         QVERIFY(edit->text().isEmpty());
         QVERIFY(!edit->isEnabled());
-        QCOMPARE(m_dialog->layer().GetCount(), 2);
+        QCOMPARE(control<QLabel>("label1182")->text(), QStringLiteral("合成画像イメージ 2"));
         // The text lies about the middle of the picture, nowhere else.
         const QImage composed = backBase();
         const QImage photo = Photo(444, 240);
@@ -421,10 +304,10 @@ private slots:
                          Qt::NoModifier);
         QCoreApplication::sendEvent(area, &move);
         QTest::mouseRelease(area, Qt::LeftButton, {}, at + QPoint(300, 150));
-        const QImage result = backResult();
-        QCOMPARE(result.pixelColor(300, 150), StampColour);
-        QCOMPARE(result.pixelColor(110, 60), Photo(444, 240).pixelColor(110, 60));
-        QVERIFY(m_dialog->stampPending());
+        const QImage result = m_dialog->renderPictureArea();
+        QCOMPARE(result.pixelColor(at + QPoint(300, 150)), StampColour);
+        QCOMPARE(result.pixelColor(at + QPoint(110, 60)), Photo(444, 240).pixelColor(110, 60));
+        QVERIFY(confirmEnabled());
     }
 
     void oddPartFoldersAreHandled()
@@ -440,13 +323,11 @@ private slots:
         open();
         QCOMPARE(stamps()->count(), 5);
         choose(stamps(), 3);
-        QVERIFY(m_dialog->stampPending());
-        QCOMPARE(backResult().pixelColor(110, 60), StampColour);
+        QVERIFY(confirmEnabled());
         QVERIFY(m_sink.shown.empty());
         choose(stamps(), 4);
         QCOMPARE(m_sink.shown.size(), std::size_t{1});
-        QVERIFY(!m_dialog->stampPending());
-        QVERIFY(!m_dialog->layer().Back().Result());
+        QVERIFY(!confirmEnabled());
     }
 
     void aDataFolderWithoutFramesLeavesThePictureAreaEmpty()
@@ -454,7 +335,6 @@ private slots:
         std::filesystem::remove_all(path("data/Frame"));
         open();
         QCOMPARE(frames()->count(), 0);
-        QVERIFY(!m_dialog->layer().Back().Base());
         const QImage area = m_dialog->renderPictureArea();
         QCOMPARE(area.pixelColor(m_dialog->picturePosition() + QPoint(50, 50)), Window);
         QTest::mouseClick(control<QPushButton>("button1160"), Qt::LeftButton);
@@ -536,7 +416,7 @@ private slots:
             auto* frames = dialog->findChild<CQL_ListCtrl*>(QStringLiteral("list1162"));
             QTest::mouseClick(frames->viewport(), Qt::LeftButton, {},
                               frames->visualItemRect(frames->item(1)).center());
-            QVERIFY(dialog->framePending());
+            QVERIFY(dialog->flow().framePending());
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("button1159")),
                               Qt::LeftButton);
             composed = true;

@@ -4,6 +4,7 @@
 
 #include "controls/colorrefcolour.h"
 #include "controls/dibimage.h"
+#include "editors/composeflow.h"
 #include "imaging/ccompositeimage.h"
 #include "select/thumbnailhandover.h"
 
@@ -31,12 +32,14 @@ QImage SeeThroughKey(const Dib& dib)
 
 QRect ComposePreview::PictureBox(int areaWidth)
 {
-    return QRect(QPoint(areaWidth - 463, 11), QPoint(areaWidth - 11, 259));
+    const CompositeRect box = ComposeFlow::PictureBox(areaWidth);
+    return QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom));
 }
 
 QPoint ComposePreview::PicturePosition(int areaWidth)
 {
-    return {areaWidth - 459, 15};
+    const ComposePoint position = ComposeFlow::PicturePosition(areaWidth);
+    return {position.x, position.y};
 }
 
 QImage ComposePreview::Render(const ComposeView& view)

@@ -13,17 +13,13 @@
 #include <QSize>
 #include <QString>
 
+#include "editors/composeflow.h"
 #include "imaging/dib.h"
 
 class QPainter;
 class SettingsFile;
 
-// Styles: plain, a shadow one pixel right and below, an outline one pixel
-// around.
-inline constexpr int QL_TEXT_PLAIN = 0;
-inline constexpr int QL_TEXT_SHADOW = 1;
-inline constexpr int QL_TEXT_OUTLINE = 2;
-
+// Styles: QL_TEXT_PLAIN, QL_TEXT_SHADOW, QL_TEXT_OUTLINE.
 struct TextLook {
     QFont font;
     int style = QL_TEXT_PLAIN;
