@@ -2,8 +2,8 @@
 # standard, Qt and GoogleTest headers again; each family of targets parses
 # them once. A target that reuses another's header is compiled with the same
 # options (GCC refuses a header made otherwise, and -Winvalid-pch says so).
-# CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, to find a file
-# that forgot an include.
+# CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them (and so finds a
+# file that forgot an include).
 
 set(QUILLANE_PCH_STD
   <algorithm> <cstdint> <filesystem> <functional> <memory> <optional>
@@ -26,3 +26,10 @@ function(quillane_share_precompiled_headers family target)
     set_property(GLOBAL PROPERTY quillane_pch_${family} ${target})
   endif()
 endfunction()
+
+# ccache takes no file compiled with a precompiled header unless told to
+# overlook the header's macros and times: where ccache is the launcher, its
+# cache saves more than the headers would, and they are left out.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND NOT DEFINED CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
