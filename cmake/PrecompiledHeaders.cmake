@@ -1,7 +1,8 @@
 # Precompiled headers. Most of a file's compile goes into parsing the same
-# standard, Qt and GoogleTest headers again; each family of targets parses
-# them once. A target that reuses another's header is compiled with the same
-# options (GCC refuses a header made otherwise, and -Winvalid-pch says so).
+# standard and Qt headers again; the libraries and the artwork tool parse
+# them once (the command-line tool reuses the core's). The test programs do
+# without: with the standard headers precompiled, GCC 12 at -O2 reported its
+# false -Warray-bounds on std::string's inlined copies in one of their files.
 # CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them (and so finds a
 # file that forgot an include).
 
@@ -14,18 +15,6 @@ set(QUILLANE_PCH_QT_WIDGETS
   ${QUILLANE_PCH_QT_GUI}
   <QApplication> <QDialog> <QLabel> <QLineEdit> <QMouseEvent> <QPointer>
   <QPushButton> <QTimer> <QWidget>)
-
-# quillane_share_precompiled_headers(family target headers...): the first
-# target of family precompiles headers, every later one reuses its header.
-function(quillane_share_precompiled_headers family target)
-  get_property(owner GLOBAL PROPERTY quillane_pch_${family})
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-  else()
-    target_precompile_headers(${target} PRIVATE ${ARGN})
-    set_property(GLOBAL PROPERTY quillane_pch_${family} ${target})
-  endif()
-endfunction()
 
 # ccache takes no file compiled with a precompiled header unless told to
 # overlook the header's macros and times: where ccache is the launcher, its
