@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make pkg-config
+  g++ cmake make ninja-build mold pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev
   libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev libwebp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
