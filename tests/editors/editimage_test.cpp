@@ -171,8 +171,8 @@ void EditImageTest::finishingAtOnceWritesTheFittedPicture()
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
     QCOMPARE(FileSize(m_picture), kFitted);
     // The backup goes with the dialog.
-    QVERIFY(std::filesystem::exists(m_dialog->backupPath()));
-    const std::string backup = m_dialog->backupPath();
+    QVERIFY(std::filesystem::exists(m_dialog->flow().backupPath()));
+    const std::string backup = m_dialog->flow().backupPath();
     m_dialog.reset();
     QVERIFY(!std::filesystem::exists(backup));
 }
@@ -246,7 +246,7 @@ void EditImageTest::aCropNeedsSixteenPixelsAndShiftFreesTheProportion()
     open();
     CImageEdit* canvas = m_dialog->canvas();
     press(1112);
-    QCOMPARE(m_dialog->editMode(), int(CQL_EditImage::RangeMode));
+    QCOMPARE(m_dialog->flow().editMode(), int(EditImageFlow::RangeMode));
     QVERIFY(button(1113)->isEnabled());
     const std::string committed = m_dir->file("committed.bmp");
     std::filesystem::copy_file(m_picture, committed);
@@ -283,7 +283,7 @@ void EditImageTest::undoingEveryShapeLeavesDrawingWithNothingBurnedIn()
     open();
     CImageEdit* canvas = m_dialog->canvas();
     press(1137);  // filled rectangle
-    QCOMPARE(m_dialog->editMode(), int(CQL_EditImage::DrawMode));
+    QCOMPARE(m_dialog->flow().editMode(), int(EditImageFlow::DrawMode));
     const std::string committed = picture();
     QVERIFY(!button(1108)->isEnabled());
     for (int shape = 0; shape < 3; ++shape)
@@ -293,7 +293,7 @@ void EditImageTest::undoingEveryShapeLeavesDrawingWithNothingBurnedIn()
     for (int undo = 0; undo < 3; ++undo)
         press(1108);
     QCOMPARE(canvas->GetAnnotationCount(), 0);
-    QCOMPARE(m_dialog->editMode(), int(CQL_EditImage::NoMode));
+    QCOMPARE(m_dialog->flow().editMode(), int(EditImageFlow::NoMode));
     QVERIFY(!button(1108)->isEnabled());
     QCOMPARE(canvas->tool(), int(CImageEdit::NoTool));
     press(1109);
@@ -308,7 +308,7 @@ void EditImageTest::drawnShapesAreBurnedIntoTheFile()
     Drag(m_dialog->canvas(), QPoint(10, 10), QPoint(30, 30));
     // Pressing the active tool again ends drawing and keeps the shape.
     press(1137);
-    QCOMPARE(m_dialog->editMode(), int(CQL_EditImage::NoMode));
+    QCOMPARE(m_dialog->flow().editMode(), int(EditImageFlow::NoMode));
     QCOMPARE(FilePixel(m_picture, 10, 10), QColor(Qt::blue));
     QCOMPARE(FilePixel(m_picture, 29, 29), QColor(Qt::blue));
     QVERIFY(FilePixel(m_picture, 30, 30) != QColor(Qt::blue));
@@ -337,7 +337,7 @@ void EditImageTest::restoringGoesBackToTheStartingPicture()
     press(1107);
     QVERIFY(picture() == m_original);
     QCOMPARE(m_dialog->canvas()->pictureSize(), kFitted);
-    QCOMPARE(m_dialog->editMode(), int(CQL_EditImage::SizeMode));
+    QCOMPARE(m_dialog->flow().editMode(), int(EditImageFlow::SizeMode));
     press(1109);
     QCOMPARE(FileSize(m_picture), kFitted);
 }
