@@ -689,13 +689,17 @@ TEST_F(EditImageFlowTest, sepiaTakenBackLeavesTheBrightness)
     EXPECT_NE(shownPixel(300, 10).rgbRed, shownPixel(10, 10).rgbRed);
 }
 
-TEST_F(EditImageFlowTest, takingMonochromeBackShowsTheCommittedPicture)
+// Sepia after monochrome leaves the file as committed before either, and
+// taking sepia back shows that picture, in colour.
+TEST_F(EditImageFlowTest, takingTheEffectBackShowsTheCommittedPicture)
 {
     EditImageFlow& flow = open();
     Monochrome(flow);
     const std::string committed = m_dir.file("committed.bmp");
     std::filesystem::copy_file(m_picture, committed);
-    Monochrome(flow);
+    Sepia(flow);
+    EXPECT_TRUE(file() == ReadFile(committed));
+    Sepia(flow);
     EXPECT_EQ(shownPixel(200, 100), filePixel(committed, 200, 100));
 }
 
