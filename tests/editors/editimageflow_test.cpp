@@ -797,3 +797,49 @@ TEST_F(EditImageFlowTest, thePenAndTheTools)
 }
 
 }  // namespace
+
+namespace {
+
+// A draw tool pressed and nothing drawn, then another edit: drawing ends,
+// so that no shape is drawn that the next commit would drop unseen.
+struct LeaveDrawingCase {
+    const char* name;
+    Steps press;
+    int mode;
+};
+
+class LeaveDrawingTest : public EditImageFlowTest,
+                         public testing::WithParamInterface<LeaveDrawingCase> {};
+
+TEST_P(LeaveDrawingTest, endsTheTool)
+{
+    const LeaveDrawingCase& c = GetParam();
+    EditImageFlow& flow = open();
+    flow.pressDrawTool(1);
+    ASSERT_EQ(m_canvas.tool, int(EditCanvas::FreeHandTool));
+    c.press(flow);
+    EXPECT_EQ(flow.editMode(), c.mode);
+    EXPECT_EQ(flow.drawTool(), 0);
+    EXPECT_EQ(m_canvas.tool, int(EditCanvas::NoTool));
+    EXPECT_EQ(m_view.shown.litTool, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, LeaveDrawingTest,
+    testing::Values(
+        LeaveDrawingCase{"fit", [](Flow& f) { f.fitToFrame(); }, Flow::SizeMode},
+        LeaveDrawingCase{"sizeSlider", [](Flow& f) { f.moveSizeSlider(50); }, Flow::SizeMode},
+        LeaveDrawingCase{"keypadStep", [](Flow& f) { f.stepSize(Flow::SizeStep); }, Flow::SizeMode},
+        LeaveDrawingCase{"brightness",
+                         [](Flow& f) {
+                             f.moveToneSliders({10, 0});
+                         },
+                         Flow::ColourMode},
+        LeaveDrawingCase{"monochrome", Monochrome, Flow::ColourMode},
+        LeaveDrawingCase{"leftTurn", [](Flow& f) { f.turnQuarter(90); }, Flow::TurnMode},
+        LeaveDrawingCase{"flip", [](Flow& f) { f.flip(1); }, Flow::TurnMode},
+        LeaveDrawingCase{"fineTurn", [](Flow& f) { f.turnFine(-1); }, Flow::TurnMode},
+        LeaveDrawingCase{"range", [](Flow& f) { f.toggleRange(); }, Flow::RangeMode}),
+    [](const testing::TestParamInfo<LeaveDrawingCase>& param) { return param.param.name; });
+
+}  // namespace

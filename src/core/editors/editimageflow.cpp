@@ -239,10 +239,12 @@ void EditImageFlow::finishPendingEdit()
             resetEditMode(false);
             break;
         case DrawMode:
-            if (m_canvas.GetAnnotationCount() == 0)
-                return;
-            m_canvas.BurnAnnotations();
-            commitPicture();
+            // Drawing ends even with nothing drawn: a tool left on would
+            // draw shapes that the next commit drops.
+            if (m_canvas.GetAnnotationCount() != 0) {
+                m_canvas.BurnAnnotations();
+                commitPicture();
+            }
             resetEditMode(false);
             break;
         case SizeMode:
@@ -536,8 +538,6 @@ void EditImageFlow::pressDrawTool(int tool)
     } else if (tool == m_drawTool) {
         // The active tool again ends drawing, the shapes burned in.
         finishPendingEdit();
-        if (m_editMode == DrawMode)
-            resetEditMode(false);
     } else {
         setDrawTool(tool);
     }
