@@ -3,17 +3,10 @@
 #include <algorithm>
 
 #include "app/settingsfile.h"
-#include "imaging/cbqeffect.h"
-#include "util/fileutil.h"
 #include "util/messagesink.h"
 #include "util/pathutil.h"
 
 namespace {
-
-constexpr int kJpegQuality = 95;
-constexpr int kToneThird = 64;
-constexpr int kMonochrome = 1;
-constexpr int kSepia = 3;
 
 // What the draw tools 1..6 set on the canvas.
 struct DrawToolEntry {
@@ -34,16 +27,12 @@ constexpr int kPenWidths[EditImageFlow::PenWidthCount] = {1, 3, 5};
 
 EditImageFlow::EditImageFlow(CBQEffect& engine, const SettingsFile& settings, EditCanvas& canvas,
                              EditImageView& view, MessageSink& sink)
-    : m_engine(engine), m_settings(settings), m_canvas(canvas), m_view(view), m_sink(sink)
+    : m_picture(engine, canvas), m_settings(settings), m_canvas(canvas), m_view(view), m_sink(sink)
 {
     readSettings();
 }
 
-EditImageFlow::~EditImageFlow()
-{
-    if (m_hasBackup && PathFileExists(m_picturePath))
-        DeleteFileForced(m_backupPath);
-}
+EditImageFlow::~EditImageFlow() = default;
 
 void EditImageFlow::readSettings()
 {
@@ -56,7 +45,7 @@ void EditImageFlow::readSettings()
 
 void EditImageFlow::open()
 {
-    makeBackup();
+    m_backup.emplace(m_picturePath, m_sink);
     reloadPicture(true);
     refreshControls();
 }
@@ -97,72 +86,22 @@ void EditImageFlow::refreshControls()
     m_view.showControls(controls());
 }
 
-// The file as it was at the start, to go back to; only a file that can be
-// read is kept.
-void EditImageFlow::makeBackup()
+const std::string& EditImageFlow::backupPath() const
 {
-    if (m_picturePath.empty() || !FileReadable(m_picturePath))
-        return;
-    m_backupPath = m_picturePath;
-    PathRemoveExtension(m_backupPath);
-    m_backupPath += ".bak";
-    m_hasBackup = CopyFileReport(m_picturePath, m_backupPath,
-                                 m_backupPath.substr(PathFileName(m_backupPath)), false, m_sink);
+    static const std::string none;
+    return m_backup ? m_backup->path() : none;
 }
 
 void EditImageFlow::restoreBackup()
 {
-    if (!m_hasBackup)
-        return;
-    CopyFileReport(m_backupPath, m_picturePath, m_picturePath.substr(PathFileName(m_picturePath)),
-                   false, m_sink);
-}
-
-// One operation of the engine, its result shown.
-template <typename Operation>
-void EditImageFlow::changePicture(Operation operation)
-{
-    const auto lock = m_engine.Lock();
-    operation();
-    m_canvas.ShowPicture();
-}
-
-void EditImageFlow::loadPicture()
-{
-    changePicture([this] { m_engine.LoadFile(m_picturePath); });
-}
-
-void EditImageFlow::discardWork()
-{
-    const auto lock = m_engine.Lock();
-    m_engine.Release(QL_RELEASE_CURRENT);
-    m_canvas.DiscardShapes();
-}
-
-EditSize EditImageFlow::sourceSize() const
-{
-    BitmapInfoHeader header;
-    if (!m_engine.GetInfoHeader(header, ImageForm::Source))
-        return {};
-    return {header.biWidth, header.biHeight};
-}
-
-EditSize EditImageFlow::shownSize() const
-{
-    BitmapInfoHeader header;
-    if (!m_engine.GetInfoHeader(header, ImageForm::Current))
-        return {};
-    return {header.biWidth, header.biHeight};
+    if (m_backup)
+        m_backup->restore();
 }
 
 void EditImageFlow::commitPicture()
 {
     m_view.showWaitCursor(true);
-    {
-        const auto lock = m_engine.Lock();
-        m_engine.AdoptCurrent();
-        m_engine.SaveImage(m_picturePath, QL_FORMAT_BY_EXTENSION, ImageForm::Source, kJpegQuality);
-    }
+    m_picture.commitTo(m_picturePath);
     reloadPicture(false);
     keepAdjusters();
     m_view.showWaitCursor(false);
@@ -170,19 +109,19 @@ void EditImageFlow::commitPicture()
 
 void EditImageFlow::reloadPicture(bool takeFullSize)
 {
-    loadPicture();
+    m_picture.load(m_picturePath);
     m_canvas.SetSelectionMode(EditCanvas::SelectionOff);
-    m_referenceSize = sourceSize();
+    m_referenceSize = m_picture.sourceSize();
     if (takeFullSize)
         m_fullSize = m_referenceSize;
-    discardWork();
+    m_picture.discardWork();
 }
 
 // The size slider's 100 % becomes the picture shown; a resize still
 // waiting for its timer is forgotten. The tone stays as the picture has it.
 void EditImageFlow::resetAdjusters()
 {
-    m_referenceSize = shownSize();
+    m_referenceSize = m_picture.shownSize();
     m_sizePercent = 100;
     m_angle = 0;
     forgetWaitingResize();
@@ -195,7 +134,7 @@ void EditImageFlow::resetAdjusters()
 void EditImageFlow::keepAdjusters()
 {
     m_referenceSize =
-        EditGeometry::ReferenceAfterCommit(m_referenceSize, m_sizePercent, shownSize());
+        EditGeometry::ReferenceAfterCommit(m_referenceSize, m_sizePercent, m_picture.shownSize());
     m_angle = 0;
     forgetWaitingResize();
     m_committedTone = m_lastTone;
@@ -291,9 +230,7 @@ void EditImageFlow::fit()
         finishPendingEdit();
     m_editMode = SizeMode;
     m_sizeKind = FitSize;
-    const EditSize target = EditGeometry::FitToFrame(m_view.pictureFrame(), sourceSize());
-    changePicture(
-        [this, target] { m_engine.Resize(target.width, target.height, ImageForm::Source); });
+    m_picture.resize(EditGeometry::FitToFrame(m_view.pictureFrame(), m_picture.sourceSize()));
     resetAdjusters();
 }
 
@@ -309,8 +246,7 @@ void EditImageFlow::showFullSize()
         finishPendingEdit();
     m_editMode = SizeMode;
     m_sizeKind = FullSize;
-    changePicture(
-        [this] { m_engine.Resize(m_fullSize.width, m_fullSize.height, ImageForm::Source); });
+    m_picture.resize(m_fullSize);
     resetAdjusters();
     refreshControls();
 }
@@ -359,7 +295,7 @@ void EditImageFlow::resizeTo(int percent)
 void EditImageFlow::resizeNow(EditSize size, int percent)
 {
     forgetWaitingResize();
-    changePicture([this, size] { m_engine.Resize(size.width, size.height, ImageForm::Source); });
+    m_picture.resize(size);
     m_sizePercent = percent;
 }
 
@@ -411,26 +347,18 @@ void EditImageFlow::toggleColourEffect(bool sepia)
 // sliders ask for beyond the one the picture already has.
 void EditImageFlow::showColourEdit()
 {
-    const int effect = m_monochromeOn ? kMonochrome : m_sepiaOn ? kSepia : 0;
-    if (effect == 0 && !m_tonePending) {
-        discardWork();
+    const bool effect = m_monochromeOn || m_sepiaOn;
+    if (!effect && !m_tonePending) {
+        m_picture.discardWork();
         return;
     }
-    if (effect == kSepia)
-        changePicture([this] { m_engine.Sepia(ImageForm::Source); });
-    else if (effect == kMonochrome)
-        changePicture([this] { m_engine.GrayScale(0, ImageForm::Source); });
-    if (!m_tonePending)
-        return;
-    const ImageForm image = effect != 0 ? ImageForm::Current : ImageForm::Source;
-    if (m_committedTone == EditTone{})
-        changePicture([this, image] {
-            m_engine.AdjustTone(m_lastTone.brightness, m_lastTone.contrast, kToneThird, image);
-        });
-    else
-        changePicture([this, image] {
-            m_engine.MapTones(EditTone::CorrectionTable(m_committedTone, m_lastTone), image);
-        });
+    if (m_sepiaOn)
+        m_picture.sepia();
+    else if (m_monochromeOn)
+        m_picture.monochrome();
+    if (m_tonePending)
+        m_picture.tone(m_committedTone, m_lastTone,
+                       effect ? ImageForm::Current : ImageForm::Source);
 }
 
 void EditImageFlow::turnQuarter(int degrees)
@@ -438,7 +366,7 @@ void EditImageFlow::turnQuarter(int degrees)
     finishPendingEdit();
     m_editMode = TurnMode;
     m_angle += degrees;
-    changePicture([this] { m_engine.Rotate(m_angle, ImageForm::Source); });
+    m_picture.rotate(m_angle);
     m_quarterTurnPending = true;
     m_fineTurnPending = false;
     commitPicture();
@@ -449,12 +377,7 @@ void EditImageFlow::flip(int vertical)
 {
     finishPendingEdit();
     m_editMode = TurnMode;
-    changePicture([this, vertical] {
-        if (vertical == 1)
-            m_engine.FlipVertical(ImageForm::Source);
-        else
-            m_engine.FlipHorizontal(ImageForm::Source);
-    });
+    m_picture.flip(vertical);
     m_quarterTurnPending = true;
     m_fineTurnPending = false;
     commitPicture();
@@ -469,7 +392,7 @@ void EditImageFlow::turnFine(int degrees)
         finishPendingEdit();
     m_angle += degrees;
     m_editMode = TurnMode;
-    changePicture([this] { m_engine.Rotate(m_angle, ImageForm::Source); });
+    m_picture.rotate(m_angle);
     m_fineTurnPending = true;
     m_quarterTurnPending = false;
     refreshControls();
@@ -497,7 +420,7 @@ void EditImageFlow::crop()
     if (m_editMode != RangeMode)
         return;
     if (m_cropApplied) {
-        discardWork();
+        m_picture.discardWork();
         m_canvas.SetCursorShape(EditCanvas::CrossCursor);
         m_canvas.SetSelectionMode(EditCanvas::SelectionFixed);
         m_canvas.Refresh();
@@ -510,11 +433,7 @@ void EditImageFlow::crop()
         } else {
             m_canvas.SetCursorShape(EditCanvas::ArrowCursor);
             m_canvas.SetSelectionMode(EditCanvas::SelectionOff);
-            // Exactly the selected pixels: the engine's rectangle is inclusive.
-            changePicture([this, selection] {
-                m_engine.Clip(selection.left, selection.top, selection.right - 1,
-                              selection.bottom - 1, ImageForm::Source);
-            });
+            m_picture.clip(selection);
             m_cropApplied = true;
         }
     }
@@ -608,7 +527,7 @@ void EditImageFlow::restoreOriginal()
 {
     m_view.holdUpdates(true);
     restoreBackup();
-    discardWork();
+    m_picture.discardWork();
     resetTone();
     resetEditMode(true);
     refreshControls();

@@ -17,12 +17,15 @@
 // its EditImageView shows the controls. Each command ends with the
 // controls shown as controls() says.
 
+#include <optional>
 #include <string>
 
 #include "editors/editcanvas.h"
 #include "editors/editgeometry.h"
 #include "editors/editimageview.h"
+#include "editors/editpicture.h"
 #include "editors/edittone.h"
+#include "editors/picturebackup.h"
 
 class CBQEffect;
 class MessageSink;
@@ -62,7 +65,7 @@ public:
 
     int editMode() const { return m_editMode; }
     int drawTool() const { return m_drawTool; }
-    const std::string& backupPath() const { return m_backupPath; }
+    const std::string& backupPath() const;
     // The file's name without its extension, for the title.
     std::string pictureTitle() const;
     int penWidthIndex() const { return m_penWidthIndex; }
@@ -105,12 +108,7 @@ public:
 
 private:
     void readSettings();
-    void makeBackup();
     void restoreBackup();
-    template <typename Operation>
-    void changePicture(Operation operation);
-    void loadPicture();
-    void discardWork();
     void commitPicture();
     void reloadPicture(bool takeFullSize);
     void resetAdjusters();
@@ -128,18 +126,15 @@ private:
     int penWidth() const;
     void writePenSettings() const;
     void showMessage(const char* caption, const char* text);
-    EditSize sourceSize() const;
-    EditSize shownSize() const;
 
-    CBQEffect& m_engine;
+    EditPicture m_picture;
     const SettingsFile& m_settings;
     EditCanvas& m_canvas;
     EditImageView& m_view;
     MessageSink& m_sink;
 
     std::string m_picturePath;
-    std::string m_backupPath;
-    bool m_hasBackup = false;
+    std::optional<PictureBackup> m_backup;
     std::string m_manualPath;
     int m_manualEnabled = 0;
     int m_penWidthIndex = 0;
