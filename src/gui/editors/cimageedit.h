@@ -16,7 +16,6 @@
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
-#include <string>
 #include <vector>
 
 #include "editors/cannotation.h"
