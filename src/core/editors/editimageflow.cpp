@@ -367,10 +367,7 @@ void EditImageFlow::turnQuarter(int degrees)
     m_editMode = TurnMode;
     m_angle += degrees;
     m_picture.rotate(m_angle);
-    m_quarterTurnPending = true;
-    m_fineTurnPending = false;
-    commitPicture();
-    refreshControls();
+    commitTurn();
 }
 
 void EditImageFlow::flip(int vertical)
@@ -378,6 +375,12 @@ void EditImageFlow::flip(int vertical)
     finishPendingEdit();
     m_editMode = TurnMode;
     m_picture.flip(vertical);
+    commitTurn();
+}
+
+// Quarter turns and flips are written at once.
+void EditImageFlow::commitTurn()
+{
     m_quarterTurnPending = true;
     m_fineTurnPending = false;
     commitPicture();

@@ -122,6 +122,7 @@ private:
     void resizeTo(int percent);
     void resizeNow(EditSize size, int percent);
     void showColourEdit();
+    void commitTurn();
     void setDrawTool(int tool);
     int penWidth() const;
     void writePenSettings() const;
