@@ -121,8 +121,12 @@ int main(int argc, char* argv[])
     engine.Release(QL_RELEASE_CURRENT);
     CImageEdit canvas(engine);
     ShowCanvas(canvas);
-    const double shownTone = Time([&] { canvas.AdjustPictureTone(25, 25, 64); });
-    canvas.DiscardWork();
+    const double shownTone = Time([&] {
+        engine.AdjustTone(25, 25, 64, ImageForm::Source);
+        canvas.ShowPicture();
+    });
+    engine.Release(QL_RELEASE_CURRENT);
+    canvas.DiscardShapes();
     const double repaint = RepaintWhileDragging(canvas);
     std::printf("a copy of the picture into fresh memory %.0f ms\n", freshCopy);
     std::printf("a tone step shown on the canvas %.0f ms\n", shownTone);

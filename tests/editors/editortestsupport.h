@@ -9,6 +9,7 @@
 #include <string>
 
 #include "imaging/dib.h"
+#include "placepicture.h"
 
 class CBQEffect;
 class QWidget;
@@ -18,9 +19,6 @@ CBQEffect& TestEngine();
 
 // A 24-bit picture of one colour.
 Dib SolidDib(int width, int height, QColor colour);
-// A 24-bit picture whose every pixel tells its place: red x, green y (each
-// modulo 256), blue 77.
-Dib PlaceDib(int width, int height);
 // Makes dib the engine's source picture, with no current image.
 void ShowOnEngine(const Dib& dib);
 

@@ -277,7 +277,8 @@ void ImageEditTest::withoutAPictureItSaysSo()
     // A picture that cannot be read leaves it so as well.
     TempDir dir;
     WriteFile(dir.file("broken.jpg"), "not a picture");
-    QVERIFY(canvas->LoadPicture(dir.file("broken.jpg")) != 0);
+    QVERIFY(TestEngine().LoadFile(dir.file("broken.jpg")) != 0);
+    canvas->ShowPicture();
     QVERIFY(!canvas->hasView());
     canvas->SetTool(CImageEdit::FreeHandTool);
     Drag(canvas, QPoint(5, 5), QPoint(50, 50));

@@ -130,83 +130,16 @@ int CImageEdit::RemoveAnnotation(int index)
     return GetAnnotationCount();
 }
 
-int CImageEdit::finishOperation(int status)
+void CImageEdit::ShowPicture()
 {
     Refresh();
     report(PictureChanged);
-    return status;
 }
 
-int CImageEdit::LoadPicture(const std::string& path)
+void CImageEdit::DiscardShapes()
 {
-    const auto lock = m_engine.Lock();
-    const int status = m_engine.LoadFile(path);
-    Refresh();
-    updateScrollBars();
-    report(PictureChanged);
-    return status;
-}
-
-int CImageEdit::ResizePicture(int width, int height)
-{
-    const auto lock = m_engine.Lock();
-    const int status = m_engine.Resize(width, height, ImageForm::Source);
-    readPictureSize();
-    return finishOperation(status);
-}
-
-int CImageEdit::RotatePicture(double degrees)
-{
-    const auto lock = m_engine.Lock();
-    const int status = m_engine.Rotate(degrees, ImageForm::Source);
-    readPictureSize();
-    return finishOperation(status);
-}
-
-int CImageEdit::FlipPicture(int vertical)
-{
-    const auto lock = m_engine.Lock();
-    return finishOperation(vertical == 1 ? m_engine.FlipVertical(ImageForm::Source)
-                                         : m_engine.FlipHorizontal(ImageForm::Source));
-}
-
-// Exactly the selected pixels: the engine's rectangle is inclusive.
-int CImageEdit::CropToSelection()
-{
-    const auto lock = m_engine.Lock();
-    const EditRect r = m_selection.normalized();
-    return finishOperation(
-        m_engine.Clip(r.left, r.top, r.right - 1, r.bottom - 1, ImageForm::Source));
-}
-
-int CImageEdit::AdjustPictureTone(int brightness, int contrast, int third, ImageForm image)
-{
-    const auto lock = m_engine.Lock();
-    return finishOperation(m_engine.AdjustTone(brightness, contrast, third, image));
-}
-
-int CImageEdit::MapPictureTones(const std::array<std::uint8_t, 256>& table, ImageForm image)
-{
-    const auto lock = m_engine.Lock();
-    return finishOperation(m_engine.MapTones(table, image));
-}
-
-int CImageEdit::ApplyColorEffect(int effect)
-{
-    static constexpr int kGreyKinds[] = {1, 0, -1};
-    if (effect < 0 || effect > 3)
-        return -1;
-    const auto lock = m_engine.Lock();
-    return finishOperation(effect == 3 ? m_engine.Sepia(ImageForm::Source)
-                                       : m_engine.GrayScale(kGreyKinds[effect], ImageForm::Source));
-}
-
-void CImageEdit::DiscardWork()
-{
-    const auto lock = m_engine.Lock();
-    m_engine.Release(QL_RELEASE_CURRENT);
     m_annotations.clear();
-    finishOperation(0);
+    ShowPicture();
 }
 
 int CImageEdit::BurnAnnotations()
@@ -227,7 +160,7 @@ int CImageEdit::BurnAnnotations()
     const Dib burned = ImageToDib(bitmap);
     m_engine.SetDib(&burned);
     m_annotations.clear();
-    finishOperation(0);
+    ShowPicture();
     return 1;
 }
 
@@ -235,15 +168,6 @@ void CImageEdit::Refresh()
 {
     rebuildView();
     repaint();
-}
-
-void CImageEdit::readPictureSize()
-{
-    BitmapInfoHeader header;
-    if (m_engine.GetInfoHeader(header, ImageForm::Current)) {
-        m_pictureWidth = header.biWidth;
-        m_pictureHeight = header.biHeight;
-    }
 }
 
 void CImageEdit::rebuildView()

@@ -8,25 +8,24 @@
 // ellipses and rectangles over it. Shapes stay vector records until
 // BurnAnnotations draws them into the picture.
 //
-// Every picture operation reads the engine's source picture and leaves its
-// result as the engine's current image, then shows it; results of the
-// engine are handed back unchanged (0 for success). The canvas reports to
-// its dialog with notify(code).
+// The engine's picture is changed by the dialog's rules (EditImageFlow),
+// which ask the canvas to show it. The canvas reports to its dialog with
+// notify(code).
 
 #include <QImage>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
-#include <string>
 #include <vector>
 
 #include "editors/cannotation.h"
+#include "editors/editcanvas.h"
 #include "editors/editgeometry.h"
 #include "imaging/cbqeffect.h"
 
 class QScrollBar;
 
-class CImageEdit : public QWidget {
+class CImageEdit : public QWidget, public EditCanvas {
     Q_OBJECT
 
 public:
@@ -37,65 +36,29 @@ public:
     static constexpr int SelectionDragged = 2;
     static constexpr int SelectionReset = 4;
 
-    enum Tool {
-        NoTool = 0,
-        ReservedTool = 1,
-        FreeHandTool = 2,
-        LineTool = 3,
-        EllipseTool = 4,
-        RectangleTool = 5
-    };
-    enum SelectionMode { SelectionOff = 0, SelectionFree = 1, SelectionFixed = 2 };
     enum MouseState { Idle = 0, Panning = 1, Selecting = 2, MovingSelection = 3 };
-    // Cursor shape settings 0..7; each shows one of the cursors 221..225.
-    enum CursorShape {
-        ArrowCursor = 0,
-        OpenHandCursor = 1,
-        ClosedHandCursor = 2,
-        CrossCursor = 3,
-        PencilCursor = 5
-    };
 
     // The control's background beside the picture, the margin colour.
     static const QColor Background;
 
     explicit CImageEdit(CBQEffect& engine, QWidget* parent = nullptr);
 
-    ColorRef SetPenColor(ColorRef colour);
-    int SetPenWidth(int width);
-    int SetFill(int fill);
-    int SetTool(int tool);
-    int SetSelectionMode(int mode);
-    int SetCursorShape(int shape);
-    bool HasSelection() const { return !m_selection.isEmpty(); }
-    EditRect GetSelection() const { return m_selection; }
-    void ClearSelection();
-    int GetAnnotationCount() const { return static_cast<int>(m_annotations.size()); }
+    ColorRef SetPenColor(ColorRef colour) override;
+    int SetPenWidth(int width) override;
+    int SetFill(int fill) override;
+    int SetTool(int tool) override;
+    int SetSelectionMode(int mode) override;
+    int SetCursorShape(int shape) override;
+    bool HasSelection() const override { return !m_selection.isEmpty(); }
+    EditRect GetSelection() const override { return m_selection; }
+    void ClearSelection() override;
+    int GetAnnotationCount() const override { return static_cast<int>(m_annotations.size()); }
     const std::vector<CAnnotation>& annotations() const { return m_annotations; }
-    int RemoveAnnotation(int index);
-
-    int LoadPicture(const std::string& path);
-    int ResizePicture(int width, int height);
-    // Positive degrees turn to the left.
-    int RotatePicture(double degrees);
-    // 1: top-bottom, 0: left-right.
-    int FlipPicture(int vertical);
-    int CropToSelection();
-    // Tones the source picture, or the current image when `image` says so
-    // (an effect shown before the tone).
-    int AdjustPictureTone(int brightness, int contrast, int third,
-                          ImageForm image = ImageForm::Source);
-    // Puts every colour value of the picture through table.
-    int MapPictureTones(const std::array<std::uint8_t, 256>& table, ImageForm image);
-    // 0..2: three kinds of grey, 3: sepia; -1 for any other effect.
-    int ApplyColorEffect(int effect);
-    void DiscardWork();
-    // Draws the shapes into the picture, which becomes the engine's source
-    // picture at 24 bits; 0 when the picture cannot be copied (the shapes
-    // stay), 1 otherwise.
-    int BurnAnnotations();
-    // Rebuilds the picture shown, shapes drawn in, and repaints.
-    void Refresh();
+    int RemoveAnnotation(int index) override;
+    int BurnAnnotations() override;
+    void ShowPicture() override;
+    void DiscardShapes() override;
+    void Refresh() override;
 
     // What the canvas shows and how.
     QSize pictureSize() const { return {m_pictureWidth, m_pictureHeight}; }
@@ -128,10 +91,6 @@ protected:
 
 private:
     void rebuildView();
-    // Reads the picture's size from the engine.
-    void readPictureSize();
-    // Ends an operation: shows the picture and tells the dialog.
-    int finishOperation(int status);
     void updateScrollBars();
     void onScrolled();
     void pointerMove(QPoint point);

@@ -7,10 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <utility>
-
 #include "app/pagekeyfilter.h"
-#include "app/settingsfile.h"
 #include "app/wizardmessagecodes.h"
 #include "controls/ccolourpickerxp.h"
 #include "controls/cimagebutton.h"
@@ -19,43 +16,27 @@
 #include "controls/cxpstylebuttonst.h"
 #include "controls/skins.h"
 #include "editors/cimageedit.h"
-#include "imaging/cbqeffect.h"
 #include "platform/desktopopener.h"
 #include "platform/qtmessagesink.h"
-#include "util/fileutil.h"
-#include "util/pathutil.h"
 
 namespace {
 
 constexpr int kDialogWidth = 880;
 constexpr int kDialogHeight = 600;
 const QRect kFrameRect(12, 52, 560, 420);
-constexpr int kJpegQuality = 95;
-constexpr int kToneThird = 64;
-constexpr int kSizeStep = 20;
+constexpr int kSizeStep = EditImageFlow::SizeStep;
 // The tone sliders: an arrow key moves by one, PageUp, PageDown and a click
 // on the track by a tick.
 constexpr int kToneTick = 25;
 
-// The draw tools 1..6: their buttons' pictures and what they set on the canvas.
-struct DrawToolEntry {
+// The pictures of the draw tools' buttons 1..6, plain and lit.
+struct DrawToolPictures {
     int normal, highlighted;
-    int canvasTool, fill, cursor;
 };
-constexpr DrawToolEntry kDrawTools[6] = {
-    {373, 374, CImageEdit::FreeHandTool, 0, CImageEdit::PencilCursor},
-    {369, 370, CImageEdit::EllipseTool, 0, CImageEdit::CrossCursor},
-    {367, 368, CImageEdit::EllipseTool, 1, CImageEdit::CrossCursor},
-    {371, 372, CImageEdit::LineTool, 0, CImageEdit::PencilCursor},
-    {377, 379, CImageEdit::RectangleTool, 0, CImageEdit::CrossCursor},
-    {375, 376, CImageEdit::RectangleTool, 1, CImageEdit::CrossCursor},
-};
+constexpr DrawToolPictures kDrawTools[EditImageFlow::ToolCount] = {
+    {373, 374}, {369, 370}, {367, 368}, {371, 372}, {377, 379}, {375, 376}};
 
-struct PenWidthEntry {
-    const char* text;
-    int width;
-};
-constexpr PenWidthEntry kPenWidths[] = {{" 細い ", 1}, {" 標準 ", 3}, {" 太い ", 5}};
+constexpr const char* kPenWidths[EditImageFlow::PenWidthCount] = {" 細い ", " 標準 ", " 太い "};
 
 // A skin picture with its magenta pixels see-through (a picture with an
 // alpha channel already has its see-through parts).
@@ -130,7 +111,7 @@ void SetSliderQuietly(QSlider* slider, int value)
 
 CQL_EditImage::CQL_EditImage(CBQEffect& engine, const SettingsFile& settings, MessageSink* sink,
                              QWidget* parent)
-    : CResizeDialog(parent), m_engine(engine), m_settings(settings), m_sink(sink)
+    : CResizeDialog(parent), m_boxes(this)
 {
     setObjectName(QStringLiteral("dialog196"));
     setFont(Skins::font());
@@ -140,32 +121,26 @@ CQL_EditImage::CQL_EditImage(CBQEffect& engine, const SettingsFile& settings, Me
     m_canvas = new CImageEdit(engine, this);
     buildControls();
     SetTrackingBounds(QSize(kDialogWidth, kDialogHeight));
-    readSettings();
+    EditImageView& view = *this;
+    m_flow =
+        std::make_unique<EditImageFlow>(engine, settings, *m_canvas, view, sink ? *sink : m_boxes);
     m_resizeTimer.setSingleShot(true);
     connectControls();
     new PageKeyFilter(this, {{Qt::Key_H, QL_KEY_HELP}, {Qt::Key_B, QL_KEY_BACK}});
     qApp->installEventFilter(this);
 
-    std::string title = m_picturePath.substr(PathFileName(m_picturePath));
-    PathRemoveExtension(title);
+    const std::string title = m_flow->pictureTitle();
     setWindowTitle(QStringLiteral(" Quillane　＜画像編集＞ %1 ")
                        .arg(title.empty() ? QStringLiteral("　") : QString::fromStdString(title)));
 
-    makeBackup();
-    ReloadPicture(true);
-    m_combo1140->setCurrentIndex(m_penWidthIndex);
-    if (m_penColour != 0)
-        m_picker1141->setColour(CColourPickerXP::fromColorRef(m_penColour));
-    m_penColour = CColourPickerXP::toColorRef(m_picker1141->colour());
-    RefreshControls();
+    m_flow->open();
+    m_combo1140->setCurrentIndex(m_flow->penWidthIndex());
+    if (m_flow->penColour() != 0)
+        m_picker1141->setColour(CColourPickerXP::fromColorRef(m_flow->penColour()));
+    m_flow->takePenColour(CColourPickerXP::toColorRef(m_picker1141->colour()));
 }
 
-CQL_EditImage::~CQL_EditImage()
-{
-    m_resizeTimer.stop();
-    if (m_hasBackup && PathFileExists(m_picturePath))
-        DeleteFileForced(m_backupPath);
-}
+CQL_EditImage::~CQL_EditImage() = default;
 
 void CQL_EditImage::buildControls()
 {
@@ -263,8 +238,8 @@ void CQL_EditImage::buildPanel()
     controls << Label(this, 1138, "太さ ：", QRect(600, 452, 50, 20));
     m_combo1140 = new QComboBox(this);
     m_combo1140->setObjectName(QStringLiteral("combo1140"));
-    for (const PenWidthEntry& entry : kPenWidths)
-        m_combo1140->addItem(QString::fromUtf8(entry.text));
+    for (const char* text : kPenWidths)
+        m_combo1140->addItem(QString::fromUtf8(text));
     m_combo1140->setGeometry(650, 448, 84, 26);
     controls << m_combo1140;
     controls << Label(this, 1139, "色 ：", QRect(746, 452, 36, 20));
@@ -301,82 +276,47 @@ void CQL_EditImage::connectControls()
         auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
         connect(button, &QAbstractButton::clicked, this, slot);
     };
-    clicked("button1143", [this] { FitToFrame(); });
-    clicked("button1144", [this] { OnFullSize(); });
-    clicked("button1112", [this] { OnRange(); });
-    clicked("button1113", [this] { OnCrop(); });
-    clicked("button1115", [this] { OnQuarterTurn(90); });
-    clicked("button1116", [this] { OnQuarterTurn(-90); });
-    clicked("button1117", [this] { OnFlip(1); });
-    clicked("button1118", [this] { OnFlip(0); });
-    clicked("button1119", [this] { OnFineTurn(1); });
-    clicked("button1120", [this] { OnFineTurn(-1); });
-    clicked("button1126", [this] { OnColourEffect(false); });
-    clicked("button1127", [this] { OnColourEffect(true); });
-    for (int tool = 1; tool <= 6; ++tool)
+    EditImageFlow& flow = *m_flow;
+    clicked("button1143", [&flow] { flow.fitToFrame(); });
+    clicked("button1144", [&flow] { flow.showFullSize(); });
+    clicked("button1112", [&flow] { flow.toggleRange(); });
+    clicked("button1113", [&flow] { flow.crop(); });
+    clicked("button1115", [&flow] { flow.turnQuarter(90); });
+    clicked("button1116", [&flow] { flow.turnQuarter(-90); });
+    clicked("button1117", [&flow] { flow.flip(1); });
+    clicked("button1118", [&flow] { flow.flip(0); });
+    clicked("button1119", [&flow] { flow.turnFine(1); });
+    clicked("button1120", [&flow] { flow.turnFine(-1); });
+    clicked("button1126", [&flow] { flow.toggleColourEffect(false); });
+    clicked("button1127", [&flow] { flow.toggleColourEffect(true); });
+    for (int tool = 1; tool <= EditImageFlow::ToolCount; ++tool)
         connect(m_toolButtons[tool - 1], &QAbstractButton::clicked, this,
-                [this, tool] { OnDrawTool(tool); });
-    clicked("button1106", [this] { OnHelp(); });
-    clicked("button1107", [this] { OnRestoreOriginal(); });
-    clicked("button1108", [this] { OnUndoShape(); });
-    clicked("button1109", [this] { OnFinish(); });
+                [&flow, tool] { flow.pressDrawTool(tool); });
+    clicked("button1106", [&flow] { flow.openManual(); });
+    clicked("button1107", [&flow] { flow.restoreOriginal(); });
+    clicked("button1108", [&flow] { flow.undoShape(); });
+    clicked("button1109", [this] {
+        m_flow->finish();
+        accept();
+    });
     clicked("button1110", [this] { reject(); });
-    connect(m_slider1146, &QSlider::valueChanged, this, &CQL_EditImage::OnSizeSlider);
-    connect(m_slider1128, &QSlider::valueChanged, this, &CQL_EditImage::OnTone);
-    connect(m_slider1129, &QSlider::valueChanged, this, &CQL_EditImage::OnTone);
-    connect(m_combo1140, &QComboBox::activated, this, &CQL_EditImage::OnPenWidth);
+    connect(m_slider1146, &QSlider::valueChanged, this,
+            [&flow](int percent) { flow.moveSizeSlider(percent); });
+    const auto tone = [this] { m_flow->moveToneSliders(sliderTone()); };
+    connect(m_slider1128, &QSlider::valueChanged, this, tone);
+    connect(m_slider1129, &QSlider::valueChanged, this, tone);
+    connect(m_combo1140, &QComboBox::activated, this,
+            [&flow](int index) { flow.choosePenWidth(index); });
     connect(m_picker1141, &CColourPickerXP::colourMessage, this, &CQL_EditImage::OnColourMessage);
     connect(m_canvas, &CImageEdit::notify, this, &CQL_EditImage::OnCanvasNotify);
-    connect(&m_resizeTimer, &QTimer::timeout, this, &CQL_EditImage::OnResizeTimer);
-}
-
-void CQL_EditImage::readSettings()
-{
-    m_picturePath = m_settings.readString(Setting::SelectFileName);
-    m_manualPath = m_settings.readString(Setting::PDFFileName);
-    m_manualEnabled = m_settings.readInt(Setting::PDFCheck);
-    m_penWidthIndex = std::clamp(m_settings.readInt(Setting::PaintCombo), 0, 2);
-    m_penColour = static_cast<quint32>(m_settings.readInt(Setting::PaintColor));
-}
-
-void CQL_EditImage::showMessage(const char* caption, const char* text)
-{
-    QtMessageSink boxes(this);
-    (m_sink ? *m_sink : boxes).show({caption, text, MessageIcon::Error, MessageButtons::Ok});
-}
-
-// The file as it was at the start, to go back to; only a file that can be
-// read is kept.
-void CQL_EditImage::makeBackup()
-{
-    if (m_picturePath.empty() || !FileReadable(m_picturePath))
-        return;
-    m_backupPath = m_picturePath;
-    PathRemoveExtension(m_backupPath);
-    m_backupPath += ".bak";
-    QtMessageSink boxes(this);
-    m_hasBackup =
-        CopyFileReport(m_picturePath, m_backupPath, m_backupPath.substr(PathFileName(m_backupPath)),
-                       false, m_sink ? *m_sink : boxes);
-}
-
-void CQL_EditImage::restoreBackup()
-{
-    if (!m_hasBackup)
-        return;
-    QtMessageSink boxes(this);
-    CopyFileReport(m_backupPath, m_picturePath, m_picturePath.substr(PathFileName(m_picturePath)),
-                   false, m_sink ? *m_sink : boxes);
+    connect(&m_resizeTimer, &QTimer::timeout, this, [&flow] { flow.onResizeTimer(); });
 }
 
 void CQL_EditImage::showEvent(QShowEvent* event)
 {
     CResizeDialog::showEvent(event);
     layCanvas();
-    if (!m_fitted) {
-        m_fitted = true;
-        FitToFrame();
-    }
+    m_flow->onShown();
 }
 
 // The canvas lies over the picture frame, wherever the dialog's size put it.
@@ -404,87 +344,12 @@ bool CQL_EditImage::eventFilter(QObject* watched, QEvent* event)
     const bool keypad = key->modifiers() & Qt::KeypadModifier;
     if (key->modifiers() & Qt::ControlModifier && keypad &&
         (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus)) {
-        SizeStep(key->key() == Qt::Key_Plus ? kSizeStep : -kSizeStep);
+        m_flow->stepSize(key->key() == Qt::Key_Plus ? kSizeStep : -kSizeStep);
         return true;
     }
-    if (key->key() == Qt::Key_Shift && m_editMode == RangeMode)
-        m_canvas->SetSelectionMode(CImageEdit::SelectionFree);
+    if (key->key() == Qt::Key_Shift)
+        m_flow->freeProportion();
     return false;
-}
-
-EditSize CQL_EditImage::sourceSize() const
-{
-    BitmapInfoHeader header;
-    if (!m_engine.GetInfoHeader(header, ImageForm::Source))
-        return {};
-    return {header.biWidth, header.biHeight};
-}
-
-EditSize CQL_EditImage::shownSize() const
-{
-    BitmapInfoHeader header;
-    if (!m_engine.GetInfoHeader(header, ImageForm::Current))
-        return {};
-    return {header.biWidth, header.biHeight};
-}
-
-int CQL_EditImage::penWidth() const
-{
-    return kPenWidths[m_penWidthIndex].width;
-}
-
-void CQL_EditImage::CommitPicture()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    {
-        const auto lock = m_engine.Lock();
-        m_engine.AdoptCurrent();
-        m_engine.SaveImage(m_picturePath, QL_FORMAT_BY_EXTENSION, ImageForm::Source, kJpegQuality);
-    }
-    ReloadPicture(false);
-    KeepAdjusters();
-    QApplication::restoreOverrideCursor();
-}
-
-void CQL_EditImage::ReloadPicture(bool takeFullSize)
-{
-    m_canvas->LoadPicture(m_picturePath);
-    m_canvas->SetSelectionMode(CImageEdit::SelectionOff);
-    m_referenceSize = sourceSize();
-    if (takeFullSize)
-        m_fullSize = m_referenceSize;
-    m_canvas->DiscardWork();
-}
-
-// The size slider's 100 % becomes the picture shown; a resize still
-// waiting for its timer is forgotten. The tone stays as the picture has it.
-void CQL_EditImage::ResetAdjusters()
-{
-    m_referenceSize = shownSize();
-    m_sizePercent = 100;
-    m_angle = 0;
-    forgetWaitingResize();
-    SetSliderQuietly(m_slider1146, 100);
-}
-
-// After a commit the sliders go on showing the picture: the size slider
-// keeps its percentage of what its 100 % stood for, the tone sliders the
-// tone now in the picture.
-void CQL_EditImage::KeepAdjusters()
-{
-    m_referenceSize =
-        EditGeometry::ReferenceAfterCommit(m_referenceSize, m_sizePercent, shownSize());
-    m_angle = 0;
-    forgetWaitingResize();
-    m_committedTone = m_lastTone;
-}
-
-// Back to the picture before any tone.
-void CQL_EditImage::ResetTone()
-{
-    m_committedTone = m_lastTone = EditTone{};
-    SetSliderQuietly(m_slider1128, 0);
-    SetSliderQuietly(m_slider1129, 0);
 }
 
 EditTone CQL_EditImage::sliderTone() const
@@ -492,402 +357,72 @@ EditTone CQL_EditImage::sliderTone() const
     return {m_slider1128->value(), m_slider1129->value()};
 }
 
-void CQL_EditImage::forgetWaitingResize()
+void CQL_EditImage::showControls(const EditImageControls& controls)
+{
+    const QString takeBack = QStringLiteral("元に戻す");
+    m_button1113->setText(controls.cropTakesBack ? takeBack : QStringLiteral("切り出し"));
+    m_button1126->setText(controls.monochromeTakesBack ? takeBack : QStringLiteral("モノクロ"));
+    m_button1127->setText(controls.sepiaTakesBack ? takeBack : QStringLiteral("セピア調"));
+    m_button1113->setEnabled(controls.cropEnabled);
+    m_button1112->SetState(controls.rangeLit ? CImageButton::Lit : CImageButton::Normal);
+    for (int tool = 1; tool <= EditImageFlow::ToolCount; ++tool)
+        m_toolButtons[tool - 1]->SetState(controls.litTool == tool ? CImageButton::Lit
+                                                                   : CImageButton::Normal);
+    m_button1106->setEnabled(controls.helpEnabled);
+    m_button1108->setEnabled(controls.undoEnabled);
+    SetSliderQuietly(m_slider1146, controls.sizePercent);
+    SetSliderQuietly(m_slider1128, controls.tone.brightness);
+    SetSliderQuietly(m_slider1129, controls.tone.contrast);
+}
+
+EditSize CQL_EditImage::pictureFrame() const
+{
+    return {m_frame1111->width(), m_frame1111->height()};
+}
+
+void CQL_EditImage::startResizeTimer(int ms)
+{
+    m_resizeTimer.start(ms);
+}
+
+void CQL_EditImage::stopResizeTimer()
 {
     m_resizeTimer.stop();
-    m_waitingPercent = -1;
 }
 
-void CQL_EditImage::FinishPendingEdit()
+void CQL_EditImage::showWaitCursor(bool wait)
 {
-    bool update = true;
-    switch (m_editMode) {
-        case RangeMode:
-            if (m_cropApplied) {
-                CommitPicture();
-                ResetEditMode(true);
-            } else {
-                ResetEditMode(false);
-            }
-            break;
-        case TurnMode:
-            if (!m_quarterTurnPending && !m_fineTurnPending)
-                return;
-            CommitPicture();
-            ResetEditMode(false);
-            update = false;
-            break;
-        case ColourMode:
-            if (!m_monochromeOn && !m_sepiaOn && !m_tonePending)
-                return;
-            CommitPicture();
-            ResetEditMode(false);
-            break;
-        case DrawMode:
-            if (m_canvas->GetAnnotationCount() == 0)
-                return;
-            m_canvas->BurnAnnotations();
-            CommitPicture();
-            ResetEditMode(false);
-            break;
-        case SizeMode:
-            if (m_sizeKind == NoSize)
-                return;
-            // The size the slider shows is the size committed.
-            if (m_resizeTimer.isActive())
-                OnResizeTimer();
-            CommitPicture();
-            ResetEditMode(false);
-            break;
-        default:
-            return;
-    }
-    if (update)
-        RefreshControls();
-}
-
-void CQL_EditImage::ResetEditMode(bool reload)
-{
-    m_canvas->ClearSelection();
-    m_canvas->SetSelectionMode(CImageEdit::SelectionOff);
-    m_canvas->SetCursorShape(CImageEdit::ArrowCursor);
-    m_canvas->SetPenColor(m_penColour);
-    m_canvas->SetPenWidth(penWidth());
-    SetDrawTool(0);
-    if (m_editMode != DrawMode)
-        m_canvas->Refresh();
-    m_cropApplied = m_quarterTurnPending = m_fineTurnPending = false;
-    m_monochromeOn = m_sepiaOn = m_tonePending = false;
-    m_sizeKind = NoSize;
-    m_editMode = NoMode;
-    m_shapeCount = 0;
-    if (reload) {
-        setUpdatesEnabled(false);
-        ReloadPicture(true);
-        FitToFrame();
-        ResetAdjusters();
-        setUpdatesEnabled(true);
-    }
-}
-
-void CQL_EditImage::RefreshControls()
-{
-    m_button1113->setText(m_cropApplied ? QStringLiteral("元に戻す") : QStringLiteral("切り出し"));
-    m_button1126->setText(m_monochromeOn ? QStringLiteral("元に戻す") : QStringLiteral("モノクロ"));
-    m_button1127->setText(m_sepiaOn ? QStringLiteral("元に戻す") : QStringLiteral("セピア調"));
-    m_button1113->setEnabled(m_editMode == RangeMode);
-    m_button1112->SetState(m_editMode == RangeMode ? CImageButton::Lit : CImageButton::Normal);
-    for (int tool = 1; tool <= 6; ++tool)
-        m_toolButtons[tool - 1]->SetState(m_editMode == DrawMode && m_drawTool == tool
-                                              ? CImageButton::Lit
-                                              : CImageButton::Normal);
-    m_button1106->setEnabled(m_manualEnabled != 0);
-    m_button1108->setEnabled(m_shapeCount != 0);
-}
-
-void CQL_EditImage::FitToFrame()
-{
-    if (m_editMode != SizeMode)
-        FinishPendingEdit();
-    m_editMode = SizeMode;
-    m_sizeKind = FitSize;
-    const QSize frame = m_frame1111->size();
-    const EditSize target = EditGeometry::FitToFrame({frame.width(), frame.height()}, sourceSize());
-    m_canvas->ResizePicture(target.width, target.height);
-    ResetAdjusters();
-}
-
-void CQL_EditImage::OnFullSize()
-{
-    if (m_editMode != SizeMode)
-        FinishPendingEdit();
-    m_editMode = SizeMode;
-    m_sizeKind = FullSize;
-    m_canvas->ResizePicture(m_fullSize.width, m_fullSize.height);
-    ResetAdjusters();
-}
-
-void CQL_EditImage::OnSizeSlider(int percent)
-{
-    if (m_sizeKind == NoSize && m_editMode != SizeMode)
-        FinishPendingEdit();
-    m_editMode = SizeMode;
-    m_sizeKind = SliderSize;
-    ResizeTo(percent);
-}
-
-void CQL_EditImage::SizeStep(int step)
-{
-    if (m_sizeKind == NoSize && m_editMode != SizeMode)
-        FinishPendingEdit();
-    m_editMode = SizeMode;
-    m_sizeKind = KeyboardSize;
-    int percent = m_slider1146->value() + step;
-    percent = percent < 0 ? 1 : std::min(percent, 200);
-    SetSliderQuietly(m_slider1146, percent);
-    ResizeTo(percent);
-}
-
-// Large pictures wait until the slider rests, by a delay that grows with
-// their size.
-void CQL_EditImage::ResizeTo(int percent)
-{
-    const EditSize size = EditGeometry::ScaledSize(m_referenceSize, percent);
-    const int delay = EditGeometry::ResizeDelay(size);
-    if (delay == 0) {
-        forgetWaitingResize();
-        m_canvas->ResizePicture(size.width, size.height);
-        m_sizePercent = percent;
-        return;
-    }
-    if (percent != m_waitingPercent) {
-        m_waitingPercent = percent;
-        m_waitingSize = size;
-        m_resizeTimer.start(delay);
-    }
-}
-
-void CQL_EditImage::OnResizeTimer()
-{
-    const int percent = m_waitingPercent;
-    forgetWaitingResize();
-    m_canvas->ResizePicture(m_waitingSize.width, m_waitingSize.height);
-    m_sizePercent = percent;
-}
-
-// Brightness, contrast, monochrome and sepia are one colour edit: each is
-// taken from the committed picture with the others, so a tone does not
-// commit an effect that could still be taken back.
-void CQL_EditImage::OnTone()
-{
-    if (m_editMode != ColourMode)
-        FinishPendingEdit();
-    m_editMode = ColourMode;
-    const EditTone tone = sliderTone();
-    if (tone.brightness < -100 || tone.brightness > 100 || tone.contrast < -100 ||
-        tone.contrast > 100)
-        return;
-    m_lastTone = tone;
-    m_tonePending = tone != m_committedTone;
-    ShowColourEdit();
-}
-
-// Monochrome and sepia are both taken from the committed picture, so the
-// two never combine unless one was committed first.
-void CQL_EditImage::OnColourEffect(bool sepia)
-{
-    if (m_editMode != ColourMode)
-        FinishPendingEdit();
-    bool& on = sepia ? m_sepiaOn : m_monochromeOn;
-    on = !on;
-    (sepia ? m_monochromeOn : m_sepiaOn) = false;
-    m_editMode = ColourMode;
-    ShowColourEdit();
-    RefreshControls();
-}
-
-// The committed picture with the effect that is on, then the tone the
-// sliders ask for beyond the one the picture already has.
-void CQL_EditImage::ShowColourEdit()
-{
-    const int effect = m_monochromeOn ? 1 : m_sepiaOn ? 3 : 0;
-    if (effect == 0 && !m_tonePending) {
-        m_canvas->DiscardWork();
-        return;
-    }
-    if (effect != 0)
-        m_canvas->ApplyColorEffect(effect);
-    if (!m_tonePending)
-        return;
-    const ImageForm image = effect != 0 ? ImageForm::Current : ImageForm::Source;
-    if (m_committedTone == EditTone{})
-        m_canvas->AdjustPictureTone(m_lastTone.brightness, m_lastTone.contrast, kToneThird, image);
+    if (wait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     else
-        m_canvas->MapPictureTones(EditTone::CorrectionTable(m_committedTone, m_lastTone), image);
+        QApplication::restoreOverrideCursor();
 }
 
-void CQL_EditImage::OnQuarterTurn(int degrees)
+void CQL_EditImage::holdUpdates(bool hold)
 {
-    FinishPendingEdit();
-    m_editMode = TurnMode;
-    m_angle += degrees;
-    m_canvas->RotatePicture(m_angle);
-    m_quarterTurnPending = true;
-    m_fineTurnPending = false;
-    CommitPicture();
+    setUpdatesEnabled(!hold);
 }
 
-void CQL_EditImage::OnFlip(int vertical)
+bool CQL_EditImage::openManual(const std::string& path)
 {
-    FinishPendingEdit();
-    m_editMode = TurnMode;
-    m_canvas->FlipPicture(vertical);
-    m_quarterTurnPending = true;
-    m_fineTurnPending = false;
-    CommitPicture();
-}
-
-// Fine turns stay pending: a series of them is one turn of the committed
-// picture.
-void CQL_EditImage::OnFineTurn(int degrees)
-{
-    if (!m_quarterTurnPending && m_editMode != TurnMode)
-        FinishPendingEdit();
-    m_angle += degrees;
-    m_editMode = TurnMode;
-    m_canvas->RotatePicture(m_angle);
-    m_fineTurnPending = true;
-    m_quarterTurnPending = false;
-}
-
-void CQL_EditImage::OnRange()
-{
-    if (m_editMode == RangeMode) {
-        ResetEditMode(false);
-        RefreshControls();
-        return;
-    }
-    FinishPendingEdit();
-    CommitPicture();
-    m_canvas->ClearSelection();
-    m_canvas->SetCursorShape(CImageEdit::CrossCursor);
-    m_canvas->SetSelectionMode(CImageEdit::SelectionFixed);
-    m_cropApplied = false;
-    m_editMode = RangeMode;
-    RefreshControls();
-}
-
-void CQL_EditImage::OnCrop()
-{
-    if (m_editMode != RangeMode)
-        return;
-    if (m_cropApplied) {
-        m_canvas->DiscardWork();
-        m_canvas->SetCursorShape(CImageEdit::CrossCursor);
-        m_canvas->SetSelectionMode(CImageEdit::SelectionFixed);
-        m_canvas->Refresh();
-        m_cropApplied = false;
-    } else if (m_canvas->HasSelection()) {
-        const EditRect selection = m_canvas->GetSelection().normalized();
-        if (selection.width() < EditGeometry::MinimumSide ||
-            selection.height() < EditGeometry::MinimumSide) {
-            showMessage(" 切り出し ", "幅および高さは １６ドット以上を選択してください。　　");
-        } else {
-            m_canvas->SetCursorShape(CImageEdit::ArrowCursor);
-            m_canvas->SetSelectionMode(CImageEdit::SelectionOff);
-            m_canvas->CropToSelection();
-            m_cropApplied = true;
-        }
-    }
-    m_editMode = RangeMode;
-    RefreshControls();
-}
-
-void CQL_EditImage::OnDrawTool(int tool)
-{
-    if (m_editMode != DrawMode) {
-        FinishPendingEdit();
-        CommitPicture();
-        SetDrawTool(tool);
-        m_editMode = DrawMode;
-    } else if (tool == m_drawTool) {
-        // The active tool again ends drawing, the shapes burned in.
-        FinishPendingEdit();
-        if (m_editMode == DrawMode)
-            ResetEditMode(false);
-    } else {
-        SetDrawTool(tool);
-    }
-    RefreshControls();
-}
-
-void CQL_EditImage::SetDrawTool(int tool)
-{
-    m_drawTool = tool;
-    if (tool < 1 || tool > 6) {
-        m_canvas->SetTool(CImageEdit::NoTool);
-        m_canvas->SetFill(0);
-        m_canvas->SetCursorShape(CImageEdit::ArrowCursor);
-    } else {
-        const DrawToolEntry& entry = kDrawTools[tool - 1];
-        m_canvas->SetTool(entry.canvasTool);
-        m_canvas->SetFill(entry.fill);
-        m_canvas->SetCursorShape(entry.cursor);
-    }
-    m_canvas->SetPenColor(m_penColour);
-    m_canvas->SetPenWidth(penWidth());
+    return DesktopOpener::instance().openPdf(QString::fromStdString(path));
 }
 
 void CQL_EditImage::OnCanvasNotify(int, int code)
 {
-    if (code != CImageEdit::PictureChanged || m_editMode != DrawMode || m_drawTool == 0)
-        return;
-    m_shapeCount = m_canvas->GetAnnotationCount();
-    m_button1108->setEnabled(m_shapeCount != 0);
-}
-
-void CQL_EditImage::OnUndoShape()
-{
-    if (m_editMode == DrawMode && m_shapeCount > 0) {
-        m_canvas->RemoveAnnotation(m_shapeCount - 1);
-        if (m_shapeCount == 0)
-            ResetEditMode(false);
-    }
-    RefreshControls();
-}
-
-void CQL_EditImage::OnRestoreOriginal()
-{
-    setUpdatesEnabled(false);
-    restoreBackup();
-    m_canvas->DiscardWork();
-    ResetTone();
-    ResetEditMode(true);
-    RefreshControls();
-    setUpdatesEnabled(true);
-}
-
-void CQL_EditImage::OnPenWidth(int index)
-{
-    m_penWidthIndex = std::clamp(index, 0, 2);
-    m_canvas->SetPenWidth(penWidth());
-    writePenSettings();
+    if (code == CImageEdit::PictureChanged)
+        m_flow->onShapesChanged(m_canvas->GetAnnotationCount());
 }
 
 void CQL_EditImage::OnColourMessage(int message, quint32 colour, int controlId)
 {
-    if (message != WM_QL_COLOUR_CHOSEN || controlId != 1141)
-        return;
-    m_penColour = colour;
-    m_canvas->SetPenColor(colour);
-    writePenSettings();
-}
-
-void CQL_EditImage::writePenSettings() const
-{
-    m_settings.writeInt(Setting::PaintCombo, m_penWidthIndex);
-    m_settings.writeInt(Setting::PaintColor, static_cast<int>(m_penColour));
-}
-
-void CQL_EditImage::OnFinish()
-{
-    FinishPendingEdit();
-    CommitPicture();
-    accept();
+    if (message == WM_QL_COLOUR_CHOSEN && controlId == 1141)
+        m_flow->choosePenColour(colour);
 }
 
 // "キャンセル" and the close box: the file goes back to how it was.
 void CQL_EditImage::reject()
 {
-    restoreBackup();
+    m_flow->cancel();
     CResizeDialog::reject();
-}
-
-void CQL_EditImage::OnHelp()
-{
-    if (m_manualEnabled == 0)
-        return;
-    if (!DesktopOpener::instance().openPdf(QString::fromStdString(m_manualPath)))
-        showMessage(" 取り扱い説明書を表示できません",
-                    "ＰＤＦ書類をご覧いただくには、アクロバットリーダーが必要となります。　　");
 }
