@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -36,6 +37,7 @@
 #include "recordingsink.h"
 #include "select/cql_listctrl.h"
 #include "tempdir.h"
+#include "wizardmessagerecorder.h"
 #include "workfoldersettings.h"
 
 namespace {
@@ -67,19 +69,6 @@ QImage ReadPicture(const std::string& path)
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
 }
 
-// Receives what the dialog posts to the wizard.
-class WizardStandIn : public QObject {
-public:
-    std::vector<int> codes;
-
-protected:
-    void customEvent(QEvent* event) override
-    {
-        if (event->type() == WizardMessage::eventType(WM_QL_KEY_COMMAND))
-            codes.push_back(static_cast<WizardMessage*>(event)->param());
-    }
-};
-
 class ComposeTest : public QObject {
     Q_OBJECT
 
@@ -88,7 +77,7 @@ private:
     std::unique_ptr<SettingsFile> m_settings;
     RecordingSink m_sink;
     std::unique_ptr<CQL_EditFrame> m_dialog;
-    WizardStandIn m_wizard;
+    std::optional<WizardMessageRecorder> m_wizard;
 
     // Everything lies in a folder whose name holds a bracket, a star and a
     // trailing blank.
@@ -131,13 +120,12 @@ private slots:
         m_settings->writeString(Setting::SelectFileName, target());
         m_settings->writeInt(Setting::SizeType, kSizeFit);
         m_sink.shown.clear();
-        WizardMessage::setReceiver(&m_wizard);
-        m_wizard.codes.clear();
+        m_wizard.emplace();
     }
     void cleanup()
     {
         m_dialog.reset();
-        WizardMessage::setReceiver(nullptr);
+        m_wizard.reset();
         std::filesystem::remove_all(m_dir.path());
         std::filesystem::create_directories(m_dir.path());
     }
@@ -283,12 +271,12 @@ private slots:
         QTest::keyClicks(edit, QStringLiteral("HBhb"));
         QCoreApplication::processEvents();
         QCOMPARE(edit->text(), QStringLiteral("HBhb"));
-        QVERIFY(m_wizard.codes.empty());
+        QVERIFY(m_wizard->keyCommands().empty());
         // Elsewhere they are the wizard's Help and Back.
         QTest::keyClick(stamps(), Qt::Key_H);
         QTest::keyClick(stamps(), Qt::Key_B);
         QCoreApplication::processEvents();
-        QCOMPARE(m_wizard.codes, (std::vector<int>{QL_KEY_HELP, QL_KEY_BACK}));
+        QCOMPARE(m_wizard->keyCommands(), (std::vector<int>{QL_KEY_HELP, QL_KEY_BACK}));
     }
 
     void aStampIsDraggedToWhereThePointerIsReleased()

@@ -25,6 +25,7 @@
 #include "select/cql_listctrl.h"
 #include "tempdir.h"
 #include "testregistry.h"
+#include "workfoldersettings.h"
 
 namespace fs = std::filesystem;
 
@@ -51,14 +52,7 @@ void EditFlowTest::anEditReachesThePreviewAndTheWallpaper()
 {
     TempDir dir;
     SettingsFile settings(dir.file("Quillane.ini"));
-    for (const char* folder : {"Edit", "ReSize", "FullSize", "View_ReSize", "View_FullSize"}) {
-        const std::string key =
-            std::string(folder == std::string("View_ReSize")     ? "ViewReSize"
-                        : folder == std::string("View_FullSize") ? "ViewFullSize"
-                                                                 : folder) +
-            "DirName";
-        settings.writeString(kDocumentsData, key, dir.file(folder));
-    }
+    UseWorkFolders(settings, dir.path());
     settings.writeString(kDocumentsData, "MyDocDirName", fs::current_path().string());
     settings.writeInt(Setting::PaintColor, static_cast<int>(MakeColorRef(255, 0, 0)));
     fs::create_directories(dir.file("photos"));

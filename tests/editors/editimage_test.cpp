@@ -14,6 +14,7 @@
 #include "recordingsink.h"
 #include "tempdir.h"
 #include "testregistry.h"
+#include "wizardmessagerecorder.h"
 
 namespace {
 
@@ -26,20 +27,6 @@ QSize FileSize(const std::string& path)
 {
     return QImage(QString::fromStdString(path)).size();
 }
-
-// Receives what the dialog posts to the wizard.
-class WizardRecorder : public QObject {
-public:
-    QList<int> keyCommands;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == WizardMessage::eventType(WM_QL_KEY_COMMAND))
-            keyCommands.append(static_cast<WizardMessage*>(event)->param());
-        return QObject::event(event);
-    }
-};
 
 }  // namespace
 
@@ -336,17 +323,14 @@ void EditImageTest::altHOpensTheManual()
 
 void EditImageTest::helpAndBackKeysGoToTheWizard()
 {
-    WizardRecorder wizard;
-    WizardMessage::setReceiver(&wizard);
+    WizardMessageRecorder wizard;
     RecordingOpener opener;
     m_settings->writeInt(Setting::PDFCheck, 1);
     open();
     QTest::keyClick(button(1143), Qt::Key_H);
     QTest::keyClick(button(1143), Qt::Key_B);
     QTest::keyClick(button(1143), Qt::Key_Escape);
-    QCoreApplication::processEvents();
-    WizardMessage::setReceiver(nullptr);
-    QCOMPARE(wizard.keyCommands, (QList<int>{QL_KEY_HELP, QL_KEY_BACK}));
+    QCOMPARE(wizard.keyCommands(), (std::vector<int>{QL_KEY_HELP, QL_KEY_BACK}));
     QVERIFY(opener.opened.isEmpty());
     QVERIFY(m_dialog->isVisible());
 }
